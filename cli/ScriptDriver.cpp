@@ -1,0 +1,660 @@
+#include "ScriptDriver.h"
+
+#include "StateFields.h"
+#include "engine/KeyboardMouse.h"
+#include "sources/OpenFile.h"
+#include "sources/Startup.h"
+#include "tools/PopupMenu.h"
+#include "ui/ProgramWindow.h"
+#include "ui/WindowFactory.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTextEdit>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+void WriteLine(const QString& line) {
+    const QByteArray bytes = line.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    std::fputc('\n', stdout);
+}
+
+// Splits a script line into words; a word that starts with a double quote is a JSON string
+// literal and runs to its closing quote.
+bool Tokenize(const QString& line, QStringList& words) {
+    qsizetype i = 0;
+    const qsizetype n = line.size();
+    while (i < n) {
+        while (i < n && line[i].isSpace()) {
+            ++i;
+        }
+        if (i >= n) {
+            break;
+        }
+        const qsizetype start = i;
+        if (line[i] == QLatin1Char('"')) {
+            ++i;
+            while (i < n && line[i] != QLatin1Char('"')) {
+                i += line[i] == QLatin1Char('\\') ? 2 : 1;
+            }
+            if (i >= n) {
+                return false;
+            }
+            ++i;
+            if (i < n && !line[i].isSpace()) {
+                return false;
+            }
+        } else {
+            while (i < n && !line[i].isSpace()) {
+                ++i;
+            }
+        }
+        words.append(line.mid(start, i - start));
+    }
+    return true;
+}
+
+struct KeyInfo {
+    int code;
+    int character;  // typed character without modifiers; 0 for none
+};
+
+bool LookUpKey(const QString& name, KeyInfo& key) {
+    if (name.size() == 1 && name[0] >= QLatin1Char('A') && name[0] <= QLatin1Char('Z')) {
+        key = {name[0].unicode(), name[0].toLower().unicode()};
+        return true;
+    }
+    if (name.size() == 1 && name[0].isDigit()) {
+        key = {name[0].unicode(), name[0].unicode()};
+        return true;
+    }
+    if (name.size() >= 2 && name[0] == QLatin1Char('F')) {
+        bool ok = false;
+        const int f = name.mid(1).toInt(&ok);
+        if (ok && f >= 1 && f <= 12) {
+            key = {vk::F1 + f - 1, 0};
+            return true;
+        }
+    }
+    static const QHash<QString, KeyInfo> kKeys = {
+        {QStringLiteral("Space"), {vk::Space, ' '}},
+        {QStringLiteral("Enter"), {vk::Return, 13}},
+        {QStringLiteral("Esc"), {vk::Escape, 27}},
+        {QStringLiteral("Backspace"), {vk::Back, 8}},
+        {QStringLiteral("Tab"), {vk::Tab, 9}},
+        {QStringLiteral("PgUp"), {vk::PageUp, 0}},
+        {QStringLiteral("PgDn"), {vk::PageDown, 0}},
+        {QStringLiteral("Home"), {vk::Home, 0}},
+        {QStringLiteral("End"), {vk::End, 0}},
+        {QStringLiteral("Up"), {vk::Up, 0}},
+        {QStringLiteral("Down"), {vk::Down, 0}},
+        {QStringLiteral("Left"), {vk::Left, 0}},
+        {QStringLiteral("Right"), {vk::Right, 0}},
+        {QStringLiteral("Insert"), {vk::Insert, 0}},
+        {QStringLiteral("Delete"), {vk::Delete, 0}},
+        {QStringLiteral("Add"), {vk::Add, '+'}},
+        {QStringLiteral("Subtract"), {vk::Subtract, '-'}},
+        {QStringLiteral("Period"), {vk::Period, '.'}},
+        {QStringLiteral("Comma"), {vk::Comma, ','}},
+        {QStringLiteral("Slash"), {vk::Slash, '/'}},
+        {QStringLiteral("Equals"), {vk::Equals, '='}},
+        {QStringLiteral("Menu"), {vk::Apps, 0}},
+    };
+    const auto it = kKeys.find(name);
+    if (it == kKeys.end()) {
+        return false;
+    }
+    key = it.value();
+    return true;
+}
+
+// The character a key types with the given shift state, as the window's character event gets
+// it; 0 when the key types nothing.
+int TypedCharacter(const KeyInfo& key, int shift) {
+    if (key.character == 0 || (shift & kAlt) != 0) {
+        return 0;
+    }
+    const bool letter = key.code >= 'A' && key.code <= 'Z';
+    if ((shift & kCtrl) != 0) {
+        if (letter) {
+            return key.code - 'A' + 1;
+        }
+        if (key.code == vk::Back) {
+            return 127;
+        }
+        if (key.code == vk::Return) {
+            return 10;
+        }
+        return key.code == vk::Space || key.code == vk::Escape ? key.character : 0;
+    }
+    if (letter && (shift & kShift) != 0) {
+        return key.code;
+    }
+    return key.character;
+}
+
+const QStringList& CommandNames() {
+    static const QStringList kNames = {
+        QStringLiteral("set"),       QStringLiteral("speech"),    QStringLiteral("clipboard"),
+        QStringLiteral("menu"),      QStringLiteral("key"),       QStringLiteral("type"),
+        QStringLiteral("click"),     QStringLiteral("drop-text"), QStringLiteral("drop-files"),
+        QStringLiteral("resize"),    QStringLiteral("answer"),    QStringLiteral("control"),
+        QStringLiteral("press"),     QStringLiteral("close"),     QStringLiteral("inspect"),
+        QStringLiteral("state")};
+    return kNames;
+}
+
+QJsonObject MenuJson(const QVector<MenuItem>& items) {
+    QJsonObject controls;
+    std::function<void(const QVector<MenuItem>&)> add = [&](const QVector<MenuItem>& list) {
+        for (const MenuItem& item : list) {
+            if (!item.name.isEmpty()) {
+                controls.insert(item.name,
+                                QJsonObject{{QStringLiteral("text"), item.caption},
+                                            {QStringLiteral("enabled"), item.enabled},
+                                            {QStringLiteral("checked"), item.checked},
+                                            {QStringLiteral("visible"), item.visible}});
+            }
+            add(item.children);
+        }
+    };
+    add(items);
+    return QJsonObject{{QStringLiteral("caption"), QStringLiteral("Right Click")},
+                       {QStringLiteral("controls"), controls}};
+}
+
+QJsonObject ControlJson(QWidget* w) {
+    QJsonObject o{{QStringLiteral("enabled"), w->isEnabled()},
+                  {QStringLiteral("visible"), w->isVisibleTo(w->window())}};
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        o.insert(QStringLiteral("text"), e->text());
+        o.insert(QStringLiteral("value"), e->cursorPosition());
+    } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
+        o.insert(QStringLiteral("text"), t->toPlainText());
+        o.insert(QStringLiteral("value"), t->textCursor().position());
+    } else if (auto* te = qobject_cast<QTextEdit*>(w)) {
+        o.insert(QStringLiteral("text"), te->toPlainText());
+        o.insert(QStringLiteral("value"), te->textCursor().position());
+    } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+        o.insert(QStringLiteral("text"), c->text());
+        o.insert(QStringLiteral("value"), c->isChecked() ? 1 : 0);
+    } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
+        o.insert(QStringLiteral("text"), r->text());
+        o.insert(QStringLiteral("value"), r->isChecked());
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        o.insert(QStringLiteral("text"), b->text());
+    } else if (auto* l = qobject_cast<QListWidget*>(w)) {
+        QJsonArray entries;
+        for (int i = 0; i < l->count(); ++i) {
+            entries.append(l->item(i)->text());
+        }
+        o.insert(QStringLiteral("text"), l->currentItem() ? l->currentItem()->text() : QString());
+        o.insert(QStringLiteral("value"), entries);
+        o.insert(QStringLiteral("selected"), l->currentRow());
+    } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
+        QJsonArray entries;
+        for (int i = 0; i < cb->count(); ++i) {
+            entries.append(cb->itemText(i));
+        }
+        o.insert(QStringLiteral("text"), cb->currentText());
+        o.insert(QStringLiteral("value"), entries);
+    } else if (auto* s = qobject_cast<QScrollBar*>(w)) {
+        o.insert(QStringLiteral("value"), s->value());
+    } else if (auto* lab = qobject_cast<QLabel*>(w)) {
+        o.insert(QStringLiteral("text"), lab->text());
+    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        o.insert(QStringLiteral("text"), g->title());
+    }
+    return o;
+}
+
+}  // namespace
+
+ScriptDriver::ScriptDriver(const DriverOptions& options)
+    : options_(options),
+      log_(WriteLine),
+      clock_(log_, options.clockSeconds),
+      surface_(log_, clock_, options.width, options.height),
+      desktop_(log_, clock_, answers_) {
+    platform_.surface = &surface_;
+    platform_.pump = &clock_;
+    platform_.clock = &clock_;
+    platform_.clipboard = &desktop_;
+    platform_.shell = &desktop_;
+    platform_.dialogs = &desktop_;
+    platform_.windows = this;
+    platform_.findProgram = [](const QString& name) {
+        return QStandardPaths::findExecutable(name);
+    };
+    platform_.programDir = options.programDir;
+    platform_.workingDir = QDir::currentPath();
+    platform_.commandLine = options.args;
+    app_ = std::make_unique<AppState>(platform_);
+    clock_.deliverDue = [this] { DeliverDue(); };
+    clock_.deliverUntil = [this](qint64 tick) { DeliverUntil(tick); };
+}
+
+ScriptDriver::~ScriptDriver() = default;
+
+void ScriptDriver::Emit(const QString& kind, const QJsonValue& arg) {
+    log_.Emit(clock_.TickCount(), kind, arg);
+}
+
+void ScriptDriver::Fail(int line, const QString& message) {
+    std::fflush(stdout);
+    const QByteArray text =
+        (QStringLiteral("lexiglide-cli: line %1: %2\n").arg(line).arg(message)).toUtf8();
+    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stderr);
+    std::fflush(stderr);
+    _exit(2);
+}
+
+void ScriptDriver::NotBuilt(const QString& what) {
+    Fail(currentLine_, what + QStringLiteral(" is not part of this version of the program"));
+}
+
+bool ScriptDriver::Parse(const QStringList& lines) {
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString trimmed = lines[i].trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#'))) {
+            continue;
+        }
+        Command c;
+        c.line = i + 1;
+        if (!Tokenize(trimmed, c.words) || c.words.isEmpty()) {
+            Fail(c.line, QStringLiteral("malformed line"));
+        }
+        if (c.words[0] == QLatin1String("at")) {
+            bool ok = false;
+            c.due = c.words.size() > 2 ? c.words[1].toLongLong(&ok) : 0;
+            if (!ok || c.due < 0) {
+                Fail(c.line, QStringLiteral("malformed 'at' line"));
+            }
+            c.words = c.words.mid(2);
+        }
+        if (!CommandNames().contains(c.words[0])) {
+            Fail(c.line, QStringLiteral("unknown command '%1'").arg(c.words[0]));
+        }
+        queue_.push_back(c);
+    }
+    return true;
+}
+
+void ScriptDriver::DeliverNext() {
+    Command c = queue_.front();
+    queue_.pop_front();
+    clock_.AdvanceTo(c.due);
+    Execute(c);
+}
+
+void ScriptDriver::DeliverDue() {
+    while (!queue_.empty() && queue_.front().due <= clock_.TickCount()) {
+        DeliverNext();
+    }
+}
+
+void ScriptDriver::DeliverUntil(qint64 tick) {
+    while (!queue_.empty() && queue_.front().due <= tick) {
+        DeliverNext();
+    }
+}
+
+int ScriptDriver::Run(const QStringList& scriptLines) {
+    Parse(scriptLines);
+    AppState& app = *app_;
+    FormLoad(app);
+    FormResize(app);
+    while (!queue_.empty() && !surface_.closeRequested) {
+        DeliverNext();
+    }
+    for (auto it = openWindows_.begin(); it != openWindows_.end(); ++it) {
+        if (it.value()) {
+            it.value()->close();
+        }
+    }
+    FormUnload(app);
+    std::fflush(stdout);
+    return 0;
+}
+
+QJsonValue ScriptDriver::ParseValue(const Command& c, const QString& token) {
+    if (token == QLatin1String("true")) {
+        return true;
+    }
+    if (token == QLatin1String("false")) {
+        return false;
+    }
+    if (token.startsWith(QLatin1Char('"'))) {
+        const QJsonDocument doc =
+            QJsonDocument::fromJson((QLatin1Char('[') + token + QLatin1Char(']')).toUtf8());
+        if (!doc.isArray() || doc.array().size() != 1 || !doc.array()[0].isString()) {
+            Fail(c.line, QStringLiteral("malformed text %1").arg(token));
+        }
+        return doc.array()[0];
+    }
+    bool ok = false;
+    const double number = token.toDouble(&ok);
+    if (!ok) {
+        Fail(c.line, QStringLiteral("'%1' is not a number, true, false or a text").arg(token));
+    }
+    return number;
+}
+
+QString ScriptDriver::TextArg(const Command& c, int index) {
+    if (index >= c.words.size() || !c.words[index].startsWith(QLatin1Char('"'))) {
+        Fail(c.line, QStringLiteral("'%1' needs a text").arg(c.words[0]));
+    }
+    return ParseValue(c, c.words[index]).toString();
+}
+
+int ScriptDriver::IntArg(const Command& c, int index) {
+    bool ok = false;
+    const int v = index < c.words.size() ? c.words[index].toInt(&ok) : 0;
+    if (!ok) {
+        Fail(c.line, QStringLiteral("'%1' needs a whole number").arg(c.words[0]));
+    }
+    return v;
+}
+
+void ScriptDriver::Execute(const Command& c) {
+    AppState& app = *app_;
+    const int savedLine = currentLine_;
+    currentLine_ = c.line;
+    const QString& cmd = c.words[0];
+    const auto modifiers = [&](int from) {
+        int shift = 0;
+        for (int i = from; i < c.words.size(); ++i) {
+            const QString& m = c.words[i];
+            if (m == QLatin1String("shift")) {
+                shift |= kShift;
+            } else if (m == QLatin1String("ctrl")) {
+                shift |= kCtrl;
+            } else if (m == QLatin1String("alt")) {
+                shift |= kAlt;
+            } else {
+                Fail(c.line, QStringLiteral("unknown modifier '%1'").arg(m));
+            }
+        }
+        return shift;
+    };
+    if (cmd == QLatin1String("set")) {
+        if (c.words.size() != 3) {
+            Fail(c.line, QStringLiteral("usage: set NAME VALUE"));
+        }
+        if (!SetStateField(app, c.words[1], ParseValue(c, c.words[2]))) {
+            Fail(c.line, QStringLiteral("cannot set '%1' to %2").arg(c.words[1], c.words[2]));
+        }
+    } else if (cmd == QLatin1String("speech")) {
+        if (c.words.size() != 2 || c.words[1] != QLatin1String("on")) {
+            Fail(c.line, QStringLiteral("usage: speech on"));
+        }
+        app.speech = std::make_unique<RecordingSpeech>(log_, clock_);
+        app.session.speechAvailable = true;
+    } else if (cmd == QLatin1String("clipboard")) {
+        if (c.words.size() == 2 && c.words[1] == QLatin1String("none")) {
+            desktop_.Empty();
+        } else {
+            desktop_.Put(TextArg(c, 1));
+        }
+    } else if (cmd == QLatin1String("menu")) {
+        if (c.words.size() != 2) {
+            Fail(c.line, QStringLiteral("usage: menu NAME"));
+        }
+        const QVector<MenuItem> items = BuildPopupMenu(app);
+        const MenuItem* item = FindMenuItem(items, c.words[1]);
+        if (item == nullptr) {
+            Fail(c.line, QStringLiteral("no menu item '%1'").arg(c.words[1]));
+        }
+        if (!item->enabled) {
+            Emit(QStringLiteral("disabled"), c.words[1]);
+        } else {
+            ChooseMenuItem(app, c.words[1]);
+        }
+    } else if (cmd == QLatin1String("key")) {
+        KeyInfo key{};
+        if (c.words.size() < 2 || !LookUpKey(c.words[1], key)) {
+            Fail(c.line, QStringLiteral("unknown key"));
+        }
+        const int shift = modifiers(2);
+        KeyDown(app, key.code, shift);
+        if (const int ch = TypedCharacter(key, shift)) {
+            KeyPress(app, ch);
+        }
+    } else if (cmd == QLatin1String("type")) {
+        const QString text = TextArg(c, 1);
+        for (const QChar ch : text) {
+            KeyPress(app, ch.unicode());
+        }
+    } else if (cmd == QLatin1String("click")) {
+        if (c.words.size() < 4 ||
+            (c.words[1] != QLatin1String("left") && c.words[1] != QLatin1String("right"))) {
+            Fail(c.line, QStringLiteral("usage: click left|right X Y [shift] [ctrl] [alt]"));
+        }
+        const int button = c.words[1] == QLatin1String("left") ? kLeftButton : kRightButton;
+        const int x = IntArg(c, 2);
+        const int y = IntArg(c, 3);
+        MouseDown(app, button, modifiers(4), x, y);
+    } else if (cmd == QLatin1String("drop-text")) {
+        DropText(app, TextArg(c, 1));
+    } else if (cmd == QLatin1String("drop-files")) {
+        if (c.words.size() < 2) {
+            Fail(c.line, QStringLiteral("usage: drop-files PATH..."));
+        }
+        QStringList paths;
+        for (int i = 1; i < c.words.size(); ++i) {
+            paths.append(c.words[i].startsWith(QLatin1Char('"')) ? TextArg(c, i) : c.words[i]);
+        }
+        DropFiles(app, paths);
+    } else if (cmd == QLatin1String("resize")) {
+        surface_.Resize(IntArg(c, 1), IntArg(c, 2));
+        FormResize(app);
+    } else if (cmd == QLatin1String("answer")) {
+        if (c.words.size() != 2) {
+            Fail(c.line, QStringLiteral("usage: answer VALUE"));
+        }
+        answers_.Push(c.words[1].startsWith(QLatin1Char('"')) ? TextArg(c, 1) : c.words[1]);
+    } else if (cmd == QLatin1String("control")) {
+        Control(c);
+    } else if (cmd == QLatin1String("press")) {
+        Press(c);
+    } else if (cmd == QLatin1String("close")) {
+        if (c.words.size() != 2) {
+            Fail(c.line, QStringLiteral("usage: close WINDOW"));
+        }
+        OpenWindow(c, c.words[1])->close();
+    } else if (cmd == QLatin1String("inspect")) {
+        Inspect(c);
+    } else if (cmd == QLatin1String("state")) {
+        Emit(QStringLiteral("state"), StateObject(app));
+    }
+    currentLine_ = savedLine;
+}
+
+ProgramWindow* ScriptDriver::OpenWindow(const Command& c, const QString& name) {
+    const auto it = openWindows_.find(name);
+    if (it == openWindows_.end() || !it.value() || !it.value()->isVisible()) {
+        Fail(c.line, QStringLiteral("window '%1' is not open").arg(name));
+    }
+    return it.value();
+}
+
+void ScriptDriver::Inspect(const Command& c) {
+    if (c.words.size() != 2) {
+        Fail(c.line, QStringLiteral("usage: inspect WINDOW"));
+    }
+    if (c.words[1] == QLatin1String("menu") || c.words[1] == QLatin1String("mnuRightClick")) {
+        log_.EmitRaw(clock_.TickCount(), QStringLiteral("window"),
+                     QStringLiteral("mnuRightClick ") +
+                         HeadlessLog::Json(MenuJson(BuildPopupMenu(*app_))));
+        return;
+    }
+    ProgramWindow* w = OpenWindow(c, c.words[1]);
+    QJsonObject controls;
+    for (QWidget* child : w->findChildren<QWidget*>()) {
+        if (!child->objectName().isEmpty() && !child->objectName().startsWith(QLatin1String("qt_"))) {
+            controls.insert(child->objectName(), ControlJson(child));
+        }
+    }
+    const QJsonObject o{{QStringLiteral("caption"), w->windowTitle()},
+                        {QStringLiteral("controls"), controls}};
+    log_.EmitRaw(clock_.TickCount(), QStringLiteral("window"),
+                 c.words[1] + QLatin1Char(' ') + HeadlessLog::Json(o));
+}
+
+void ScriptDriver::Control(const Command& c) {
+    if (c.words.size() != 4) {
+        Fail(c.line, QStringLiteral("usage: control WINDOW NAME VALUE"));
+    }
+    ProgramWindow* w = OpenWindow(c, c.words[1]);
+    const QString& name = c.words[2];
+    const QJsonValue value = ParseValue(c, c.words[3]);
+    // A control array is addressed by its name and the index of the element.
+    QWidget* control = w->findChild<QWidget*>(name);
+    if (control == nullptr && value.isDouble()) {
+        control = w->findChild<QWidget*>(name + QStringLiteral("(%1)").arg(value.toInt()));
+        if (auto* b = qobject_cast<QAbstractButton*>(control)) {
+            b->click();
+            return;
+        }
+    }
+    if (control == nullptr) {
+        Fail(c.line, QStringLiteral("%1 has no control '%2'").arg(c.words[1], name));
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(control)) {
+        e->setText(value.toString());
+    } else if (auto* t = qobject_cast<QPlainTextEdit*>(control)) {
+        t->setPlainText(value.toString());
+    } else if (auto* cb = qobject_cast<QCheckBox*>(control)) {
+        cb->setChecked(value.toInt() == 1);
+    } else if (auto* r = qobject_cast<QRadioButton*>(control)) {
+        if (value.toInt() != 0) {
+            r->click();
+        }
+    } else if (auto* l = qobject_cast<QListWidget*>(control)) {
+        l->setCurrentRow(value.toInt());
+        if (QListWidgetItem* item = l->currentItem()) {
+            Q_EMIT l->itemClicked(item);
+        }
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        if (value.isString()) {
+            combo->setEditText(value.toString());
+        } else {
+            combo->setCurrentIndex(value.toInt());
+        }
+    } else if (auto* s = qobject_cast<QScrollBar*>(control)) {
+        if (!s->hasFocus()) {
+            QFocusEvent focus(QEvent::FocusIn, Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(s, &focus);
+        }
+        s->setValue(value.toInt());
+    } else {
+        Fail(c.line, QStringLiteral("control '%1' cannot be set").arg(name));
+    }
+}
+
+void ScriptDriver::Press(const Command& c) {
+    if (c.words.size() != 3) {
+        Fail(c.line, QStringLiteral("usage: press WINDOW NAME"));
+    }
+    ProgramWindow* w = OpenWindow(c, c.words[1]);
+    auto* button = w->findChild<QAbstractButton*>(c.words[2]);
+    if (button == nullptr) {
+        Fail(c.line, QStringLiteral("%1 has no button '%2'").arg(c.words[1], c.words[2]));
+    }
+    button->click();
+}
+
+void ScriptDriver::AnswerWindow(ProgramWindow& window, const QString& answer) {
+    if (answer == QLatin1String("cancel")) {
+        if (QAbstractButton* cancel = window.CancelButton()) {
+            cancel->click();
+        } else {
+            window.close();
+        }
+        return;
+    }
+    if (answer != QLatin1String("ok")) {
+        QWidget* target = window.AnswerControl();
+        if (auto* e = qobject_cast<QLineEdit*>(target)) {
+            e->setText(answer);
+        } else if (auto* l = qobject_cast<QListWidget*>(target)) {
+            const auto found = l->findItems(answer, Qt::MatchExactly);
+            if (!found.isEmpty()) {
+                l->setCurrentItem(found.first());
+                Q_EMIT l->itemClicked(found.first());
+            }
+        }
+    }
+    if (QAbstractButton* ok = window.OkButton()) {
+        ok->click();
+    }
+}
+
+void ScriptDriver::RunModal(ProgramWindow& window) {
+    window.show();
+    if (!answers_.Empty()) {
+        AnswerWindow(window, answers_.Pop());
+    }
+    while (window.isVisible()) {
+        if (queue_.empty()) {
+            window.close();
+            break;
+        }
+        DeliverNext();
+    }
+}
+
+bool ScriptDriver::ShowModal(AppState& app, const QString& codeName) {
+    std::unique_ptr<ProgramWindow> window = CreateProgramWindow(app, codeName);
+    if (!window) {
+        NotBuilt(codeName);
+    }
+    Emit(QStringLiteral("dialog"), codeName);
+    openWindows_.insert(codeName, window.get());
+    RunModal(*window);
+    openWindows_.remove(codeName);
+    return true;
+}
+
+QString ScriptDriver::PopupMenu(const QVector<MenuItem>& items, int, int) {
+    Emit(QStringLiteral("dialog"), QStringLiteral("mnuRightClick"));
+    if (queue_.empty() || queue_.front().words[0] != QLatin1String("menu")) {
+        return {};
+    }
+    Command c = queue_.front();
+    queue_.pop_front();
+    clock_.AdvanceTo(c.due);
+    if (c.words.size() != 2) {
+        Fail(c.line, QStringLiteral("usage: menu NAME"));
+    }
+    const MenuItem* item = FindMenuItem(items, c.words[1]);
+    if (item == nullptr) {
+        Fail(c.line, QStringLiteral("no menu item '%1'").arg(c.words[1]));
+    }
+    if (!item->enabled) {
+        Emit(QStringLiteral("disabled"), c.words[1]);
+        return {};
+    }
+    currentLine_ = c.line;
+    return c.words[1];
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "AppState.h"
+#include "platform/headless/Headless.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <memory>
+
+class ProgramWindow;
+
+struct DriverOptions {
+    QString programDir;
+    int width = 1000;
+    int height = 700;
+    QString args;
+    double clockSeconds = 43200;
+};
+
+// Runs the program logic on the headless platform from a script and prints what a person would
+// have seen and heard.
+class ScriptDriver : public ProgramWindows {
+public:
+    explicit ScriptDriver(const DriverOptions& options);
+    ~ScriptDriver() override;
+    // Returns the exit code.
+    int Run(const QStringList& scriptLines);
+
+    // ProgramWindows
+    bool ShowModal(AppState& app, const QString& codeName) override;
+    QString PopupMenu(const QVector<MenuItem>& items, int x, int y) override;
+    void NotBuilt(const QString& what) override;
+
+private:
+    struct Command {
+        int line = 0;
+        qint64 due = 0;
+        QStringList words;  // tokens; TEXT arguments keep their JSON form
+    };
+    bool Parse(const QStringList& lines);
+    void DeliverNext();
+    void DeliverDue();
+    void DeliverUntil(qint64 tick);
+    void Execute(const Command& command);
+    [[noreturn]] void Fail(int line, const QString& message);
+    void Emit(const QString& kind, const QJsonValue& arg = QJsonValue::Undefined);
+    QJsonValue ParseValue(const Command& c, const QString& token);
+    QString TextArg(const Command& c, int index);
+    int IntArg(const Command& c, int index);
+    ProgramWindow* OpenWindow(const Command& c, const QString& name);
+    void RunModal(ProgramWindow& window);
+    void AnswerWindow(ProgramWindow& window, const QString& answer);
+    void Inspect(const Command& c);
+    void Control(const Command& c);
+    void Press(const Command& c);
+
+    DriverOptions options_;
+    HeadlessLog log_;
+    VirtualClock clock_;
+    RecordingSurface surface_;
+    AnswerQueue answers_;
+    RecordingDesktop desktop_;
+    Platform platform_;
+    std::unique_ptr<AppState> app_;
+    std::deque<Command> queue_;
+    int currentLine_ = 0;
+    QHash<QString, QPointer<ProgramWindow>> openWindows_;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/ControlState.h"
+#include "engine/PageState.h"
+#include "engine/ReadingSession.h"
+#include "platform/Platform.h"
+#include "settings/Settings.h"
+#include "settings/SettingsTable.h"
+#include "settings/UiTextTable.h"
+#include "sources/LinkTable.h"
+#include "sources/SourceState.h"
+#include "speech/PronunciationRules.h"
+#include "speech/SpeechEngine.h"
+#include "web/DownloadState.h"
+
+#include <QHash>
+#include <QLocale>
+
+#include <memory>
+
+// All program state, owned together for the whole run. Every procedure receives it by reference.
+struct AppState {
+    explicit AppState(Platform& p) : platform(p) {}
+    AppState(const AppState&) = delete;
+    AppState& operator=(const AppState&) = delete;
+
+    Platform& platform;
+    Settings settings;
+    ReadingSession session;
+    PageState page;
+    ControlState control;
+    TypingState typing;
+    SourceState sources;
+    UiTextTable uiText;
+    SettingsTable settingsTable;
+    LinkTable links;
+    DownloadState web;
+    PronunciationRuleTable pronunciation;
+    std::unique_ptr<SpeechEngine> speech;
+
+    QString settingsFilePath;
+    QLocale numberLocale = QLocale::system();
+    // Pop-up menu captions that were changed at run time (the slot items), by code name.
+    QHash<QString, QString> menuCaptions;
+    bool mainWindowClosed = false;
+
+    Surface& surface() { return *platform.surface; }
+    EventPump& pump() { return *platform.pump; }
+    Clock& clock() { return *platform.clock; }
+    Dialogs& dialogs() { return *platform.dialogs; }
+    ProgramWindows& windows() { return *platform.windows; }
+    Clipboard& clipboard() { return *platform.clipboard; }
+    Shell& shell() { return *platform.shell; }
+    // A path in the program's folder.
+    QString ProgramFile(const QString& name) const;
+};

@@ -1,0 +1,47 @@
+// Lexiglide: a reading aid that presents a text at a controlled pace.
+
+#include "AppState.h"
+#include "platform/qt/QtPlatform.h"
+#include "sources/Startup.h"
+#include "speech/EspeakEngine.h"
+#include "ui/Form1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lexiglide"));
+    QApplication::setOrganizationName(QStringLiteral("Lexiglide"));
+
+    Form1 window;
+    QtEventPump pump;
+    QtDesktop desktop(&window);
+    QtWindows windows(&window);
+    Platform platform;
+    platform.surface = &window;
+    platform.pump = &pump;
+    platform.clock = &pump;
+    platform.clipboard = &desktop;
+    platform.shell = &desktop;
+    platform.dialogs = &desktop;
+    platform.windows = &windows;
+    platform.createSpeechEngine = [] { return EspeakEngine::Create(); };
+    platform.findProgram = [](const QString& name) { return QStandardPaths::findExecutable(name); };
+    platform.programDir = ChooseProgramDir(
+        QCoreApplication::applicationDirPath(),
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    platform.workingDir = QDir::currentPath();
+    // The whole argument text is one path.
+    platform.commandLine = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
+
+    AppState app(platform);
+    window.Attach(&app);
+    FormLoad(app);
+    window.show();
+    window.StartNotifyingSizes();
+    // The first size notification: a maximised window has its size once it is shown.
+    QMetaObject::invokeMethod(&window, [&app] { FormResize(app); }, Qt::QueuedConnection);
+    return application.exec();
+}

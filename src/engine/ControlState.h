@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// Main-window state of the keyboard and mouse handling.
+struct ControlState {
+    QString typedNumber;
+    bool suppressKeyPress = false;
+    bool textAreaFirstCorner = false;
+    bool menuPausedRun = false;
+    bool hideLinksOnce = false;
+    bool teletypeInProgress = false;       // a One Word or Page teletype is typing
+    bool finishTeletypeRequested = false;  // a key or click asked to show the whole unit
+    bool pageTeletypeInProgress = false;
+};
+
+// Type Your Own typing state.
+struct TypingState {
+    QString typedText;
+    int typingPosition = 0;  // where the next character goes; 0 = nothing typed yet
+    int typingPageStart = 0;
+    QString deletedText;
+    int lastWordStart = 0;
+    int keystrokeCount = 0;
+    QString typingBackupPath;
+    bool typedTextSaved = false;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+// What the Page presentation keeps between two pages.
+struct PageState {
+    QVector<int> pageStack = QVector<int>(10, 0);
+    int pageStackTop = 0;
+    int nextLineStart = 0;
+    QString lastFitText;
+    int lastFitPosition = 0;
+    int previousPageEnd = 0;
+    int pageLength = 0;
+    QString lineText;
+    bool teletypeStopped = false;
+    int autoScrollHalted = 0;
+
+    void Empty() {
+        pageStack = QVector<int>(10, 0);
+        pageStackTop = 0;
+    }
+};

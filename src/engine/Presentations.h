@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+struct AppState;
+
+// The five presentations. Each takes the text and the position by reference and moves the
+// position as it goes, so the caller's variable always holds the current place.
+void PresentOneWord(AppState& app, QString& text, int& position);
+void PresentGroups(AppState& app, QString& text, int& position);
+void PresentFlashCard(AppState& app, QString& text, int& position);
+void PresentPage(AppState& app, QString& text, int& position);
+void AutoScrollPages(AppState& app);
+void TeletypePages(AppState& app);

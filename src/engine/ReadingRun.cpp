@@ -1,0 +1,232 @@
+#include "engine/ReadingRun.h"
+
+#include "AppState.h"
+#include "engine/Presentations.h"
+#include "sources/HtmlToText.h"
+#include "sources/Pgp.h"
+
+#include <cmath>
+
+QString TrimBlanks(const QString& text) {
+    qsizetype a = 0;
+    qsizetype b = text.size();
+    while (a < b && text[a] == QLatin1Char(' ')) {
+        ++a;
+    }
+    while (b > a && text[b - 1] == QLatin1Char(' ')) {
+        --b;
+    }
+    return text.mid(a, b - a);
+}
+
+int RoundTime(double ms) {
+    if (!(ms > 0)) {
+        return 0;
+    }
+    return static_cast<int>(std::nearbyint(ms));
+}
+
+void SetCaption(AppState& app, const QString& caption) {
+    if (!app.session.fullScreen) {
+        app.surface().SetCaption(caption);
+    }
+}
+
+void Start(AppState& app) {
+    ReadingSession& s = app.session;
+    app.surface().SetProgressLineVisible(true);
+    if (s.pendingTextReady) {
+        s.currentText = s.pendingText;
+        if (app.sources.pgpAvailable) {
+            DecryptTextIfPgp(app);
+        }
+        s.pendingTextReady = false;
+        s.textFromClipboard = false;
+    } else {
+        if (!app.clipboard().HasText()) {
+            s.stopRequested = true;
+            return;
+        }
+        app.surface().Repaint();
+        s.currentText = app.clipboard().Text();
+        if (app.sources.pgpAvailable) {
+            DecryptTextIfPgp(app);
+        }
+        if (s.currentText.contains(QLatin1String("<html>"), Qt::CaseInsensitive)) {
+            s.htmlFromClipboard = true;
+            s.currentText = HtmlToText(app, s.currentText);
+        }
+        s.firstCopyPending = true;
+        s.textFromClipboard = true;
+        SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(83));
+        s.currentFilePath.clear();
+        s.archivePath.clear();
+    }
+
+    auto& h = s.history;
+    if (s.nextHistorySlot != 0) {
+        h[s.currentHistoryIndex].position = s.wordStartPosition;
+    } else if (!h[9].text.isEmpty()) {
+        h[9].position = s.wordStartPosition;
+    }
+    if ((!h[0].text.isEmpty() || s.markedHistorySlot != 0) &&
+        s.nextHistorySlot == s.markedHistorySlot) {
+        s.nextHistorySlot = s.markedHistorySlot == 9 ? 0 : s.markedHistorySlot + 1;
+    }
+    HistoryEntry& entry = h[s.nextHistorySlot];
+    entry.text = s.currentText;
+    const QString caption = app.surface().Caption();
+    entry.title = caption.size() > s.titleBase.size() ? caption.mid(s.titleBase.size()) : QString();
+    s.previousHistoryIndex = s.currentHistoryIndex;
+    s.currentHistoryIndex = s.nextHistorySlot;
+    s.nextHistorySlot = (s.nextHistorySlot + 1) % 10;
+
+    if (!s.textActive) {
+        if (s.keepPosition) {
+            s.keepPosition = false;
+        } else {
+            s.readingPosition = 0;
+        }
+        s.runStartTime = static_cast<float>(app.clock().SecondsSinceMidnight());
+        s.wordsShown = 0;
+        app.page.Empty();
+    }
+    h[s.currentHistoryIndex].filePath = s.currentFilePath;
+    h[s.currentHistoryIndex].archivePath = s.archivePath;
+    s.textActive = true;
+
+    switch (app.settings.Mode()) {
+        case ReadingMode::Page: PresentPage(app, s.currentText, s.readingPosition); break;
+        case ReadingMode::OneWord:
+            if (app.settings.processTildes != 0) {
+                s.currentText = ProcessTildes(s.currentText);
+                int ownPosition = 0;
+                PresentOneWord(app, s.currentText, ownPosition);
+            } else {
+                PresentOneWord(app, s.currentText, s.readingPosition);
+            }
+            break;
+        case ReadingMode::MultipleWords: PresentGroups(app, s.currentText, s.readingPosition); break;
+        case ReadingMode::FlashCard: PresentFlashCard(app, s.currentText, s.readingPosition); break;
+        default: s.textFromClipboard = false; break;
+    }
+}
+
+void Modes(AppState& app) {
+    ReadingSession& s = app.session;
+    switch (app.settings.Mode()) {
+        case ReadingMode::Page:
+            if (app.settings.teletypeByWord == 1 || app.settings.teletypeByLetter == 1) {
+                TeletypePages(app);
+            } else if (app.settings.autoScroll != 0) {
+                AutoScrollPages(app);
+            } else {
+                PresentPage(app, s.currentText, s.readingPosition);
+            }
+            break;
+        case ReadingMode::OneWord: PresentOneWord(app, s.currentText, s.readingPosition); break;
+        case ReadingMode::MultipleWords: PresentGroups(app, s.currentText, s.readingPosition); break;
+        case ReadingMode::FlashCard: PresentFlashCard(app, s.currentText, s.readingPosition); break;
+        default: break;
+    }
+}
+
+void UpdateWordsPerMinute(AppState& app) {
+    ReadingSession& s = app.session;
+    const float now = static_cast<float>(app.clock().SecondsSinceMidnight());
+    if (now == s.runStartTime) {
+        s.runStartTime = now + 1.0f;
+    }
+    float elapsed = now - s.runStartTime;
+    if (!(elapsed > 0)) {
+        elapsed = now + 86400.0f - s.runStartTime;
+    }
+    s.wordsPerMinute = static_cast<int>(std::floor(double(s.wordsShown) / double(elapsed) * 60.0));
+}
+
+void ShowProgress(AppState& app, int position) {
+    const int textLength = app.session.textLength;
+    // An empty text has no share to show; the marker stays at the left edge.
+    const qint64 scaled = std::llround(double(app.surface().Width()) * position);
+    const int x = textLength > 0 ? static_cast<int>(scaled / textLength) : 0;
+    app.surface().SetProgressLine(x, 0, x, 2);
+}
+
+void HideProgress(AppState& app, int at) { app.surface().SetProgressLine(at, at, at, at); }
+
+void ShowPauseLength(AppState& app) {
+    Surface& surface = app.surface();
+    const Rect box{surface.Width() - 122, surface.Height() - 62, surface.Width() - 22,
+                   surface.Height() - 22};
+    surface.Fill(box);
+    surface.DrawCentered(QString::number(app.settings.displayTime) + QStringLiteral(" ms"), box,
+                         FontSpec{app.settings.fontName, 22}, DrawRole::Decoration);
+    surface.Invalidate(box);
+}
+
+QString ProcessTildes(const QString& text) {
+    QString spaced = text;
+    spaced.replace(QLatin1String("\r\n"), QLatin1String(" \r\n"));
+    const QStringList pieces = spaced.split(QLatin1Char(' '));
+    QStringList words;
+    words.reserve(pieces.size());
+    for (const QString& piece : pieces) {
+        if (!piece.contains(QLatin1Char('~'))) {
+            words.append(piece);
+            continue;
+        }
+        // Each tilde marks a place up to which the word is shown first.
+        QString shown;
+        for (const QChar c : piece) {
+            if (c == QLatin1Char('~')) {
+                words.append(shown);
+            } else {
+                shown.append(c);
+            }
+        }
+        words.append(shown);
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+QString ShapeSpeechText(const AppState& app, const QString& text) {
+    QString t = text;
+    t.remove(QLatin1Char('"'));
+    t.replace(QLatin1String("!,"), QLatin1String("!"));
+    t.replace(QLatin1String("?,"), QLatin1String("?"));
+    t.replace(QLatin1String(".,"), QLatin1String("."));
+    const ReadingMode mode = app.settings.Mode();
+    if ((mode == ReadingMode::Page || mode == ReadingMode::TypeYourOwn) &&
+        app.settings.slowSpeaking == 0) {
+        return t;
+    }
+    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    t = TrimBlanks(t);
+    if (!t.isEmpty()) {
+        t.append(QLatin1Char(':'));
+    }
+    t.replace(QLatin1String(" "), QLatin1String(": "));
+    t.replace(QLatin1String(".:"), QLatin1String("."));
+    t.replace(QLatin1String(",:"), QLatin1String(","));
+    t.replace(QLatin1String("?:"), QLatin1String("?"));
+    t.replace(QLatin1String("!:"), QLatin1String("!"));
+    t.replace(QLatin1String(" :"), QString());
+    t.replace(QLatin1String("::"), QLatin1String(":"));
+    t.replace(QLatin1String(" ."), QLatin1String(" "));
+    return t;
+}
+
+void SpeakText(AppState& app, const QString& text) {
+    QString t = text;
+    if (app.settings.sendLowerCaseToTts != 0) {
+        t = t.toLower();
+    }
+    t = ShapeSpeechText(app, t);
+    if (app.settings.phoneticPronunciations != 0) {
+        t = ApplyPronunciationRules(app, t);
+    }
+    if (app.speech) {
+        app.speech->Speak(t);
+    }
+}

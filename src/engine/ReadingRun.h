@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+struct AppState;
+
+// Presents a new text: the pending text of a source, or else the clipboard's text.
+void Start(AppState& app);
+// Presents the current text from the reading position in the current mode.
+void Modes(AppState& app);
+void UpdateWordsPerMinute(AppState& app);
+void ShowProgress(AppState& app, int position);
+void HideProgress(AppState& app, int at);
+void ShowPauseLength(AppState& app);
+QString ProcessTildes(const QString& text);
+QString ShapeSpeechText(const AppState& app, const QString& text);
+void SpeakText(AppState& app, const QString& text);
+// The caption, unless the window is in full screen (which shows no caption changes).
+void SetCaption(AppState& app, const QString& caption);
+// Removes blanks (code 32 only) from both ends.
+QString TrimBlanks(const QString& text);
+// Rounds a unit time to whole milliseconds, halves to even.
+int RoundTime(double ms);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+struct HistoryEntry {
+    QString text;  // empty = free entry
+    int position = 0;
+    QString title;
+    QString filePath;
+    QString archivePath;
+};
+
+// The one reading state of the program: the text, the place in it, the run flags, the history of
+// the last ten texts and the words-per-minute meter.
+struct ReadingSession {
+    QString currentText;
+    int readingPosition = 0;  // 1-based index of the last character passed; 0 = the beginning
+    int textLength = 0;
+    int wordStartPosition = 0;
+    bool stopRequested = true;
+    bool textActive = false;
+    QString pendingText;
+    bool pendingTextReady = false;
+    bool keepPosition = false;
+    bool textFromClipboard = false;
+    bool textFromFile = false;
+    bool firstCopyPending = false;
+    bool htmlFromClipboard = false;
+    QString currentFilePath;
+    QString archivePath;
+    QString pageTitle;
+    bool textHasFile = false;
+    bool escapeRequested = false;
+    QString visibleText;
+    QString visibleGroup;
+    QString titleBase = QStringLiteral("Lexiglide");
+    bool fullScreen = false;
+    bool speechAvailable = false;
+
+    // Words-per-minute meter, in seconds since midnight.
+    float runStartTime = 0;
+    int wordsShown = 0;
+    int wordsPerMinute = 0;
+
+    std::array<HistoryEntry, 10> history;
+    int currentHistoryIndex = 0;
+    int nextHistorySlot = 0;
+    int previousHistoryIndex = 0;
+    int markedHistorySlot = 0;
+};

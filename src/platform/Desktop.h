@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    virtual bool HasText() const = 0;
+    virtual QString Text() const = 0;
+    virtual void SetText(const QString& text) = 0;
+    virtual void Clear() = 0;
+};
+
+// The system's "open" action for a file, folder or address.
+class Shell {
+public:
+    virtual ~Shell() = default;
+    virtual void Open(const QString& target) = 0;
+};
+
+struct FileFilter {
+    QString description;
+    QString pattern;  // "*.txt;*.zip"
+};
+
+struct FontChoice {
+    QString face;
+    double pointSize = 0;
+};
+
+// Message boxes and the common dialogs, all modal on the main window.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual void MessageBox(const QString& text, const QString& title = {}) = 0;
+    // Yes/No question; true for Yes.
+    virtual bool Question(const QString& text, const QString& title = {}) = 0;
+    // The chosen path, or empty on Cancel.
+    virtual QString OpenFileName(const QString& title, const QList<FileFilter>& filters,
+                                 const QString& startFolder) = 0;
+    virtual QString SaveFileName(const QString& title, const QList<FileFilter>& filters,
+                                 const QString& defaultExtension, const QString& startFolder) = 0;
+    virtual std::optional<FontChoice> ChooseFont(const FontChoice& start) = 0;
+    virtual std::optional<int> ChooseColor(int rgb) = 0;
+};

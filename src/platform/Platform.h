@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/Desktop.h"
+#include "platform/EventPump.h"
+#include "platform/ProgramWindows.h"
+#include "platform/Surface.h"
+#include "speech/SpeechEngine.h"
+
+#include <functional>
+#include <memory>
+
+// Everything the program logic reaches the desktop through.
+struct Platform {
+    Surface* surface = nullptr;
+    EventPump* pump = nullptr;
+    Clock* clock = nullptr;
+    Clipboard* clipboard = nullptr;
+    Shell* shell = nullptr;
+    Dialogs* dialogs = nullptr;
+    ProgramWindows* windows = nullptr;
+    // Creates the speech engine at start-up; may return null (no engine).
+    std::function<std::unique_ptr<SpeechEngine>()> createSpeechEngine;
+    // Finds an external program by name on the search path; empty when absent.
+    std::function<QString(const QString&)> findProgram;
+    QString programDir;        // settings, language.txt, phonetics.txt, temporary files
+    QString workingDir;        // the current folder at start
+    QString commandLine;       // the whole argument text
+    // Twips per pixel of the screen.
+    int twipsPerPixel = 15;
+};

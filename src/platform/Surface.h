@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/Geometry.h"
+
+#include <QRectF>
+#include <QString>
+
+// The main window: its drawing area, a persistent image (what is drawn stays until erased), and
+// the window around it (caption, pointer, state, placement).
+class Surface {
+public:
+    virtual ~Surface() = default;
+
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    Rect Area() const { return Rect{0, 0, Width(), Height()}; }
+
+    virtual void SetColors(int backColor, int textColor) = 0;
+    // Erase the whole drawing area with the background brush.
+    virtual void Clear() = 0;
+    // Erase a rectangle with the background brush.
+    virtual void Fill(const Rect& rect) = 0;
+    // One line, centred horizontally and vertically in `rect`, not clipped, '&' shown literally.
+    virtual void DrawCentered(const QString& text, const Rect& rect, const FontSpec& font,
+                              DrawRole role) = 0;
+    // Word-wrapped in `rect` (breaking at blanks and line breaks), clipped to it.
+    virtual void DrawWrapped(const QString& text, const Rect& rect, const FontSpec& font,
+                             Align align, DrawRole role) = 0;
+    // Height in pixels of `text` word-wrapped to `width`.
+    virtual int MeasureWrapped(const QString& text, int width, const FontSpec& font) = 0;
+    virtual void Invalidate(const Rect& rect) = 0;
+    virtual void Repaint() = 0;
+
+    // The progress line (4 pixels wide, in the text colour).
+    virtual void SetProgressLine(int x1, int y1, int x2, int y2) = 0;
+    virtual void SetProgressLineVisible(bool visible) = 0;
+
+    virtual QString Caption() const = 0;
+    virtual void SetCaption(const QString& caption) = 0;
+    virtual void SetBusyPointer(bool busy) = 0;
+    virtual bool IsForeground() const = 0;
+    // Relative mouse movement by (+1, +1) and back, to keep screen savers away.
+    virtual void NudgeMouse() = 0;
+
+    // 0 normal, 1 minimised, 2 maximised.
+    virtual int WindowState() const = 0;
+    virtual void SetWindowState(int state) = 0;
+    // Outer placement of the window in twips (15 per pixel).
+    virtual QRectF GeometryTwips() const = 0;
+    virtual void SetGeometryTwips(const QRectF& geometry) = 0;
+    virtual void SetFocus() = 0;
+    // Closes the window; its shutdown steps run through the normal close path.
+    virtual void Close() = 0;
+};

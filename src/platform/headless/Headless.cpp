@@ -1,0 +1,220 @@
+#include "platform/headless/Headless.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+
+QString HeadlessLog::Json(const QJsonValue& value) {
+    // QJsonDocument only writes arrays and objects: write a one-element array and unwrap it.
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
+}
+
+void HeadlessLog::Emit(qint64 tickMs, const QString& kind, const QJsonValue& arg) {
+    if (arg.isUndefined()) {
+        sink_(QString::number(tickMs) + QLatin1Char(' ') + kind);
+    } else {
+        sink_(QString::number(tickMs) + QLatin1Char(' ') + kind + QLatin1Char(' ') + Json(arg));
+    }
+}
+
+void HeadlessLog::EmitRaw(qint64 tickMs, const QString& kind, const QString& rest) {
+    sink_(QString::number(tickMs) + QLatin1Char(' ') + kind + QLatin1Char(' ') + rest);
+}
+
+double VirtualClock::SecondsSinceMidnight() const {
+    return std::fmod(startSeconds_ + double(tickMs_) / 1000.0, 86400.0);
+}
+
+void VirtualClock::ProcessEvents() {
+    if (deliverDue) {
+        deliverDue();
+    }
+}
+
+void VirtualClock::AdvanceTo(qint64 tickMs) {
+    if (tickMs > tickMs_) {
+        tickMs_ = tickMs;
+    }
+}
+
+void VirtualClock::WaitUntil(qint64 deadlineMicros) {
+    const qint64 deadline = (deadlineMicros + 999) / 1000;
+    const qint64 ms = deadline > tickMs_ ? deadline - tickMs_ : 0;
+    log_.Emit(tickMs_, QStringLiteral("wait"), QJsonValue(double(ms)));
+    AdvanceTo(deadline);
+}
+
+void VirtualClock::WaitProcessing(int ms) {
+    const qint64 end = tickMs_ + (ms > 0 ? ms : 0);
+    log_.Emit(tickMs_, QStringLiteral("wait"), QJsonValue(double(end - tickMs_)));
+    if (deliverUntil) {
+        deliverUntil(end);
+    }
+    AdvanceTo(end);
+}
+
+int CharWidth(int fontHeight) { return std::max(1, fontHeight / 2); }
+
+QStringList WrapLines(const QString& text, int width, int fontHeight) {
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const int cw = CharWidth(fontHeight);
+    QStringList paragraphs = t.split(QLatin1Char('\n'));
+    if (paragraphs.size() > 1 && paragraphs.last().isEmpty()) {
+        paragraphs.removeLast();  // a final line break opens no new line
+    }
+    QStringList lines;
+    for (const QString& paragraph : paragraphs) {
+        const QStringList words = paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty()) {
+            lines.append(QString());
+            continue;
+        }
+        QString line = words.first();
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            if ((line.size() + 1 + words[i].size()) * cw <= width) {
+                line += QLatin1Char(' ') + words[i];
+            } else {
+                lines.append(line);
+                line = words[i];
+            }
+        }
+        lines.append(line);
+    }
+    return lines;
+}
+
+void RecordingSurface::SetColors(int, int) {}
+
+void RecordingSurface::DrawCentered(const QString& text, const Rect&, const FontSpec&,
+                                    DrawRole role) {
+    if (role == DrawRole::Unit) {
+        log_.Emit(clock_.TickCount(), QStringLiteral("show"), text);
+    }
+}
+
+void RecordingSurface::DrawWrapped(const QString& text, const Rect&, const FontSpec&, Align,
+                                   DrawRole role) {
+    if (role == DrawRole::Unit) {
+        log_.Emit(clock_.TickCount(), QStringLiteral("show"), text);
+    }
+}
+
+int RecordingSurface::MeasureWrapped(const QString& text, int width, const FontSpec& font) {
+    if (text.isEmpty()) {
+        return 0;
+    }
+    return static_cast<int>(WrapLines(text, width, font.height).size()) * font.height;
+}
+
+void RecordingSurface::SetProgressLine(int x1, int y1, int x2, int y2) {
+    progress_[0] = x1, progress_[1] = y1, progress_[2] = x2, progress_[3] = y2;
+}
+
+void RecordingSurface::SetCaption(const QString& caption) {
+    if (caption != caption_) {
+        caption_ = caption;
+        log_.Emit(clock_.TickCount(), QStringLiteral("caption"), caption);
+    }
+}
+
+void RecordingSurface::NudgeMouse() { log_.Emit(clock_.TickCount(), QStringLiteral("nudge")); }
+
+QString AnswerQueue::Pop() {
+    if (answers_.empty()) {
+        return {};
+    }
+    QString a = answers_.front();
+    answers_.pop_front();
+    return a;
+}
+
+void RecordingDesktop::SetText(const QString& text) {
+    text_ = text;
+    hasText_ = true;
+    log_.Emit(clock_.TickCount(), QStringLiteral("clipboard"), text);
+}
+
+void RecordingDesktop::Clear() {
+    Empty();
+    log_.Emit(clock_.TickCount(), QStringLiteral("clipboard-cleared"));
+}
+
+void RecordingDesktop::Open(const QString& target) {
+    log_.Emit(clock_.TickCount(), QStringLiteral("shell"), target);
+}
+
+void RecordingDesktop::MessageBox(const QString& text, const QString&) {
+    log_.Emit(clock_.TickCount(), QStringLiteral("message"), text);
+}
+
+bool RecordingDesktop::Question(const QString& text, const QString&) {
+    log_.Emit(clock_.TickCount(), QStringLiteral("question"), text);
+    return answers_.Pop() == QLatin1String("yes");
+}
+
+QString RecordingDesktop::TextAnswer() {
+    const QString a = answers_.Pop();
+    return a == QLatin1String("cancel") || a == QLatin1String("no") ? QString() : a;
+}
+
+QString RecordingDesktop::OpenFileName(const QString&, const QList<FileFilter>&, const QString&) {
+    log_.Emit(clock_.TickCount(), QStringLiteral("dialog"), QStringLiteral("open-file"));
+    return TextAnswer();
+}
+
+QString RecordingDesktop::SaveFileName(const QString&, const QList<FileFilter>&,
+                                       const QString& defaultExtension, const QString&) {
+    log_.Emit(clock_.TickCount(), QStringLiteral("dialog"), QStringLiteral("save-file"));
+    QString path = TextAnswer();
+    // The default extension is appended when the typed name has none.
+    if (!path.isEmpty() && !defaultExtension.isEmpty() &&
+        !path.section(QLatin1Char('/'), -1).contains(QLatin1Char('.'))) {
+        path += QLatin1Char('.') + defaultExtension;
+    }
+    return path;
+}
+
+std::optional<FontChoice> RecordingDesktop::ChooseFont(const FontChoice&) {
+    log_.Emit(clock_.TickCount(), QStringLiteral("dialog"), QStringLiteral("font"));
+    // The answer is the face, a blank and the point size: "Arial 12.5".
+    const QString a = TextAnswer();
+    const qsizetype blank = a.lastIndexOf(QLatin1Char(' '));
+    if (a.isEmpty() || a == QLatin1String("ok") || blank <= 0) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const double size = a.mid(blank + 1).toDouble(&ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return FontChoice{a.left(blank), size};
+}
+
+std::optional<int> RecordingDesktop::ChooseColor(int) {
+    log_.Emit(clock_.TickCount(), QStringLiteral("dialog"), QStringLiteral("color"));
+    bool ok = false;
+    const int rgb = TextAnswer().toInt(&ok);
+    return ok ? std::optional<int>(rgb) : std::nullopt;
+}
+
+QString RecordingSpeech::ModeName(int voice) {
+    if (voice == 1) {
+        return QStringLiteral("Voice One");
+    }
+    if (voice == 2) {
+        return QStringLiteral("Voice Two");
+    }
+    return {};
+}
+
+void RecordingSpeech::Speak(const QString& text) {
+    log_.Emit(clock_.TickCount(), QStringLiteral("speak"), text);
+}
+
+void RecordingSpeech::AudioReset() {
+    log_.Emit(clock_.TickCount(), QStringLiteral("audio-reset"));
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QJsonValue>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+
+// The headless platform: a virtual clock, a recording drawing area with fixed text metrics,
+// recording clipboard, shell and speech, and dialogs answered from a queue. Everything a person
+// would see or hear is written to the log as `T KIND ARG`.
+
+class HeadlessLog {
+public:
+    explicit HeadlessLog(std::function<void(const QString&)> sink) : sink_(std::move(sink)) {}
+    void Emit(qint64 tickMs, const QString& kind, const QJsonValue& arg = QJsonValue::Undefined);
+    void EmitRaw(qint64 tickMs, const QString& kind, const QString& rest);
+    static QString Json(const QJsonValue& value);
+
+private:
+    std::function<void(const QString&)> sink_;
+};
+
+class VirtualClock : public Clock, public EventPump {
+public:
+    VirtualClock(HeadlessLog& log, double startSeconds) : log_(log), startSeconds_(startSeconds) {}
+    qint64 TickCount() const override { return tickMs_; }
+    double SecondsSinceMidnight() const override;
+    qint64 NowMicros() const override { return tickMs_ * 1000; }
+    void ProcessEvents() override;
+    void WaitUntil(qint64 deadlineMicros) override;
+    void WaitProcessing(int ms) override;
+
+    // Moves the clock forward (never back).
+    void AdvanceTo(qint64 tickMs);
+    // Delivers input that is due by now; set by the script driver.
+    std::function<void()> deliverDue;
+    // Delivers input due up to a tick while the clock moves there.
+    std::function<void(qint64)> deliverUntil;
+
+private:
+    HeadlessLog& log_;
+    double startSeconds_;
+    qint64 tickMs_ = 0;
+};
+
+// Word wrapping with the fixed metrics: every character is height / 2 pixels wide.
+QStringList WrapLines(const QString& text, int width, int fontHeight);
+int CharWidth(int fontHeight);
+
+class RecordingSurface : public Surface {
+public:
+    RecordingSurface(HeadlessLog& log, const Clock& clock, int width, int height)
+        : log_(log), clock_(clock), width_(width), height_(height) {}
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    void Resize(int width, int height) { width_ = width, height_ = height; }
+    void SetColors(int backColor, int textColor) override;
+    void Clear() override {}
+    void Fill(const Rect&) override {}
+    void DrawCentered(const QString& text, const Rect& rect, const FontSpec& font,
+                      DrawRole role) override;
+    void DrawWrapped(const QString& text, const Rect& rect, const FontSpec& font, Align align,
+                     DrawRole role) override;
+    int MeasureWrapped(const QString& text, int width, const FontSpec& font) override;
+    void Invalidate(const Rect&) override {}
+    void Repaint() override {}
+    void SetProgressLine(int x1, int y1, int x2, int y2) override;
+    void SetProgressLineVisible(bool visible) override { progressVisible_ = visible; }
+    QString Caption() const override { return caption_; }
+    void SetCaption(const QString& caption) override;
+    void SetBusyPointer(bool busy) override { busy_ = busy; }
+    bool IsForeground() const override { return true; }
+    void NudgeMouse() override;
+    int WindowState() const override { return windowState_; }
+    void SetWindowState(int state) override { windowState_ = state; }
+    QRectF GeometryTwips() const override { return geometry_; }
+    void SetGeometryTwips(const QRectF& geometry) override { geometry_ = geometry; }
+    void SetFocus() override {}
+    void Close() override { closeRequested = true; }
+
+    bool closeRequested = false;
+    bool busy_ = false;
+    bool progressVisible_ = false;
+    int progress_[4] = {0, 0, 0, 0};
+
+private:
+    HeadlessLog& log_;
+    const Clock& clock_;
+    int width_;
+    int height_;
+    QString caption_ = QStringLiteral("Lexiglide");
+    int windowState_ = 0;
+    QRectF geometry_{2475, 540, 8355, 3195};
+};
+
+// Answers queued by the script: "ok", "cancel", "yes", "no" or a text.
+class AnswerQueue {
+public:
+    void Push(const QString& answer) { answers_.push_back(answer); }
+    bool Empty() const { return answers_.empty(); }
+    QString Pop();
+
+private:
+    std::deque<QString> answers_;
+};
+
+class RecordingDesktop : public Clipboard, public Shell, public Dialogs {
+public:
+    RecordingDesktop(HeadlessLog& log, const Clock& clock, AnswerQueue& answers)
+        : log_(log), clock_(clock), answers_(answers) {}
+    // Clipboard
+    bool HasText() const override { return hasText_; }
+    QString Text() const override { return text_; }
+    void SetText(const QString& text) override;
+    void Clear() override;
+    void Put(const QString& text) { text_ = text, hasText_ = true; }
+    void Empty() { text_.clear(), hasText_ = false; }
+    // Shell
+    void Open(const QString& target) override;
+    // Dialogs
+    void MessageBox(const QString& text, const QString& title) override;
+    bool Question(const QString& text, const QString& title) override;
+    QString OpenFileName(const QString& title, const QList<FileFilter>& filters,
+                         const QString& startFolder) override;
+    QString SaveFileName(const QString& title, const QList<FileFilter>& filters,
+                         const QString& defaultExtension, const QString& startFolder) override;
+    std::optional<FontChoice> ChooseFont(const FontChoice& start) override;
+    std::optional<int> ChooseColor(int rgb) override;
+
+private:
+    QString TextAnswer();
+    HeadlessLog& log_;
+    const Clock& clock_;
+    AnswerQueue& answers_;
+    QString text_;
+    bool hasText_ = false;
+};
+
+// A speech engine with two voices that records what it is asked to say.
+class RecordingSpeech : public SpeechEngine {
+public:
+    RecordingSpeech(HeadlessLog& log, const Clock& clock) : log_(log), clock_(clock) {}
+    int CountEngines() override { return 2; }
+    QString ModeName(int voice) override;
+    void Select(int voice) override { selected = voice; }
+    void Speak(const QString& text) override;
+    void AudioReset() override;
+    int selected = 0;
+
+private:
+    HeadlessLog& log_;
+    const Clock& clock_;
+};

@@ -1,0 +1,181 @@
+#include "platform/qt/QtPlatform.h"
+
+#include "ui/ProgramWindow.h"
+#include "ui/WindowFactory.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QThread>
+#include <QTime>
+#include <QUrl>
+
+#include <chrono>
+#include <thread>
+
+QtEventPump::QtEventPump() { timer_.start(); }
+
+void QtEventPump::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+qint64 QtEventPump::NowMicros() const { return timer_.nsecsElapsed() / 1000; }
+
+void QtEventPump::WaitUntil(qint64 deadlineMicros) {
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const qint64 remaining = deadlineMicros - NowMicros();
+        if (remaining <= 0) {
+            return;
+        }
+        // Sleep in short steps so painting goes on, and yield through the last millisecond so
+        // the deadline is met closely.
+        if (remaining > 1500) {
+            QThread::usleep(static_cast<unsigned long>(std::min<qint64>(remaining - 1000, 2000)));
+        } else {
+            std::this_thread::yield();
+        }
+    }
+}
+
+void QtEventPump::WaitProcessing(int ms) {
+    const qint64 deadline = NowMicros() + qint64(ms) * 1000;
+    while (NowMicros() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const qint64 remaining = deadline - NowMicros();
+        if (remaining > 0) {
+            QThread::usleep(static_cast<unsigned long>(std::min<qint64>(remaining, 2000)));
+        }
+    }
+}
+
+qint64 QtEventPump::TickCount() const {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+double QtEventPump::SecondsSinceMidnight() const {
+    return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
+}
+
+bool QtDesktop::HasText() const {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data != nullptr && data->hasText();
+}
+
+QString QtDesktop::Text() const { return QGuiApplication::clipboard()->text(); }
+
+void QtDesktop::SetText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+
+void QtDesktop::Clear() { QGuiApplication::clipboard()->clear(); }
+
+void QtDesktop::Open(const QString& target) {
+    const QUrl url = QUrl::fromUserInput(target, QString(), QUrl::AssumeLocalFile);
+    QDesktopServices::openUrl(url);
+}
+
+void QtDesktop::MessageBox(const QString& text, const QString& title) {
+    QMessageBox::information(owner_, title.isEmpty() ? QStringLiteral("Lexiglide") : title, text);
+}
+
+bool QtDesktop::Question(const QString& text, const QString& title) {
+    return QMessageBox::question(owner_, title.isEmpty() ? QStringLiteral("Lexiglide") : title,
+                                 text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+QString QtFilterText(const QList<FileFilter>& filters) {
+    QStringList parts;
+    for (const FileFilter& f : filters) {
+        QString patterns = f.pattern;
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        parts.append(f.description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    }
+    return parts.join(QStringLiteral(";;"));
+}
+
+QString QtDesktop::OpenFileName(const QString& title, const QList<FileFilter>& filters,
+                                const QString& startFolder) {
+    return QFileDialog::getOpenFileName(owner_, title, startFolder, QtFilterText(filters));
+}
+
+QString QtDesktop::SaveFileName(const QString& title, const QList<FileFilter>& filters,
+                                const QString& defaultExtension, const QString& startFolder) {
+    QFileDialog dialog(owner_, title, startFolder, QtFilterText(filters));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultExtension);
+    // Saving over an existing file replaces it without a question.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().first().trimmed();
+}
+
+std::optional<FontChoice> QtDesktop::ChooseFont(const FontChoice& start) {
+    bool ok = false;
+    QFont initial(start.face);
+    initial.setPointSizeF(start.pointSize > 0 ? start.pointSize : 12);
+    const QFont chosen = QFontDialog::getFont(&ok, initial, owner_);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return FontChoice{chosen.family(), chosen.pointSizeF()};
+}
+
+std::optional<int> QtDesktop::ChooseColor(int rgb) {
+    const QColor start(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+    const QColor chosen = QColorDialog::getColor(start, owner_);
+    if (!chosen.isValid()) {
+        return std::nullopt;
+    }
+    return chosen.red() + 256 * chosen.green() + 65536 * chosen.blue();
+}
+
+bool QtWindows::ShowModal(AppState& app, const QString& codeName) {
+    std::unique_ptr<ProgramWindow> window = CreateProgramWindow(app, codeName);
+    if (!window) {
+        return false;
+    }
+    window->setParent(owner_, window->windowFlags() | Qt::Dialog);
+    window->exec();
+    return true;
+}
+
+namespace {
+void AddItems(QMenu* menu, const QVector<MenuItem>& items) {
+    for (const MenuItem& item : items) {
+        if (!item.visible) {
+            continue;
+        }
+        if (item.IsSeparator()) {
+            menu->addSeparator();
+            continue;
+        }
+        if (!item.children.isEmpty()) {
+            QMenu* sub = menu->addMenu(item.caption);
+            sub->menuAction()->setObjectName(item.name);
+            AddItems(sub, item.children);
+            continue;
+        }
+        QAction* action = menu->addAction(item.caption);
+        action->setObjectName(item.name);
+        action->setEnabled(item.enabled);
+        action->setCheckable(item.checked);
+        action->setChecked(item.checked);
+    }
+}
+}  // namespace
+
+QString QtWindows::PopupMenu(const QVector<MenuItem>& items, int x, int y) {
+    QMenu menu(owner_);
+    menu.setObjectName(QStringLiteral("mnuRightClick"));
+    AddItems(&menu, items);
+    QAction* chosen = menu.exec(owner_->mapToGlobal(QPoint(x, y)));
+    return chosen != nullptr ? chosen->objectName() : QString();
+}
+
+void QtWindows::NotBuilt(const QString&) {}

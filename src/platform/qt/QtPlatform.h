@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QElapsedTimer>
+
+class QWidget;
+
+// Time on the real clock; waits let painting through and keep input for the next
+// ProcessEvents.
+class QtEventPump : public EventPump, public Clock {
+public:
+    QtEventPump();
+    void ProcessEvents() override;
+    qint64 NowMicros() const override;
+    void WaitUntil(qint64 deadlineMicros) override;
+    void WaitProcessing(int ms) override;
+    qint64 TickCount() const override;
+    double SecondsSinceMidnight() const override;
+
+private:
+    QElapsedTimer timer_;
+};
+
+// The system clipboard, the shell's "open" and the standard dialogs, owned by the main window.
+class QtDesktop : public Clipboard, public Shell, public Dialogs {
+public:
+    explicit QtDesktop(QWidget* owner) : owner_(owner) {}
+    bool HasText() const override;
+    QString Text() const override;
+    void SetText(const QString& text) override;
+    void Clear() override;
+    void Open(const QString& target) override;
+    void MessageBox(const QString& text, const QString& title) override;
+    bool Question(const QString& text, const QString& title) override;
+    QString OpenFileName(const QString& title, const QList<FileFilter>& filters,
+                         const QString& startFolder) override;
+    QString SaveFileName(const QString& title, const QList<FileFilter>& filters,
+                         const QString& defaultExtension, const QString& startFolder) override;
+    std::optional<FontChoice> ChooseFont(const FontChoice& start) override;
+    std::optional<int> ChooseColor(int rgb) override;
+
+private:
+    QWidget* owner_;
+};
+
+// The program's windows run modally over the main window; the pop-up menu is a QMenu.
+class QtWindows : public ProgramWindows {
+public:
+    explicit QtWindows(QWidget* owner) : owner_(owner) {}
+    bool ShowModal(AppState& app, const QString& codeName) override;
+    QString PopupMenu(const QVector<MenuItem>& items, int x, int y) override;
+    void NotBuilt(const QString& what) override;
+
+private:
+    QWidget* owner_;
+};
+
+// Qt's file-dialog filter text for a list of description/pattern pairs.
+QString QtFilterText(const QList<FileFilter>& filters);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+struct AppState;
+
+// The 150 numbered captions and messages; entries 81..143 have built-in English texts and
+// language.txt can replace all of them.
+struct UiTextTable {
+    std::array<QString, 151> entry;  // 1..150; 0 is never used
+    bool uiTextLoaded = false;
+    QString savePrefix;
+    QString loadPrefix;
+
+    const QString& Text(int n) const { return entry[static_cast<size_t>(n)]; }
+    // The entry when language.txt was read, otherwise the window's own text.
+    QString Loaded(int n, const QString& own) const { return uiTextLoaded ? Text(n) : own; }
+    void StoreBuiltInTexts();
+};
+
+// Reads language.txt from the program's folder into the table. Returns false when the file could
+// not be opened or had more than 150 lines (uiTextLoaded stays false).
+bool ReadUiTextFile(UiTextTable& table, const QString& path);
+
+// Start-up's last step: built-in texts, then language.txt; sets titleBase from entry 1.
+void LoadUiTextTable(AppState& app);

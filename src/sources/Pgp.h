@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+struct AppState;
+
+inline constexpr char kPgpHeader[] = "-----BEGIN PGP MESSAGE-----";
+
+// True when the PGP message header begins at one of the first 50 characters.
+bool StartsWithPgpMessage(const QString& text);
+// Decrypts currentText in place when it holds a PGP message.
+void DecryptTextIfPgp(AppState& app);
+// Decrypts the file at currentFilePath into a temporary file.
+void DecryptFile(AppState& app);

@@ -1,0 +1,172 @@
+#include "sources/Startup.h"
+
+#include "AppState.h"
+#include "engine/ReadingRun.h"
+#include "settings/SettingsExport.h"
+#include "settings/SettingsFile.h"
+#include "settings/UiTextTable.h"
+#include "sources/Archives.h"
+#include "sources/OpenFile.h"
+#include "tools/TextCommands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+QString AppState::ProgramFile(const QString& name) const {
+    QString dir = platform.programDir;
+    if (!dir.endsWith(QLatin1Char('/'))) {
+        dir += QLatin1Char('/');
+    }
+    return dir + name;
+}
+
+QString ChooseProgramDir(const QString& executableDir, const QString& userDataDir) {
+    const QFileInfo info(executableDir);
+    if (info.isDir() && info.isWritable()) {
+        return executableDir;
+    }
+    QDir().mkpath(userDataDir);
+    return userDataDir;
+}
+
+namespace {
+bool LastCharsAre(const QString& path, int count, const QString& ending) {
+    return path.right(count).compare(ending, Qt::CaseInsensitive) == 0;
+}
+}  // namespace
+
+void FormLoad(AppState& app) {
+    Settings& set = app.settings;
+    ReadingSession& s = app.session;
+    set.voiceIndex = 1;
+    set.pauseMultipliers = PauseMultiplierTable::Defaults();
+    app.sources.initialClientHeight = app.surface().Height();
+    app.sources.initialClientWidth = app.surface().Width();
+    s.markedHistorySlot = 0;
+
+    // The platform's PGP and gzip programs.
+    if (app.platform.findProgram) {
+        app.sources.pgpProgram = app.platform.findProgram(QStringLiteral("gpg"));
+        app.sources.gunzipProgram = app.platform.findProgram(QStringLiteral("gunzip"));
+    }
+    app.sources.pgpAvailable = !app.sources.pgpProgram.isEmpty();
+    app.sources.gunzipAvailable = !app.sources.gunzipProgram.isEmpty();
+
+    s.speechAvailable = false;
+    if (app.platform.createSpeechEngine) {
+        app.speech = app.platform.createSpeechEngine();
+        if (app.speech && app.speech->CountEngines() > 0) {
+            s.speechAvailable = true;
+        } else {
+            app.speech.reset();
+        }
+    }
+
+    set.useTextToSpeech = 0;
+    set.blankTime = 1000;
+    app.links.Reset();
+    s.nextHistorySlot = 0;
+    set.fillWindowStep = 1;
+    s.firstCopyPending = true;
+    app.sources.gunzipTempActive = false;
+    s.titleBase = QStringLiteral("Lexiglide");
+    app.surface().SetCaption(s.titleBase);
+    s.textHasFile = false;
+    s.textActive = false;
+    app.sources.extractedFromArchive = false;
+    s.stopRequested = true;
+
+    set.sendLowerCaseToTts = 1;
+    set.mode = static_cast<int>(ReadingMode::Page);
+    set.displayTime = 200;
+    set.autoScrollTime = 2000;
+    set.fontName = QStringLiteral("Tahoma");
+    set.fontSize = 32;
+    set.printFontName = QStringLiteral("Tahoma");
+    set.printFontSize = 22;
+    set.groupLength = 20;
+    set.reservedValue = 2;
+
+    set.windowState = 2;
+    app.surface().SetWindowState(2);
+    set.cycleContinuously = 0;
+    app.settingsFilePath = app.ProgramFile(QStringLiteral("Lexiglide.ini"));
+    app.surface().SetColors(set.backColor, set.textColor);
+    s.textFromClipboard = false;
+    set.flashCardWrapped = false;
+    set.lastFolder = app.platform.workingDir;
+
+    LoadPronunciationRules(app);
+    LoadSlot(app, 1);
+
+    const QString commandLine = app.platform.commandLine;
+    if (!commandLine.isEmpty()) {
+        s.archivePath.clear();
+        s.currentFilePath = commandLine;
+        s.textFromFile = true;
+        bool cancelled = false;
+        if (LastCharsAre(s.currentFilePath, 3, QStringLiteral("zip"))) {
+            ZippityDooDah(app);
+            cancelled = app.sources.memberChoice == -1;
+        }
+        if (!cancelled) {
+            if (LastCharsAre(s.currentFilePath, 3, QStringLiteral("set"))) {
+                const bool fromArchive = app.sources.extractedFromArchive;
+                const QString extracted = s.currentFilePath;
+                app.sources.extractedFromArchive = false;
+                ImportSettings(app);
+                if (fromArchive) {
+                    QFile::remove(extracted);
+                    QDir().rmdir(app.sources.archiveTempFolder);
+                }
+            } else {
+                app.sources.openAtFirstResize = true;
+            }
+        }
+    }
+    LoadUiTextTable(app);
+}
+
+void FormResize(AppState& app) {
+    ReadingSession& s = app.session;
+    if (app.sources.switchingFullScreen) {
+        return;
+    }
+    if (s.textActive) {
+        s.readingPosition = s.wordStartPosition;
+        if (!app.sources.openAtFirstResize) {
+            Modes(app);
+        }
+    } else {
+        app.surface().SetProgressLine(-5, -5, -5, -5);
+        app.surface().Clear();
+    }
+    if (app.sources.openAtFirstResize) {
+        app.sources.openAtFirstResize = false;
+        OpenFile(app);
+    }
+    app.sources.openAtFirstResize = false;
+}
+
+void FormUnload(AppState& app) {
+    if (app.mainWindowClosed) {
+        return;
+    }
+    app.mainWindowClosed = true;
+    if (TypedTextUnsaved(app) && app.dialogs().Question(app.uiText.Text(114))) {
+        SaveText(app);
+    }
+    if (!app.typing.typingBackupPath.isEmpty()) {
+        QFile::remove(app.typing.typingBackupPath);
+    }
+    app.settings.autoScroll = 0;
+    app.page.autoScrollHalted = 1;
+    if (app.session.speechAvailable && app.speech) {
+        app.speech->AudioReset();
+    }
+    app.speech.reset();
+    if (app.settings.emptyClipboardOnExit == 1) {
+        app.clipboard().Clear();
+    }
+}

@@ -1,0 +1,164 @@
+#include "tools/PopupMenu.h"
+
+#include "AppState.h"
+#include "engine/KeyboardMouse.h"
+#include "settings/SettingsFile.h"
+#include "sources/OpenFile.h"
+#include "tools/TextCommands.h"
+
+#include <functional>
+
+namespace {
+
+struct Command {
+    const char* name;
+    const char* caption;
+    int uiText;  // 0: none
+    std::function<void(AppState&)> run;  // empty: not in this version yet
+};
+
+MenuItem Item(const AppState& app, const Command& c) {
+    MenuItem item;
+    item.name = QString::fromLatin1(c.name);
+    const QString own = QString::fromUtf8(c.caption);
+    item.caption = c.uiText > 0 ? app.uiText.Loaded(c.uiText, own) : own;
+    const auto changed = app.menuCaptions.find(item.name);
+    if (changed != app.menuCaptions.end()) {
+        item.caption = changed.value();
+    }
+    item.enabled = static_cast<bool>(c.run);
+    return item;
+}
+
+MenuItem Separator() {
+    MenuItem s;
+    s.caption = QStringLiteral("-");
+    return s;
+}
+
+std::function<void(AppState&)> SaveSlotCommand(int slot) {
+    return [slot](AppState& app) { SaveSlot(app, slot); };
+}
+std::function<void(AppState&)> LoadSlotCommand(int slot) {
+    return [slot](AppState& app) { LoadSlot(app, slot); };
+}
+
+void Exit(AppState& app) { app.surface().Close(); }
+
+// Every item of the menu, top to bottom; submenus follow their parent.
+const QVector<Command>& Commands() {
+    static const QVector<Command> kCommands = {
+        {"mnuClipboard", "Load &Clipboard Text", 111, LoadClipboardText},
+        {"mnuOpenFile", "Load a Fil&e...", 2, LoadAFile},
+        {"mnuBookmarks", "&Bookmarks...", 3, {}},
+        {"mnuOpenFolder", "Ope&n Folder...", 4, OpenFolder},
+        {"mnuOpenUrl", "Open &URL...", 5, {}},
+        {"mnuCopyText", "Copy Full Text To Clipboard", 128, {}},
+        {"mnuSaveText", "S&ave Text...", 91, SaveText},
+        {"mnuPrint", "Print...", 107, {}},
+        {"-", "", 0, {}},
+        {"mnuSaveSettingz", "&Save Settings", 7, {}},
+        {"mnuSaveDefault", "&Default...", 0, SaveSlotCommand(1)},
+        {"mnuSaveTwo", "Two...", 0, SaveSlotCommand(2)},
+        {"mnuSaveThree", "Three...", 0, SaveSlotCommand(3)},
+        {"mnuSaveFour", "Four...", 0, SaveSlotCommand(4)},
+        {"mnuSaveFive", "Five...", 0, SaveSlotCommand(5)},
+        {"mnuExportSettings", "&Export Settings...", 17, {}},
+        {"-", "", 0, {}},
+        {"mnuOptions", "Options...", 6, {}},
+        {"-", "", 0, {}},
+        {"mnuLoadSettingz", "Load Settin&gs", 8, {}},
+        {"mnuLoadDefault", "Load Default", 0, LoadSlotCommand(1)},
+        {"mnuLoadTwo", "Load Two", 0, LoadSlotCommand(2)},
+        {"mnuLoadThree", "Load Three", 0, LoadSlotCommand(3)},
+        {"mnuLoadFour", "Load Four", 0, LoadSlotCommand(4)},
+        {"mnuLoadFive", "Load Five", 0, LoadSlotCommand(5)},
+        {"mnuImportSettings", "&Import Settings...", 18, {}},
+        {"-", "", 0, {}},
+        {"mnuFullScreen", "Full Screen (F11)", 9, {}},
+        {"mnuPrevious250", "S&how Previous 350...", 10, {}},
+        {"mnuSearch", "F&ind...", 11, {}},
+        {"mnuEditEdit", "Edit Window Text...", 112, {}},
+        {"mnuCopy", "C&opy Visible Text To Clipboard", 0, {}},
+        {"mnuAppend", "Appen&d Visible Text To Clipboard", 0, {}},
+        {"mnuStop", "S&top (Esc)", 12, StopReading},
+        {"mnuMenuSpeak", "-", 0, {}},
+        {"mnuHelp", "He&lp...", 13, {}},
+        {"mnuAbout", "&About...", 14, {}},
+        {"mnuCloseMenu", "Close Menu", 15, [](AppState&) {}},
+        {"mnuExit", "E&xit", 16, Exit},
+    };
+    return kCommands;
+}
+
+bool IsSubmenuItem(const QString& name) {
+    return (name.startsWith(QLatin1String("mnuSave")) && name != QLatin1String("mnuSaveText") &&
+            name != QLatin1String("mnuSaveSettingz")) ||
+           (name.startsWith(QLatin1String("mnuLoad")) && name != QLatin1String("mnuLoadSettingz")) ||
+           name == QLatin1String("mnuExportSettings") || name == QLatin1String("mnuImportSettings");
+}
+
+}  // namespace
+
+QVector<MenuItem> BuildPopupMenu(const AppState& app) {
+    QVector<MenuItem> items;
+    for (const Command& c : Commands()) {
+        const QString name = QString::fromLatin1(c.name);
+        if (name == QLatin1String("-")) {
+            items.append(Separator());
+            continue;
+        }
+        MenuItem item = Item(app, c);
+        if (name == QLatin1String("mnuMenuSpeak")) {
+            item.enabled = true;
+        } else if (name == QLatin1String("mnuSaveSettingz") || name == QLatin1String("mnuLoadSettingz")) {
+            item.enabled = true;
+        } else if (name == QLatin1String("mnuCopy") || name == QLatin1String("mnuAppend")) {
+            item.visible = false;
+            item.enabled = false;
+        } else if (name == QLatin1String("mnuSearch")) {
+            item.enabled = item.enabled && app.session.textActive;
+        } else if (name == QLatin1String("mnuFullScreen")) {
+            item.checked = app.session.fullScreen;
+        }
+        if (IsSubmenuItem(name)) {
+            items.last().children.append(item);
+        } else {
+            items.append(item);
+        }
+    }
+    return items;
+}
+
+const MenuItem* FindMenuItem(const QVector<MenuItem>& items, const QString& name) {
+    for (const MenuItem& item : items) {
+        if (item.name == name) {
+            return &item;
+        }
+        if (const MenuItem* child = FindMenuItem(item.children, name)) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+void ChooseMenuItem(AppState& app, const QString& name) {
+    const QVector<MenuItem> items = BuildPopupMenu(app);
+    const MenuItem* item = FindMenuItem(items, name);
+    if (item == nullptr || !item->enabled) {
+        return;
+    }
+    for (const Command& c : Commands()) {
+        if (name == QLatin1String(c.name) && c.run) {
+            c.run(app);
+            return;
+        }
+    }
+}
+
+void OpenPopupMenu(AppState& app, int x, int y) {
+    const QString chosen = app.windows().PopupMenu(BuildPopupMenu(app), x, y);
+    if (!chosen.isEmpty()) {
+        ChooseMenuItem(app, chosen);
+    }
+}

@@ -1,0 +1,293 @@
+#include "ui/Form1.h"
+
+#include "AppState.h"
+#include "engine/KeyboardMouse.h"
+#include "sources/OpenFile.h"
+#include "sources/Startup.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+
+Form1::Form1(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Lexiglide"));
+    setAcceptDrops(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    backColor_ = ColorOf(Rgb(0, 128, 192));
+    textColor_ = ColorOf(Rgb(192, 192, 192));
+    resize(8355 / 15, 3195 / 15);
+    canvas_ = QImage(size(), QImage::Format_RGB32);
+    canvas_.fill(backColor_);
+}
+
+QColor Form1::ColorOf(int rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF); }
+
+QFont Form1::FontOf(const FontSpec& spec) {
+    QFont font(spec.face);
+    font.setPixelSize(std::max(1, spec.height));
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+int Form1::ShiftState(Qt::KeyboardModifiers modifiers) {
+    int shift = 0;
+    if (modifiers & Qt::ShiftModifier) {
+        shift |= kShift;
+    }
+    if (modifiers & Qt::ControlModifier) {
+        shift |= kCtrl;
+    }
+    if (modifiers & Qt::AltModifier) {
+        shift |= kAlt;
+    }
+    return shift;
+}
+
+int Form1::VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers) {
+    const bool keypad = (modifiers & Qt::KeypadModifier) != 0;
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) {
+        return qtKey;  // Qt's letter codes are the virtual-key codes
+    }
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) {
+        return keypad ? 96 + (qtKey - Qt::Key_0) : qtKey;
+    }
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) {
+        return vk::F1 + (qtKey - Qt::Key_F1);
+    }
+    switch (qtKey) {
+        case Qt::Key_Backspace: return vk::Back;
+        case Qt::Key_Tab: return vk::Tab;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return vk::Return;
+        case Qt::Key_Shift: return vk::Shift;
+        case Qt::Key_Control: return vk::Control;
+        case Qt::Key_Alt: return vk::Menu;
+        case Qt::Key_Escape: return vk::Escape;
+        case Qt::Key_Space: return vk::Space;
+        case Qt::Key_PageUp: return vk::PageUp;
+        case Qt::Key_PageDown: return vk::PageDown;
+        case Qt::Key_End: return vk::End;
+        case Qt::Key_Home: return vk::Home;
+        case Qt::Key_Left: return vk::Left;
+        case Qt::Key_Up: return vk::Up;
+        case Qt::Key_Right: return vk::Right;
+        case Qt::Key_Down: return vk::Down;
+        case Qt::Key_Insert: return vk::Insert;
+        case Qt::Key_Delete: return vk::Delete;
+        case Qt::Key_Menu: return vk::Apps;
+        case Qt::Key_Plus: return keypad ? vk::Add : vk::Equals;
+        case Qt::Key_Minus: return keypad ? vk::Subtract : 189;
+        case Qt::Key_Asterisk: return keypad ? 106 : '8';
+        case Qt::Key_Equal: return vk::Equals;
+        case Qt::Key_Comma: return vk::Comma;
+        case Qt::Key_Period: return keypad ? 110 : vk::Period;
+        case Qt::Key_Slash: return keypad ? 111 : vk::Slash;
+        case Qt::Key_Less: return vk::Comma;
+        case Qt::Key_Greater: return vk::Period;
+        case Qt::Key_Question: return vk::Slash;
+        default: return 0;
+    }
+}
+
+void Form1::SetColors(int backColor, int textColor) {
+    backColor_ = ColorOf(backColor);
+    textColor_ = ColorOf(textColor);
+}
+
+void Form1::Clear() {
+    canvas_.fill(backColor_);
+    update();
+}
+
+void Form1::Fill(const Rect& rect) {
+    QPainter painter(&canvas_);
+    painter.fillRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), backColor_);
+}
+
+void Form1::DrawCentered(const QString& text, const Rect& rect, const FontSpec& font, DrawRole) {
+    QPainter painter(&canvas_);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(FontOf(font));
+    painter.setPen(textColor_);
+    painter.drawText(QRect(rect.left, rect.top, rect.Width(), rect.Height()),
+                     Qt::AlignCenter | Qt::TextDontClip | Qt::TextSingleLine, text);
+}
+
+void Form1::DrawWrapped(const QString& text, const Rect& rect, const FontSpec& font, Align align,
+                        DrawRole) {
+    QPainter painter(&canvas_);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(FontOf(font));
+    painter.setPen(textColor_);
+    const QRect r(rect.left, rect.top, rect.Width(), rect.Height());
+    painter.setClipRect(r);
+    const int horizontal = align == Align::Center  ? Qt::AlignHCenter
+                           : align == Align::Right ? Qt::AlignRight
+                                                   : Qt::AlignLeft;
+    painter.drawText(r, horizontal | Qt::AlignTop | Qt::TextWordWrap, text);
+}
+
+int Form1::MeasureWrapped(const QString& text, int width, const FontSpec& font) {
+    if (text.isEmpty()) {
+        return 0;
+    }
+    const QFontMetrics metrics(FontOf(font));
+    return metrics.boundingRect(QRect(0, 0, std::max(1, width), 1 << 24), Qt::TextWordWrap, text)
+        .height();
+}
+
+void Form1::Invalidate(const Rect& rect) {
+    update(QRect(rect.left, rect.top, rect.Width(), rect.Height()));
+}
+
+void Form1::Repaint() { update(); }
+
+void Form1::SetProgressLine(int x1, int y1, int x2, int y2) {
+    const QRect old = QRect(progress_.p1(), progress_.p2()).normalized().adjusted(-3, -3, 3, 3);
+    progress_ = QLine(x1, y1, x2, y2);
+    update(old);
+    update(QRect(progress_.p1(), progress_.p2()).normalized().adjusted(-3, -3, 3, 3));
+}
+
+void Form1::SetProgressLineVisible(bool visible) {
+    progressVisible_ = visible;
+    update();
+}
+
+void Form1::SetBusyPointer(bool busy) {
+    if (busy) {
+        setCursor(Qt::WaitCursor);
+    } else {
+        unsetCursor();
+    }
+}
+
+void Form1::NudgeMouse() {
+    const QPoint at = QCursor::pos();
+    QCursor::setPos(at + QPoint(1, 1));
+    QCursor::setPos(at);
+}
+
+int Form1::WindowState() const {
+    if (isMinimized()) {
+        return 1;
+    }
+    return isMaximized() ? 2 : 0;
+}
+
+void Form1::SetWindowState(int state) {
+    if (state == 1) {
+        setWindowState(Qt::WindowMinimized);
+    } else if (state == 2) {
+        setWindowState(Qt::WindowMaximized);
+    } else {
+        setWindowState(Qt::WindowNoState);
+    }
+}
+
+QRectF Form1::GeometryTwips() const {
+    const QRect g = frameGeometry();
+    return QRectF(g.x() * 15.0, g.y() * 15.0, g.width() * 15.0, g.height() * 15.0);
+}
+
+void Form1::SetGeometryTwips(const QRectF& g) {
+    setWindowState(Qt::WindowNoState);
+    move(qRound(g.x() / 15), qRound(g.y() / 15));
+    const QSize frame = frameGeometry().size() - geometry().size();
+    resize(std::max(1, qRound(g.width() / 15) - frame.width()),
+           std::max(1, qRound(g.height() / 15) - frame.height()));
+}
+
+void Form1::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.drawImage(event->rect(), canvas_, event->rect());
+    if (progressVisible_) {
+        painter.setCompositionMode(QPainter::RasterOp_NotSourceAndDestination);
+        painter.setPen(QPen(textColor_, 4));
+        painter.drawLine(progress_);
+    }
+}
+
+void Form1::resizeEvent(QResizeEvent* event) {
+    QImage grown(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    grown.fill(backColor_);
+    {
+        QPainter painter(&grown);
+        painter.drawImage(0, 0, canvas_);
+    }
+    canvas_ = grown;
+    QWidget::resizeEvent(event);
+    if (notifySizes_ && app_ != nullptr && event->oldSize() != event->size()) {
+        FormResize(*app_);
+    }
+}
+
+void Form1::keyPressEvent(QKeyEvent* event) {
+    if (app_ == nullptr) {
+        return;
+    }
+    const int shift = ShiftState(event->modifiers());
+    const int code = VirtualKey(event->key(), event->modifiers());
+    if (code != 0) {
+        KeyDown(*app_, code, shift);
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && (shift & kAlt) == 0) {
+        for (const QChar c : text) {
+            KeyPress(*app_, c.unicode());
+        }
+    }
+}
+
+void Form1::mousePressEvent(QMouseEvent* event) {
+    if (app_ == nullptr) {
+        return;
+    }
+    const int button = event->button() == Qt::RightButton ? kRightButton
+                       : event->button() == Qt::LeftButton ? kLeftButton
+                                                           : 4;
+    const QPoint at = event->position().toPoint();
+    MouseDown(*app_, button, ShiftState(event->modifiers()), at.x(), at.y());
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    if (app_ != nullptr) {
+        FormUnload(*app_);
+    }
+    event->accept();
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls() || event->mimeData()->hasText()) {
+        event->acceptProposedAction();
+    }
+    activateWindow();
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+    if (app_ == nullptr) {
+        return;
+    }
+    const QMimeData* data = event->mimeData();
+    QStringList files;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) {
+            files.append(url.toLocalFile());
+        }
+    }
+    event->acceptProposedAction();
+    if (!files.isEmpty()) {
+        DropFiles(*app_, files);
+    } else if (data->hasText()) {
+        DropText(*app_, data->text());
+    } else if (!data->urls().isEmpty()) {
+        DropText(*app_, data->urls().first().toString());
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/Surface.h"
+
+#include <QImage>
+#include <QWidget>
+
+struct AppState;
+
+// The main window. Its drawing area is a persistent image: what is drawn stays until erased.
+// Qt's key and mouse events become the program's KeyDown, KeyPress and MouseDown.
+class Form1 : public QWidget, public Surface {
+    Q_OBJECT
+public:
+    explicit Form1(QWidget* parent = nullptr);
+    void Attach(AppState* app) { app_ = app; }
+    // From now on size changes reach the program (after start-up has run).
+    void StartNotifyingSizes() { notifySizes_ = true; }
+
+    // Translation of Qt's events into the platform's virtual-key codes and shift states.
+    static int VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers);
+    static int ShiftState(Qt::KeyboardModifiers modifiers);
+
+    // Surface
+    int Width() const override { return canvas_.width(); }
+    int Height() const override { return canvas_.height(); }
+    void SetColors(int backColor, int textColor) override;
+    void Clear() override;
+    void Fill(const Rect& rect) override;
+    void DrawCentered(const QString& text, const Rect& rect, const FontSpec& font,
+                      DrawRole role) override;
+    void DrawWrapped(const QString& text, const Rect& rect, const FontSpec& font, Align align,
+                     DrawRole role) override;
+    int MeasureWrapped(const QString& text, int width, const FontSpec& font) override;
+    void Invalidate(const Rect& rect) override;
+    void Repaint() override;
+    void SetProgressLine(int x1, int y1, int x2, int y2) override;
+    void SetProgressLineVisible(bool visible) override;
+    QString Caption() const override { return windowTitle(); }
+    void SetCaption(const QString& caption) override { setWindowTitle(caption); }
+    void SetBusyPointer(bool busy) override;
+    bool IsForeground() const override { return isActiveWindow(); }
+    void NudgeMouse() override;
+    int WindowState() const override;
+    void SetWindowState(int state) override;
+    QRectF GeometryTwips() const override;
+    void SetGeometryTwips(const QRectF& geometry) override;
+    void SetFocus() override { activateWindow(), setFocus(); }
+    void Close() override { close(); }
+
+    const QImage& Canvas() const { return canvas_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    static QColor ColorOf(int rgb);
+    static QFont FontOf(const FontSpec& spec);
+
+    AppState* app_ = nullptr;
+    bool notifySizes_ = false;
+    QImage canvas_;
+    QColor backColor_;
+    QColor textColor_;
+    QLine progress_;
+    bool progressVisible_ = false;
+};

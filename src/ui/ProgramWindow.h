@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDialog>
+
+class QAbstractButton;
+class QWidget;
+
+// A window of the program. Its controls carry their code names as object names, so that the
+// headless driver can find and work them; OK and Cancel are named by the window.
+class ProgramWindow : public QDialog {
+    Q_OBJECT
+public:
+    using QDialog::QDialog;
+    virtual QAbstractButton* OkButton() const = 0;
+    virtual QAbstractButton* CancelButton() const { return nullptr; }
+    // The one text box or list an answer of the script goes into, if the window has one.
+    virtual QWidget* AnswerControl() const { return nullptr; }
+};

@@ -1,0 +1,10 @@
+#include "ui/WindowFactory.h"
+
+#include "ui/frmSpeechEngine.h"
+
+std::unique_ptr<ProgramWindow> CreateProgramWindow(AppState& app, const QString& codeName) {
+    if (codeName == QLatin1String("frmSpeechEngine")) {
+        return std::make_unique<frmSpeechEngine>(app);
+    }
+    return nullptr;
+}

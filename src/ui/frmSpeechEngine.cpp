@@ -1,0 +1,59 @@
+#include "ui/frmSpeechEngine.h"
+
+#include "AppState.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmSpeechEngine::frmSpeechEngine(AppState& app, QWidget* parent)
+    : ProgramWindow(parent), app_(app) {
+    setObjectName(QStringLiteral("frmSpeechEngine"));
+    setWindowTitle(app.uiText.Loaded(50, QStringLiteral("Choose a Voice")));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    List1_ = new QListWidget(this);
+    List1_->setObjectName(QStringLiteral("List1"));
+    btnOK_ = new QPushButton(app.uiText.Loaded(39, QStringLiteral("OK")), this);
+    btnOK_->setObjectName(QStringLiteral("btnOK"));
+    btnOK_->setDefault(true);
+    btnCancel_ = new QPushButton(app.uiText.Loaded(40, QStringLiteral("Cancel")), this);
+    btnCancel_->setObjectName(QStringLiteral("btnCancel"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK_);
+    buttons->addWidget(btnCancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(List1_);
+    layout->addLayout(buttons);
+
+    if (app.speech) {
+        const int count = app.speech->CountEngines();
+        for (int i = 1; i <= count; ++i) {
+            List1_->addItem(app.speech->ModeName(i));
+        }
+    }
+    if (app.settings.voiceIndex >= 1 && app.settings.voiceIndex <= List1_->count()) {
+        List1_->setCurrentRow(app.settings.voiceIndex - 1);
+    }
+    connect(btnOK_, &QPushButton::clicked, this, &frmSpeechEngine::btnOK_Click);
+    connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
+    resize(360, 300);
+}
+
+QAbstractButton* frmSpeechEngine::OkButton() const { return btnOK_; }
+QAbstractButton* frmSpeechEngine::CancelButton() const { return btnCancel_; }
+QWidget* frmSpeechEngine::AnswerControl() const { return List1_; }
+
+void frmSpeechEngine::btnOK_Click() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int chosen = List1_->currentRow() + 1;  // 0 when nothing is selected
+    if (app_.speech && chosen > 0) {
+        app_.speech->Select(chosen);
+    }
+    app_.settings.voiceIndex = chosen;
+    QApplication::restoreOverrideCursor();
+    accept();
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+struct DownloadState {
+    QString lastUrl;
+    QString siteRoot;
+    QString pageFolder;
+};

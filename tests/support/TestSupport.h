@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Runs lexiglide-cli with a script and collects what it printed.
+struct CliRun {
+    int exitCode = -1;
+    QStringList lines;  // stdout, one entry per line
+    QString errors;     // stderr
+
+    // Lines of one kind ("show", "caption", ...) with their arguments as JSON text.
+    QStringList Of(const QString& kind) const;
+    // The last `state` object printed.
+    QJsonObject LastState() const;
+    // All lines joined, for failure messages.
+    QString All() const { return lines.join(QLatin1Char('\n')); }
+};
+
+struct CliOptions {
+    QString programDir;  // empty: a fresh temporary folder
+    QString size;
+    QString args;
+    QString clock;
+};
+
+CliRun RunCli(const QString& script, const CliOptions& options = {});
+CliRun RunCliArgs(const QStringList& args, const QByteArray& input = {});
+// A JSON string literal for a text, for building scripts.
+QString Json(const QString& text);
+QString TestData(const QString& name);
+// Writes bytes to a file, creating folders.
+void WriteFile(const QString& path, const QByteArray& bytes);
