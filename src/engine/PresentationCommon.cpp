@@ -1,0 +1,50 @@
+#include "engine/PresentationCommon.h"
+
+#include "AppState.h"
+#include "engine/ReadingRun.h"
+
+Rect WordBand(const AppState& app) {
+    const Surface& surface = *app.platform.surface;
+    // fontSize × 20 is formed as a 16-bit value.
+    const auto twentieths = static_cast<qint16>(app.settings.fontSize * 20);
+    const int h = twentieths / (2 * app.platform.twipsPerPixel);
+    const int middle = surface.Height() / 2;
+    return Rect{0, middle - h, surface.Width(), middle + h};
+}
+
+FontSpec DisplayFont(const AppState& app) {
+    return FontSpec{app.settings.fontName, app.settings.fontSize};
+}
+
+void KeepAwake(AppState& app, double& lastNudge) {
+    const double now = app.clock().SecondsSinceMidnight();
+    if (now > lastNudge + 58 || now < lastNudge) {
+        if (app.surface().IsForeground()) {
+            app.surface().NudgeMouse();
+        }
+        lastNudge = now;
+    }
+}
+
+void EndOfTextWithSpeed(AppState& app, int& position) {
+    ReadingSession& s = app.session;
+    UpdateWordsPerMinute(app);
+    const QString wpm = QString::number(s.wordsPerMinute);
+    const QString ms = QString::number(app.settings.displayTime);
+    if (!s.fullScreen) {
+        app.surface().SetCaption(s.titleBase + QStringLiteral("... ") + app.uiText.Text(81) +
+                                 QStringLiteral("  ") + wpm + QStringLiteral("wpm  ") + ms +
+                                 QStringLiteral("ms"));
+    } else {
+        const Rect figures{12, 12, 250, 62};
+        app.surface().DrawCentered(QLatin1Char(' ') + wpm + QStringLiteral(" wpm  ") + ms +
+                                       QStringLiteral(" ms"),
+                                   figures, FontSpec{app.settings.fontName, 22}, DrawRole::Decoration);
+        app.surface().Invalidate(figures);
+    }
+    s.textActive = false;
+    app.control.typedNumber.clear();
+    s.textHasFile = false;
+    position = 0;
+    s.stopRequested = true;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/Geometry.h"
+
+struct AppState;
+
+// What the One Word, Multiple Words and Flash Card presentations share.
+
+// The band one font size tall, centred vertically, that is erased before each unit.
+Rect WordBand(const AppState& app);
+// The display font at the current size.
+FontSpec DisplayFont(const AppState& app);
+// Every 58 seconds (or when midnight passed) nudge the mouse while the window is in front, so
+// that screen savers and power saving stay away while the reader only watches.
+void KeepAwake(AppState& app, double& lastNudge);
+// End of the text in One Word and Multiple Words: the reading speed in the caption, or drawn in
+// the window in full screen; then the run ends. `position` is the presentation's position.
+void EndOfTextWithSpeed(AppState& app, int& position);
