@@ -33,6 +33,7 @@ struct AppState {
     SourceState sources;
     UiTextTable uiText;
     SettingsTable settingsTable;
+    SlotNameDialog slotNameDialog;
     LinkTable links;
     DownloadState web;
     PronunciationRuleTable pronunciation;

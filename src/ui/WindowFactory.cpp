@@ -1,8 +1,12 @@
 #include "ui/WindowFactory.h"
 
+#include "ui/Form3.h"
 #include "ui/frmSpeechEngine.h"
 
 std::unique_ptr<ProgramWindow> CreateProgramWindow(AppState& app, const QString& codeName) {
+    if (codeName == QLatin1String("Form3")) {
+        return std::make_unique<Form3>(app);
+    }
     if (codeName == QLatin1String("frmSpeechEngine")) {
         return std::make_unique<frmSpeechEngine>(app);
     }
