@@ -147,14 +147,23 @@ bool WriteSlot(AppState& app, int slot, const std::optional<QString>& caption) {
     const QString captionLine = caption ? StorableItem(*caption) : QString();
     const QByteArray bytes = SettingsFileBytes(next, captionLine);
 
+    // Unbuffered, so that a short write (a full disk, a size limit) shows in write()'s result
+    // instead of being lost in a flush that commit() does not check.
     QSaveFile file(app.settingsFilePath);
-    bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    written = written && file.commit();
-    if (!written) {
-        const QString reason = file.errorString();
+    QString failure;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        failure = file.errorString();
+    } else if (file.write(bytes) != bytes.size()) {
+        failure = file.error() != QFileDevice::NoError
+                      ? file.errorString()
+                      : QStringLiteral("Only part of it could be written; the disk may be full.");
         file.cancelWriting();
+    } else if (!file.commit()) {
+        failure = file.errorString();
+    }
+    if (!failure.isEmpty()) {
         app.dialogs().MessageBox(QStringLiteral("The settings could not be saved to %1.\n%2")
-                                     .arg(QDir::toNativeSeparators(app.settingsFilePath), reason));
+                                     .arg(QDir::toNativeSeparators(app.settingsFilePath), failure));
         return false;
     }
     app.settingsTable.cell = next.cell;
