@@ -1,5 +1,4 @@
-#include "AppState.h"
-#include "platform/headless/Headless.h"
+#include "HeadlessApp.h"
 #include "settings/SettingsFile.h"
 #include "ui/Form3.h"
 #include "ui/WindowFactory.h"
@@ -40,30 +39,19 @@ class Person : public ProgramWindows {
     void NotBuilt(const QString& what) override { ADD_FAILURE() << what.toStdString(); }
 };
 
+// The headless program with the person at its windows, reading numbers in `numbers`.
 struct Program {
-    QStringList log;
-    HeadlessLog headlessLog{[this](const QString& line) { log.append(line); }};
-    VirtualClock clock{headlessLog, 43200};
-    RecordingSurface surface{headlessLog, clock, 1000, 700};
-    AnswerQueue answers;
-    RecordingDesktop desktop{headlessLog, clock, answers};
+    HeadlessApp h;
     Person person;
-    Platform platform;
-    std::unique_ptr<AppState> app;
+    RecordingSurface& surface = h.surface;
 
-    explicit Program(const QString& folder, const QLocale& numbers) {
-        platform.surface = &surface;
-        platform.pump = &clock;
-        platform.clock = &clock;
-        platform.clipboard = &desktop;
-        platform.shell = &desktop;
-        platform.dialogs = &desktop;
-        platform.windows = &person;
-        platform.programDir = folder;
-        app = std::make_unique<AppState>(platform);
-        app->numberLocale = numbers;
-        app->settingsFilePath = folder + QStringLiteral("/Lexiglide.ini");
+    Program(const QString& folder, const QLocale& numbers) {
+        h.platform.windows = &person;
+        h.platform.programDir = folder;
+        h.app->numberLocale = numbers;
+        h.app->settingsFilePath = h.app->ProgramFile(QStringLiteral("Lexiglide.ini"));
     }
+    AppState& App() { return *h.app; }
 };
 
 TEST(SlotsInProcess, ADecimalCommaLocaleWritesAndReadsItsOwnSeparator) {
@@ -71,12 +59,12 @@ TEST(SlotsInProcess, ADecimalCommaLocaleWritesAndReadsItsOwnSeparator) {
     const QLocale german(QLocale::German);
     {
         Program p(dir.path(), german);
-        p.app->settings.pauseMultipliers.entry[5] = 1.25;
-        p.app->settings.pauseMultipliers.entry[23] = 0.5;
+        p.App().settings.pauseMultipliers.entry[5] = 1.25;
+        p.App().settings.pauseMultipliers.entry[23] = 0.5;
         p.surface.SetWindowState(0);
         p.surface.SetGeometryTwips(QRectF(307.5, 1200, 9000, 4000.5));
         p.person.answer = QStringLiteral("Komma");
-        SaveSlot(*p.app, 3);
+        SaveSlot(p.App(), 3);
         ASSERT_EQ(p.person.opened, QStringList{QStringLiteral("Form3")});
     }
     QFile file(dir.filePath(QStringLiteral("Lexiglide.ini")));
@@ -91,8 +79,8 @@ TEST(SlotsInProcess, ADecimalCommaLocaleWritesAndReadsItsOwnSeparator) {
     EXPECT_EQ(items[35 + 2], "25\"");
 
     Program q(dir.path(), german);
-    LoadSlot(*q.app, 3);
-    const Settings& s = q.app->settings;
+    LoadSlot(q.App(), 3);
+    const Settings& s = q.App().settings;
     EXPECT_DOUBLE_EQ(s.pauseMultipliers.entry[5], 1.25);
     EXPECT_DOUBLE_EQ(s.pauseMultipliers.entry[23], 0.5);
     EXPECT_DOUBLE_EQ(s.pauseMultipliers.entry[6], 1.2);
@@ -100,15 +88,15 @@ TEST(SlotsInProcess, ADecimalCommaLocaleWritesAndReadsItsOwnSeparator) {
     EXPECT_FLOAT_EQ(s.windowHeight, 4000.5f);
     EXPECT_EQ(q.surface.WindowState(), 0);
     EXPECT_EQ(q.surface.GeometryTwips(), QRectF(307.5, 1200, 9000, 4000.5));
-    EXPECT_EQ(q.app->menuCaptions.value(QStringLiteral("mnuLoadThree")), QStringLiteral(" Komma"));
+    EXPECT_EQ(q.App().menuCaptions.value(QStringLiteral("mnuLoadThree")), QStringLiteral(" Komma"));
 }
 
 TEST(SlotsInProcess, TheNameDialogShowsTheSlotAndSelectsItsName) {
     QTemporaryDir dir;
     Program p(dir.path(), QLocale::c());
-    p.app->slotNameDialog.label = QStringLiteral("&Default...");
-    p.app->slotNameDialog.name = QStringLiteral("Evening");
-    std::unique_ptr<ProgramWindow> window = CreateProgramWindow(*p.app, QStringLiteral("Form3"));
+    p.App().slotNameDialog.label = QStringLiteral("&Default...");
+    p.App().slotNameDialog.name = QStringLiteral("Evening");
+    std::unique_ptr<ProgramWindow> window = CreateProgramWindow(p.App(), QStringLiteral("Form3"));
     ASSERT_TRUE(window);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Save Current Settings"));
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
@@ -126,8 +114,8 @@ TEST(SlotsInProcess, TheNameDialogShowsTheSlotAndSelectsItsName) {
     window->show();
     text->setText(QStringLiteral("Night"));
     window->reject();  // Esc
-    EXPECT_FALSE(p.app->slotNameDialog.accepted);
-    EXPECT_EQ(p.app->slotNameDialog.name, QStringLiteral("Evening"));
+    EXPECT_FALSE(p.App().slotNameDialog.accepted);
+    EXPECT_EQ(p.App().slotNameDialog.name, QStringLiteral("Evening"));
 }
 
 }  // namespace
