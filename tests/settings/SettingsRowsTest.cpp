@@ -88,8 +88,12 @@ TEST(SettingsRows, TextsThatDoNotConvertChangeNothing) {
 TEST(SettingsRows, DecimalCommaFileStillReadsWithDecimalPoint) {
     // A file written under a decimal-point locale and read under a decimal-comma one.
     Settings s;
-    ASSERT_TRUE(SetRowFromText(s, 35, QStringLiteral("1.5"), QLocale(QLocale::German)));
-    EXPECT_DOUBLE_EQ(s.pauseMultipliers.entry[5], 1.5);
+    for (const char* text : {"1.5", "1.234", "1234.5"}) {
+        ASSERT_TRUE(SetRowFromText(s, 35, QString::fromLatin1(text), QLocale(QLocale::German)));
+        EXPECT_DOUBLE_EQ(s.pauseMultipliers.entry[5], QByteArray(text).toDouble()) << text;
+    }
+    // Thousands marks are never written, so they are not taken either.
+    EXPECT_FALSE(SetRowFromText(s, 3, QStringLiteral("1,000"), QLocale(QLocale::English)));
 }
 
 }  // namespace
