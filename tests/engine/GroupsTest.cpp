@@ -1,37 +1,8 @@
-#include "TestSupport.h"
+#include "PresentationScript.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Reads `text` from the clipboard in Multiple Words mode without pausing at the first group.
-// `before` runs ahead of the start (settings), `during` is delivered while the run goes on.
-CliRun ReadGroups(const QString& text, const QString& before, const QString& during = {}) {
-    const QString script = QStringLiteral("set mode 2\nset stopRequested false\n") + before +
-                           QStringLiteral("\nclipboard ") + Json(text) +
-                           QStringLiteral("\nmenu mnuClipboard\n") + during +
-                           QStringLiteral("\nat 100000000 state\n");
-    return RunCli(script);
-}
-
-QStringList Quoted(const QStringList& texts) {
-    QStringList out;
-    for (const QString& t : texts) {
-        out.append(Json(t));
-    }
-    return out;
-}
-
-// The log without the state line, for comparing whole runs.
-QStringList Events(const CliRun& run) {
-    QStringList out;
-    for (const QString& line : run.lines) {
-        if (!line.section(QLatin1Char(' '), 1, 1).startsWith(QLatin1String("state"))) {
-            out.append(line);
-        }
-    }
-    return out;
-}
 
 struct GroupCase {
     const char* name;
@@ -60,7 +31,7 @@ TEST(PresentGroups, GathersWordsUntilTheGroupIsLongEnough) {
     for (const GroupCase& c : cases) {
         SCOPED_TRACE(c.name);
         const CliRun run =
-            ReadGroups(c.text, QStringLiteral("set groupLength %1").arg(c.groupLength));
+            ReadInMode(2, c.text, QStringLiteral("set groupLength %1").arg(c.groupLength));
         ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
         EXPECT_EQ(run.Of(QStringLiteral("show")), Quoted(c.groups)) << run.All().toStdString();
         EXPECT_EQ(run.LastState()[QStringLiteral("wordsShown")].toInt(), c.wordsShown);
@@ -68,17 +39,14 @@ TEST(PresentGroups, GathersWordsUntilTheGroupIsLongEnough) {
 }
 
 TEST(PresentGroups, TheLastGroupIsFollowedAtOnceByTheFigures) {
-    const CliRun run = ReadGroups(QStringLiteral("one two three four five six"), {});
+    const CliRun run = ReadInMode(2, QStringLiteral("one two three four five six"));
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     // 23 characters use entry 21 (2): 200 + 200 × 2.
-    EXPECT_EQ(Events(run),
-              (QStringList{
-                  QStringLiteral("0 caption \"Lexiglide... Clipboard Text\""),
-                  QStringLiteral("0 show \"one two three four five\""),
-                  QStringLiteral("0 wait 600"),
-                  QStringLiteral("600 show \"six\""),
-                  QStringLiteral("600 caption \"Lexiglide... Finished  598wpm  200ms\""),
-              }));
+    EXPECT_EQ(Events(run), std::string(R"(0 caption "Lexiglide... Clipboard Text"
+0 show "one two three four five"
+0 wait 600
+600 show "six"
+600 caption "Lexiglide... Finished  598wpm  200ms")"));
     const QJsonObject state = run.LastState();
     EXPECT_FALSE(state[QStringLiteral("textActive")].toBool());
     EXPECT_TRUE(state[QStringLiteral("stopRequested")].toBool());
@@ -100,7 +68,7 @@ TEST(PresentGroups, GroupTimeComesFromTheLengthAloneRoundedHalvesToEven) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const CliRun run = ReadGroups(c.text, c.settings);
+        const CliRun run = ReadInMode(2, c.text, c.settings);
         ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
         const QStringList waits = run.lines.filter(QStringLiteral(" wait "));
         ASSERT_FALSE(waits.isEmpty()) << run.All().toStdString();
@@ -110,57 +78,58 @@ TEST(PresentGroups, GroupTimeComesFromTheLengthAloneRoundedHalvesToEven) {
 
 TEST(PresentGroups, FlashedGroupsAreFollowedByTheBlankTime) {
     const CliRun run =
-        ReadGroups(QStringLiteral("one two"), QStringLiteral("set groupLength 1\nset flashWords 1\n"
-                                                             "set blankTime 100"));
+        ReadInMode(2, QStringLiteral("one two"),
+                   QStringLiteral("set groupLength 1\nset flashWords 1\nset blankTime 100"));
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    const QStringList events = Events(run);
-    EXPECT_EQ(events.mid(1, 4), (QStringList{
-                                    QStringLiteral("0 show \"one\""),
-                                    QStringLiteral("0 wait 400"),
-                                    QStringLiteral("400 wait 100"),
-                                    QStringLiteral("500 show \"two\""),
-                                }));
+    EXPECT_EQ(Events(run), std::string(R"(0 caption "Lexiglide... Clipboard Text"
+0 show "one"
+0 wait 400
+400 wait 100
+500 show "two"
+500 caption "Lexiglide... Finished  240wpm  200ms")"));
 }
 
 TEST(PresentGroups, AStopSpeaksTheGroupAndOnlyTheLastOneEndsTheText) {
     struct Case {
         const char* name;
         QString text;
-        bool ends;
+        std::string events;
         int position;
     };
+    // The group on which reading stops is spoken and still waited for.
     const Case cases[] = {
-        {"stop on the last group", "one two", true, 0},
-        {"stop inside the text", "one two three", false, 8},
+        {"stop on the last group", "one two", R"(0 caption "Lexiglide... Clipboard Text"
+0 show "one"
+0 wait 400
+400 show "two"
+400 speak "two:"
+400 wait 400
+800 caption "Lexiglide... Finished  149wpm  200ms")",
+         0},
+        {"stop inside the text", "one two three", R"(0 caption "Lexiglide... Clipboard Text"
+0 show "one"
+0 wait 400
+400 show "two"
+400 speak "two:"
+400 wait 400)",
+         8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const CliRun run = ReadGroups(
-            c.text, QStringLiteral("speech on\nset useTextToSpeech 1\nset groupLength 1"),
+        const CliRun run = ReadInMode(
+            2, c.text, QStringLiteral("speech on\nset useTextToSpeech 1\nset groupLength 1"),
             QStringLiteral("at 400 set stopRequested true"));
         ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
-        const QStringList events = Events(run);
-        // The group on which reading stops is spoken and still waited for.
-        ASSERT_GE(events.size(), 6) << run.All().toStdString();
-        EXPECT_EQ(events.mid(1, 5), (QStringList{
-                                        QStringLiteral("0 show \"one\""),
-                                        QStringLiteral("0 wait 400"),
-                                        QStringLiteral("400 show \"two\""),
-                                        QStringLiteral("400 speak \"two:\""),
-                                        QStringLiteral("400 wait 400"),
-                                    }));
-        const bool finished =
-            !run.Of(QStringLiteral("caption")).filter(QStringLiteral("Finished")).isEmpty();
-        EXPECT_EQ(finished, c.ends);
+        EXPECT_EQ(Events(run), c.events);
         const QJsonObject state = run.LastState();
-        EXPECT_EQ(state[QStringLiteral("textActive")].toBool(), !c.ends);
+        EXPECT_EQ(state[QStringLiteral("textActive")].toBool(), c.position != 0);
         EXPECT_EQ(state[QStringLiteral("readingPosition")].toInt(), c.position);
         EXPECT_TRUE(state[QStringLiteral("stopRequested")].toBool());
     }
 }
 
 TEST(PresentGroups, CyclingStartsOverUnlessTheTextIsOneGroup) {
-    const CliRun cycling = ReadGroups(QStringLiteral("a b"),
+    const CliRun cycling = ReadInMode(2, QStringLiteral("a b"),
                                       QStringLiteral("set groupLength 1\nset cycleContinuously 1"),
                                       QStringLiteral("at 1000 set stopRequested true"));
     ASSERT_EQ(cycling.exitCode, 0) << cycling.errors.toStdString();
@@ -170,7 +139,7 @@ TEST(PresentGroups, CyclingStartsOverUnlessTheTextIsOneGroup) {
     EXPECT_TRUE(cycling.LastState()[QStringLiteral("textActive")].toBool());
 
     const CliRun single =
-        ReadGroups(QStringLiteral("a"), QStringLiteral("set cycleContinuously 1"));
+        ReadInMode(2, QStringLiteral("a"), QStringLiteral("set cycleContinuously 1"));
     ASSERT_EQ(single.exitCode, 0) << single.errors.toStdString();
     EXPECT_EQ(single.Of(QStringLiteral("show")), Quoted({"a"}));
     EXPECT_FALSE(single.LastState()[QStringLiteral("textActive")].toBool());
@@ -178,7 +147,7 @@ TEST(PresentGroups, CyclingStartsOverUnlessTheTextIsOneGroup) {
 
 TEST(PresentGroups, NudgesTheMouseEveryFiftyEightSeconds) {
     // Every group stays 20 s: the nudge comes with the group drawn at 60 s.
-    const CliRun run = ReadGroups(QStringLiteral("a b c d e"),
+    const CliRun run = ReadInMode(2, QStringLiteral("a b c d e"),
                                   QStringLiteral("set groupLength 1\nset displayTime 10000"));
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.lines.filter(QStringLiteral(" nudge")),
