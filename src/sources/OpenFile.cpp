@@ -3,31 +3,27 @@
 #include "AppState.h"
 #include "engine/ReadingRun.h"
 
-void OpenFile(AppState& app) {
-    app.windows().NotBuilt(QStringLiteral("OpenFile"));
-}
-void LoadClipboardText(AppState& app) {
-    if (app.settings.InMode(ReadingMode::TypeYourOwn)) {
-        app.dialogs().MessageBox(
-            app.uiText.Loaded(79, QStringLiteral("Please switch to another mode.")));
-        return;
+void OpenFile(AppState& app) { app.windows().NotBuilt(QStringLiteral("OpenFile")); }
+// Every command that brings in a text refuses while the reader types.
+bool RefuseInTypeYourOwn(AppState& app) {
+    if (!app.settings.InMode(ReadingMode::TypeYourOwn)) {
+        return false;
     }
-    ReadingSession& s = app.session;
-    s.pendingTextReady = false;
-    s.textActive = false;
-    s.readingPosition = 0;
-    Start(app);
+    app.dialogs().MessageBox(
+        app.uiText.Loaded(79, QStringLiteral("Please switch to another mode.")));
+    return true;
 }
 
-void LoadAFile(AppState& app) {
-    app.windows().NotBuilt(QStringLiteral("mnuOpenFile"));
+void LoadClipboardText(AppState& app) {
+    if (RefuseInTypeYourOwn(app)) {
+        return;
+    }
+    app.session.pendingTextReady = false;
+    app.session.textActive = false;
+    app.session.readingPosition = 0;
+    Start(app);
 }
-void OpenFolder(AppState& app) {
-    app.windows().NotBuilt(QStringLiteral("mnuOpenFolder"));
-}
-void DropFiles(AppState& app, const QStringList&) {
-    app.windows().NotBuilt(QStringLiteral("drops"));
-}
-void DropText(AppState& app, const QString&) {
-    app.windows().NotBuilt(QStringLiteral("drops"));
-}
+void LoadAFile(AppState& app) { app.windows().NotBuilt(QStringLiteral("mnuOpenFile")); }
+void OpenFolder(AppState& app) { app.windows().NotBuilt(QStringLiteral("mnuOpenFolder")); }
+void DropFiles(AppState& app, const QStringList&) { app.windows().NotBuilt(QStringLiteral("drops")); }
+void DropText(AppState& app, const QString&) { app.windows().NotBuilt(QStringLiteral("drops")); }

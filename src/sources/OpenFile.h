@@ -7,6 +7,8 @@ struct AppState;
 // Reads the file at currentFilePath (through the gzip and PGP steps), converts HTML and hands the
 // text to Start, shown paused at its first unit. Reports its own failures.
 void OpenFile(AppState& app);
+// In Type Your Own mode: tells the reader to switch modes and returns true.
+bool RefuseInTypeYourOwn(AppState& app);
 // The "Load Clipboard Text", "Load a File..." and "Open Folder..." commands.
 void LoadClipboardText(AppState& app);
 void LoadAFile(AppState& app);
