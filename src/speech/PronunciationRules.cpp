@@ -108,20 +108,24 @@ std::optional<QString> ApplyRule(const PronunciationRule& rule, bool ignoreCase,
         return std::nullopt;
     }
     const int groups = re.captureCount();
+    const qsizetype length = text.size();
     QString out;
     qsizetype copied = 0;
+    bool emptyAtEnd = false;
     QRegularExpressionMatchIterator it = re.globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
         out.append(QStringView(text).mid(copied, match.capturedStart(0) - copied));
         AppendReplacement(out, rule.replacement, match, groups);
         copied = match.capturedEnd(0);
+        emptyAtEnd = match.capturedLength(0) == 0 && copied == length;
         if (out.size() > kMaxResultLength) {
             return std::nullopt;
         }
     }
-    // An engine that gave up (match limit, stack) leaves the iterator invalid.
-    if (!it.isValid()) {
+    // An engine that gave up (match limit, stack) leaves the iterator invalid; so does the step
+    // past an empty match at the very end, which is no failure.
+    if (!it.isValid() && !emptyAtEnd) {
         return std::nullopt;
     }
     out.append(QStringView(text).mid(copied));
