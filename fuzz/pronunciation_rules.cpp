@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray rest(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     const qsizetype split = rest.indexOf('\0');
     const QByteArray file = split < 0 ? rest : rest.left(split);
-    const QString text = split < 0 ? QStringLiteral("the text to speak")
-                                   : QString::fromUtf8(rest.mid(split + 1));
+    const QString text =
+        split < 0 ? QStringLiteral("the text to speak") : QString::fromUtf8(rest.mid(split + 1));
 
     const std::optional<QVector<PronunciationRule>> rules = ParsePronunciationRules(file);
     if (!rules) {
