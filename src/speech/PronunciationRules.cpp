@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "settings/TextCodec.h"
+#include "sources/SizeCap.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -179,7 +180,8 @@ void LoadPronunciationRules(AppState& app) {
         return;
     }
     QFile file(app.ProgramFile(QStringLiteral("phonetics.txt")));
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A file past the size cap is skipped like a damaged one.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxLoadBytes) {
         return;
     }
     const QByteArray bytes = file.readAll();

@@ -4,6 +4,7 @@
 #include "speech/PronunciationRules.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 #include <QWidget>
 
@@ -161,6 +162,10 @@ TEST(LoadPronunciationRules, ReadsTheFileInTheProgramFolder) {
         EXPECT_EQ(h.app->pronunciation.rules.size(), c.count);
         EXPECT_TRUE(h.app->pronunciation.scriptEngineVersion.startsWith(QLatin1String("PCRE2 ")));
     }
+    HeadlessApp folder;
+    ASSERT_TRUE(QDir(folder.programDir.path()).mkdir(QStringLiteral("phonetics.txt")));
+    LoadPronunciationRules(*folder.app);
+    EXPECT_FALSE(folder.app->pronunciation.rulesLoaded);
 }
 
 TEST(LoadPronunciationRules, ARefreshReadsTheFileAgain) {
