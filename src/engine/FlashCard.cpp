@@ -5,6 +5,8 @@
 #include "engine/PresentationCommon.h"
 #include "engine/ReadingRun.h"
 
+#include <algorithm>
+
 namespace {
 
 // Reads the line after `position` into visibleText: leading blanks and tabs skipped, a tab inside
@@ -12,7 +14,8 @@ namespace {
 // card's first step, so LF-only texts give the same cards as CR LF texts.
 void CollectCard(AppState& app, const QString& text, int& position) {
     ReadingSession& s = app.session;
-    const int length = s.textLength;
+    // A handler may have replaced the text during event processing; never read past its end.
+    const int length = std::min(s.textLength, static_cast<int>(text.size()));
     ++position;
     while (position <= length &&
            (text[position - 1] == QLatin1Char(' ') || text[position - 1] == QLatin1Char('\t'))) {

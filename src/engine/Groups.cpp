@@ -5,6 +5,8 @@
 #include "engine/PresentationCommon.h"
 #include "engine/ReadingRun.h"
 
+#include <algorithm>
+
 namespace {
 
 // Gathers the words of one group from the character after `position`, up to groupLength
@@ -12,7 +14,8 @@ namespace {
 // line breaks end words but not the group. Returns whether a group was collected at all.
 bool CollectGroup(AppState& app, const QString& text, int& position) {
     ReadingSession& s = app.session;
-    const int length = s.textLength;
+    // A handler may have replaced the text during event processing; never read past its end.
+    const int length = std::min(s.textLength, static_cast<int>(text.size()));
     bool collected = false;
     while (position <= length) {
         collected = true;
