@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sources/SizeCap.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,11 @@ struct SourceState {
     bool pgpTempActive = false;
     QString sourcePath;
 
+    // Names of the archive last listed, in archive order (folder entries left out).
     QStringList memberList;
+    int memberCount = 0;
     int memberChoice = -1;
+
+    // The most a file, an archive member or a gzip output may hold; tests lower it.
+    qint64 maxLoadBytes = kMaxLoadBytes;
 };
