@@ -6,7 +6,7 @@
 #include <optional>
 
 class Clipboard {
-  public:
+public:
     virtual ~Clipboard() = default;
     virtual bool HasText() const = 0;
     virtual QString Text() const = 0;
@@ -16,7 +16,7 @@ class Clipboard {
 
 // The system's "open" action for a file, folder or address.
 class Shell {
-  public:
+public:
     virtual ~Shell() = default;
     virtual void Open(const QString& target) = 0;
 };
@@ -38,7 +38,7 @@ struct FontChoice {
 
 // Message boxes and the common dialogs, all modal on the main window.
 class Dialogs {
-  public:
+public:
     virtual ~Dialogs() = default;
     virtual void MessageBox(const QString& text, const QString& title = {}) = 0;
     // Yes/No question; true for Yes.

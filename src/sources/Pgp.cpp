@@ -22,9 +22,7 @@ void DecryptTextIfPgp(AppState& app) {
     }
 }
 
-void DecryptFile(AppState& app) {
-    app.windows().NotBuilt(QStringLiteral("PGP decryption"));
-}
+void DecryptFile(AppState& app) { app.windows().NotBuilt(QStringLiteral("PGP decryption")); }
 
 void WipeAndDelete(const QString& path) {
     const qint64 length = QFileInfo(path).size();

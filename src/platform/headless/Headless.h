@@ -13,18 +13,18 @@
 // would see or hear is written to the log as `T KIND ARG`.
 
 class HeadlessLog {
-  public:
+public:
     explicit HeadlessLog(std::function<void(const QString&)> sink) : sink_(std::move(sink)) {}
     void Emit(qint64 tickMs, const QString& kind, const QJsonValue& arg = QJsonValue::Undefined);
     void EmitRaw(qint64 tickMs, const QString& kind, const QString& rest);
     static QString Json(const QJsonValue& value);
 
-  private:
+private:
     std::function<void(const QString&)> sink_;
 };
 
 class VirtualClock : public Clock, public EventPump {
-  public:
+public:
     VirtualClock(HeadlessLog& log, double startSeconds) : log_(log), startSeconds_(startSeconds) {}
     qint64 TickCount() const override { return tickMs_; }
     double SecondsSinceMidnight() const override;
@@ -40,7 +40,7 @@ class VirtualClock : public Clock, public EventPump {
     // Delivers input due up to a tick while the clock moves there.
     std::function<void(qint64)> deliverUntil;
 
-  private:
+private:
     HeadlessLog& log_;
     double startSeconds_;
     qint64 tickMs_ = 0;
@@ -51,7 +51,7 @@ QStringList WrapLines(const QString& text, int width, int fontHeight);
 int CharWidth(int fontHeight);
 
 class RecordingSurface : public Surface {
-  public:
+public:
     RecordingSurface(HeadlessLog& log, const Clock& clock, int width, int height)
         : log_(log), clock_(clock), width_(width), height_(height) {}
     int Width() const override { return width_; }
@@ -86,7 +86,7 @@ class RecordingSurface : public Surface {
     bool progressVisible_ = false;
     int progress_[4] = {0, 0, 0, 0};
 
-  private:
+private:
     HeadlessLog& log_;
     const Clock& clock_;
     int width_;
@@ -98,17 +98,17 @@ class RecordingSurface : public Surface {
 
 // Answers queued by the script: "ok", "cancel", "yes", "no" or a text.
 class AnswerQueue {
-  public:
+public:
     void Push(const QString& answer) { answers_.push_back(answer); }
     bool Empty() const { return answers_.empty(); }
     QString Pop();
 
-  private:
+private:
     std::deque<QString> answers_;
 };
 
 class RecordingDesktop : public Clipboard, public Shell, public Dialogs {
-  public:
+public:
     RecordingDesktop(HeadlessLog& log, const Clock& clock, AnswerQueue& answers)
         : log_(log), clock_(clock), answers_(answers) {}
     // Clipboard
@@ -130,7 +130,7 @@ class RecordingDesktop : public Clipboard, public Shell, public Dialogs {
     std::optional<FontChoice> ChooseFont(const FontChoice& start) override;
     std::optional<int> ChooseColor(int rgb) override;
 
-  private:
+private:
     QString TextAnswer();
     HeadlessLog& log_;
     const Clock& clock_;
@@ -141,7 +141,7 @@ class RecordingDesktop : public Clipboard, public Shell, public Dialogs {
 
 // A speech engine with two voices that records what it is asked to say.
 class RecordingSpeech : public SpeechEngine {
-  public:
+public:
     RecordingSpeech(HeadlessLog& log, const Clock& clock) : log_(log), clock_(clock) {}
     int CountEngines() override { return 2; }
     QString ModeName(int voice) override;
@@ -150,7 +150,7 @@ class RecordingSpeech : public SpeechEngine {
     void AudioReset() override;
     int selected = 0;
 
-  private:
+private:
     HeadlessLog& log_;
     const Clock& clock_;
 };

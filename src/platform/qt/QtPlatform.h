@@ -9,7 +9,7 @@ class QWidget;
 // Time on the real clock; waits let painting through and keep input for the next
 // ProcessEvents.
 class QtEventPump : public EventPump, public Clock {
-  public:
+public:
     QtEventPump();
     void ProcessEvents() override;
     qint64 NowMicros() const override;
@@ -18,13 +18,13 @@ class QtEventPump : public EventPump, public Clock {
     qint64 TickCount() const override;
     double SecondsSinceMidnight() const override;
 
-  private:
+private:
     QElapsedTimer timer_;
 };
 
 // The system clipboard, the shell's "open" and the standard dialogs, owned by the main window.
 class QtDesktop : public Clipboard, public Shell, public Dialogs {
-  public:
+public:
     explicit QtDesktop(QWidget* owner) : owner_(owner) {}
     bool HasText() const override;
     QString Text() const override;
@@ -40,19 +40,19 @@ class QtDesktop : public Clipboard, public Shell, public Dialogs {
     std::optional<FontChoice> ChooseFont(const FontChoice& start) override;
     std::optional<int> ChooseColor(int rgb) override;
 
-  private:
+private:
     QWidget* owner_;
 };
 
 // The program's windows run modally over the main window; the pop-up menu is a QMenu.
 class QtWindows : public ProgramWindows {
-  public:
+public:
     explicit QtWindows(QWidget* owner) : owner_(owner) {}
     bool ShowModal(AppState& app, const QString& codeName) override;
     QString PopupMenu(const QVector<MenuItem>& items, int x, int y) override;
     void NotBuilt(const QString& what) override;
 
-  private:
+private:
     QWidget* owner_;
 };
 
