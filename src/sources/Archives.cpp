@@ -231,6 +231,7 @@ void ZippityDooDah(AppState& app) {
     }
     s.archivePath = archive;
     s.currentFilePath = target;
+    src.extractedFilePath = target;
     src.extractedFromArchive = true;
 }
 
@@ -264,6 +265,7 @@ bool ExtractBookmarkedMember(AppState& app) {
     }
     // On failure the open that follows finds no file, says so and removes the folder.
     s.currentFilePath = target;
+    src.extractedFilePath = target;
     src.extractedFromArchive = true;
     return true;
 }
@@ -271,7 +273,7 @@ bool ExtractBookmarkedMember(AppState& app) {
 void RemoveExtractedMember(AppState& app) {
     SourceState& src = app.sources;
     src.extractedFromArchive = false;
-    const QString file = app.session.currentFilePath;
+    const QString file = src.extractedFilePath;
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile::remove(file);
     QDir().rmdir(src.archiveTempFolder);

@@ -137,7 +137,9 @@ void OpenFile(AppState& app) {
         return;
     }
     QString shownName = path;
-    if (src.extractedFromArchive) {
+    // A member of an archive is shown by the archive's name, also when it was packed once more.
+    const bool fromArchive = src.extractedFromArchive;
+    if (fromArchive) {
         RemoveExtractedMember(app);
         shownName = s.archivePath + QStringLiteral(">>") + src.archiveMemberName;
     }
@@ -146,13 +148,17 @@ void OpenFile(AppState& app) {
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QFile::remove(path);
         path = src.sourcePath;
-        shownName = src.sourcePath;
+        if (!fromArchive) {
+            shownName = src.sourcePath;
+        }
     }
     if (src.pgpTempActive) {
         src.pgpTempActive = false;
         WipeAndDelete(path);
         path = src.sourcePath;
-        shownName = src.sourcePath;
+        if (!fromArchive) {
+            shownName = src.sourcePath;
+        }
     }
     if (IsHtmlPath(path)) {
         s.htmlFromClipboard = false;

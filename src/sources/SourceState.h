@@ -18,6 +18,9 @@ struct SourceState {
 
     bool extractedFromArchive = false;
     QString archiveTempFolder;
+    // The member file in that folder (the gzip step may have put its own copy into
+    // currentFilePath meanwhile).
+    QString extractedFilePath;
     QString archiveMemberName;
     bool gunzipTempActive = false;
     bool pgpTempActive = false;
