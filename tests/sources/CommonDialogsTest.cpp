@@ -84,4 +84,18 @@ TEST(CommonDialogs, OpenDialogStartsInTheLastFolderAndKeepsTheChosenOne) {
     }
 }
 
+TEST(CommonDialogs, SaveDialogStartsInTheWorkingFolderUnderItsOwnTitle) {
+    Harness h;
+    h.app->settings.lastFolder = QStringLiteral("/somewhere/else/");
+    const QList<FileFilter> filters{{QStringLiteral("Texts"), QStringLiteral("*.txt")}};
+    h.answers.Push(QStringLiteral(" /home/reader/notes.txt  "));
+    EXPECT_EQ(AskSaveFileName(*h.app, filters, QStringLiteral("txt")),
+              QStringLiteral("/home/reader/notes.txt"));
+    EXPECT_EQ(h.desktop.saveTitle, QStringLiteral("Save File"));
+    EXPECT_EQ(h.desktop.saveStartFolder, h.platform.workingDir);
+    EXPECT_EQ(h.app->settings.lastFolder, QStringLiteral("/somewhere/else/"));
+    h.answers.Push(QStringLiteral("cancel"));
+    EXPECT_EQ(AskSaveFileName(*h.app, filters, QStringLiteral("txt")), QString());
+}
+
 }  // namespace

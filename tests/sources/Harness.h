@@ -40,6 +40,14 @@ class Harness : public ProgramWindows {
             openStartFolder = startFolder;
             return RecordingDesktop::OpenFileName(title, filters, startFolder, mustExist);
         }
+        QString SaveFileName(const QString& title, const QList<FileFilter>& filters,
+                             const QString& defaultExtension, const QString& startFolder) override {
+            saveTitle = title;
+            saveStartFolder = startFolder;
+            return RecordingDesktop::SaveFileName(title, filters, defaultExtension, startFolder);
+        }
+        QString saveTitle;
+        QString saveStartFolder;
         QString openTitle;
         QList<FileFilter> openFilters;
         QString openStartFolder;
