@@ -75,6 +75,7 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
     FontSpec font = DisplayFont(app);
     Rect band = WordBand(app);
     double lastNudge = app.clock().SecondsSinceMidnight();
+    qint64 dueAt = 0;  // when the next word is due, after a wait
 
     for (;;) {
         s.wordStartPosition = position;
@@ -153,7 +154,8 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
             surface.DrawCentered(s.visibleText, window, font, DrawRole::Unit);
             surface.Invalidate(band);
         }
-        const qint64 drawnAt = app.pump().NowMicros();
+        const qint64 drawnAt =
+            settings.teletypeByLetter != 0 ? app.pump().NowMicros() : UnitDrawnAt(app, dueAt);
         ShowProgress(app, position);
 
         const int fontSize = settings.fontSize;
@@ -186,11 +188,13 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
             EndOfTextWithSpeed(app, position);
             return;
         }
-        WaitFrom(app, drawnAt, wordMs);
+        dueAt = drawnAt + qint64(wordMs) * 1000;
+        app.pump().WaitUntil(dueAt);
         if (settings.flashWords == 1) {
             surface.Fill(band);
             surface.Repaint();
-            WaitFrom(app, app.pump().NowMicros(), settings.blankTime);
+            dueAt = UnitDrawnAt(app, dueAt) + qint64(settings.blankTime) * 1000;
+            app.pump().WaitUntil(dueAt);
         }
     }
 }

@@ -37,9 +37,9 @@ void EndOfTextWithSpeed(AppState& app, int& position) {
                                  QStringLiteral("ms"));
     } else {
         const Rect figures{12, 12, 250, 62};
-        app.surface().DrawCentered(QLatin1Char(' ') + wpm + QStringLiteral(" wpm  ") + ms +
-                                       QStringLiteral(" ms"),
-                                   figures, FontSpec{app.settings.fontName, 22}, DrawRole::Decoration);
+        app.surface().DrawCentered(
+            QLatin1Char(' ') + wpm + QStringLiteral(" wpm  ") + ms + QStringLiteral(" ms"), figures,
+            FontSpec{app.settings.fontName, 22}, DrawRole::Decoration);
         app.surface().Invalidate(figures);
     }
     s.textActive = false;
@@ -47,4 +47,14 @@ void EndOfTextWithSpeed(AppState& app, int& position) {
     s.textHasFile = false;
     position = 0;
     s.stopRequested = true;
+}
+
+qint64 UnitDrawnAt(AppState& app, qint64 dueAt) {
+    // Within this much of its due time a unit is on schedule; beyond it the run was held up.
+    constexpr qint64 kOnScheduleMicros = 2000;
+    const qint64 now = app.pump().NowMicros();
+    if (dueAt > 0 && now >= dueAt && now - dueAt <= kOnScheduleMicros) {
+        return dueAt;
+    }
+    return now;
 }
