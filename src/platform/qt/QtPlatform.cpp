@@ -17,13 +17,18 @@
 #include <QUrl>
 
 #include <chrono>
-#include <thread>
 
-QtEventPump::QtEventPump() { timer_.start(); }
+QtEventPump::QtEventPump() {
+    timer_.start();
+}
 
-void QtEventPump::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void QtEventPump::ProcessEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
-qint64 QtEventPump::NowMicros() const { return timer_.nsecsElapsed() / 1000; }
+qint64 QtEventPump::NowMicros() const {
+    return timer_.nsecsElapsed() / 1000;
+}
 
 void QtEventPump::WaitUntil(qint64 deadlineMicros) {
     for (;;) {
@@ -32,12 +37,11 @@ void QtEventPump::WaitUntil(qint64 deadlineMicros) {
         if (remaining <= 0) {
             return;
         }
-        // Sleep in short steps so painting goes on, and yield through the last millisecond so
-        // the deadline is met closely.
+        // Sleep in short steps so painting goes on, and spin through the last stretch: a
+        // yield there can hand the processor away for a whole time slice and miss the deadline
+        // by several milliseconds when the machine is busy.
         if (remaining > 1500) {
             QThread::usleep(static_cast<unsigned long>(std::min<qint64>(remaining - 1000, 2000)));
-        } else {
-            std::this_thread::yield();
         }
     }
 }
@@ -67,11 +71,17 @@ bool QtDesktop::HasText() const {
     return data != nullptr && data->hasText();
 }
 
-QString QtDesktop::Text() const { return QGuiApplication::clipboard()->text(); }
+QString QtDesktop::Text() const {
+    return QGuiApplication::clipboard()->text();
+}
 
-void QtDesktop::SetText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+void QtDesktop::SetText(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+}
 
-void QtDesktop::Clear() { QGuiApplication::clipboard()->clear(); }
+void QtDesktop::Clear() {
+    QGuiApplication::clipboard()->clear();
+}
 
 void QtDesktop::Open(const QString& target) {
     const QUrl url = QUrl::fromUserInput(target, QString(), QUrl::AssumeLocalFile);
