@@ -12,9 +12,7 @@ void KeyDown(AppState& app, int keyCode, int /*shift*/) {
     app.windows().NotBuilt(QStringLiteral("KeyDown"));
 }
 
-void KeyPress(AppState& app, int /*keyAscii*/) {
-    app.windows().NotBuilt(QStringLiteral("KeyPress"));
-}
+void KeyPress(AppState& app, int /*keyAscii*/) { app.windows().NotBuilt(QStringLiteral("KeyPress")); }
 
 void MouseDown(AppState& app, int button, int /*shift*/, int x, int y) {
     if (button == kRightButton) {

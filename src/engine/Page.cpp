@@ -6,10 +6,6 @@ void PresentPage(AppState& app, QString& /*text*/, int& /*position*/) {
     app.windows().NotBuilt(QStringLiteral("PresentPage"));
 }
 
-void AutoScrollPages(AppState& app) {
-    app.windows().NotBuilt(QStringLiteral("AutoScrollPages"));
-}
+void AutoScrollPages(AppState& app) { app.windows().NotBuilt(QStringLiteral("AutoScrollPages")); }
 
-void TeletypePages(AppState& app) {
-    app.windows().NotBuilt(QStringLiteral("TeletypePages"));
-}
+void TeletypePages(AppState& app) { app.windows().NotBuilt(QStringLiteral("TeletypePages")); }

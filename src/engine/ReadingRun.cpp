@@ -96,9 +96,7 @@ void Start(AppState& app) {
     s.textActive = true;
 
     switch (app.settings.Mode()) {
-        case ReadingMode::Page:
-            PresentPage(app, s.currentText, s.readingPosition);
-            break;
+        case ReadingMode::Page: PresentPage(app, s.currentText, s.readingPosition); break;
         case ReadingMode::OneWord:
             if (app.settings.processTildes != 0) {
                 s.currentText = ProcessTildes(s.currentText);
@@ -108,15 +106,9 @@ void Start(AppState& app) {
                 PresentOneWord(app, s.currentText, s.readingPosition);
             }
             break;
-        case ReadingMode::MultipleWords:
-            PresentGroups(app, s.currentText, s.readingPosition);
-            break;
-        case ReadingMode::FlashCard:
-            PresentFlashCard(app, s.currentText, s.readingPosition);
-            break;
-        default:
-            s.textFromClipboard = false;
-            break;
+        case ReadingMode::MultipleWords: PresentGroups(app, s.currentText, s.readingPosition); break;
+        case ReadingMode::FlashCard: PresentFlashCard(app, s.currentText, s.readingPosition); break;
+        default: s.textFromClipboard = false; break;
     }
 }
 
@@ -132,17 +124,10 @@ void Modes(AppState& app) {
                 PresentPage(app, s.currentText, s.readingPosition);
             }
             break;
-        case ReadingMode::OneWord:
-            PresentOneWord(app, s.currentText, s.readingPosition);
-            break;
-        case ReadingMode::MultipleWords:
-            PresentGroups(app, s.currentText, s.readingPosition);
-            break;
-        case ReadingMode::FlashCard:
-            PresentFlashCard(app, s.currentText, s.readingPosition);
-            break;
-        default:
-            break;
+        case ReadingMode::OneWord: PresentOneWord(app, s.currentText, s.readingPosition); break;
+        case ReadingMode::MultipleWords: PresentGroups(app, s.currentText, s.readingPosition); break;
+        case ReadingMode::FlashCard: PresentFlashCard(app, s.currentText, s.readingPosition); break;
+        default: break;
     }
 }
 
@@ -167,9 +152,7 @@ void ShowProgress(AppState& app, int position) {
     app.surface().SetProgressLine(x, 0, x, 2);
 }
 
-void HideProgress(AppState& app, int at) {
-    app.surface().SetProgressLine(at, at, at, at);
-}
+void HideProgress(AppState& app, int at) { app.surface().SetProgressLine(at, at, at, at); }
 
 void ShowPauseLength(AppState& app) {
     Surface& surface = app.surface();
