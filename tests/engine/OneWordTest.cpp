@@ -378,3 +378,39 @@ TEST(OneWord, SetsTheModeAndCountsTheWords) {
     EXPECT_EQ(position, 0);
     EXPECT_EQ(app.session.textLength, 13);
 }
+
+namespace {
+// The headless drawing area, noting what is erased.
+class ErasingSurface : public RecordingSurface {
+  public:
+    using RecordingSurface::RecordingSurface;
+    void Clear() override { ++clears; }
+    void Fill(const Rect& rect) override { fills.push_back(rect); }
+    int clears = 0;
+    std::vector<Rect> fills;
+};
+}  // namespace
+
+TEST(OneWord, ErasesOnlyTheWordBandWhichFollowsTheFontSize) {
+    HeadlessApp h;
+    ErasingSurface surface(h.headlessLog, h.clock, 1000, 700);
+    h.platform.surface = &surface;
+    AppState& app = *h.app;
+    app.settings.fontSize = 32;
+    app.session.stopRequested = false;
+    int calls = 0;
+    // The reader makes the font larger while the first word is shown.
+    h.clock.deliverDue = [&] {
+        if (++calls == 1) {
+            app.settings.fontSize = 62;
+        }
+    };
+    QString text = QStringLiteral("one two three");
+    int position = 0;
+    PresentOneWord(app, text, position);
+    EXPECT_EQ(surface.clears, 1);  // at the start only
+    // Half a band is fontSize × 20 twips ÷ (2 × 15 twips per pixel).
+    const Rect small{0, 350 - 21, 1000, 350 + 21};
+    const Rect large{0, 350 - 41, 1000, 350 + 41};
+    EXPECT_EQ(surface.fills, (std::vector<Rect>{small, large, large}));
+}
