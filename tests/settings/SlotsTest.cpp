@@ -310,6 +310,19 @@ TEST_F(Slots, LoadingAppliesTheRecord) {
     EXPECT_EQ(menus[0].value(QStringLiteral("mnuSaveFive")), QStringLiteral(" ..."));
 }
 
+TEST_F(Slots, ASavedSlotDrivesTheNextReading) {
+    const CliRun run = Run(
+        QStringLiteral("set mode 1\nset displayTime 300\nanswer \"Quick\"\nmenu mnuSaveTwo\n"
+                       "set mode 4\nset displayTime 200\nmenu mnuLoadTwo\nset stopRequested false\n"
+                       "clipboard \"Go on now.\"\nmenu mnuClipboard\n"));
+    EXPECT_EQ(run.Of(QStringLiteral("show")),
+              (QStringList{QStringLiteral("\"Go\""), QStringLiteral("\"on\""),
+                           QStringLiteral("\"now.\"")}))
+        << run.All().toStdString();
+    EXPECT_TRUE(run.Of(QStringLiteral("caption")).last().contains(QStringLiteral("300ms")))
+        << run.All().toStdString();
+}
+
 TEST_F(Slots, TypeYourOwnModeStartsTyping) {
     Write(Ini({Record({{4, "5"}}), NeverSaved(), NeverSaved(), NeverSaved(), NeverSaved()}));
     const QJsonObject s = Run(QStringLiteral("state\n")).LastState();
