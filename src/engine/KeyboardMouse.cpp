@@ -40,13 +40,6 @@ QString ShownText(const AppState& app) {
     return app.session.visibleGroup;
 }
 
-// Runs the menu's command for a window when this version has one, else shows the window.
-void OpenWindowCommand(AppState& app, const QString& menuName, const QString& window) {
-    if (!RunMenuCommand(app, menuName)) {
-        ShowProgramWindow(app, window);
-    }
-}
-
 void ShowOpenUrl(AppState& app, OpenUrlRequest request) {
     app.web.openUrlRequest = request;
     ShowProgramWindow(app, QStringLiteral("frmOpenUrl"));
@@ -578,7 +571,7 @@ void ReadingKey(AppState& app, int keyCode, int shift) {
             return;
         case 'C':
             if (shift == kCtrl) {
-                app.clipboard().SetText(InMode(app, ReadingMode::TypeYourOwn) ? app.typing.typedText
+                app.clipboard().SetText(InMode(app, ReadingMode::TypeYourOwn) ? TypedPart(app)
                                                                               : s.currentText);
             }
             MouseDown(app, kLeftButton, 0, 0, 0);
@@ -632,10 +625,10 @@ void ReadingKey(AppState& app, int keyCode, int shift) {
             }
             return;
         case 'B':
-            OpenWindowCommand(app, QStringLiteral("mnuBookmarks"), QStringLiteral("frmMoreBook"));
+            ShowProgramWindow(app, QStringLiteral("frmMoreBook"));
             return;
         case 'Q':
-            OpenWindowCommand(app, QStringLiteral("mnuSearch"), QStringLiteral("frmSearch"));
+            ShowProgramWindow(app, QStringLiteral("frmSearch"));
             return;
         case 'U':
             ShowOpenUrl(app, OpenUrlRequest::None);
@@ -667,7 +660,7 @@ void ReadingKey(AppState& app, int keyCode, int shift) {
             return;
         case vk::F5:
             s.stopRequested = true;
-            OpenWindowCommand(app, QStringLiteral("mnuEditEdit"), QStringLiteral("frmEdit"));
+            ShowProgramWindow(app, QStringLiteral("frmEdit"));
             return;
         case vk::F8:
             SpeakShownText(app, true);

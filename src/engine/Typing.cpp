@@ -50,7 +50,7 @@ void WriteBackup(AppState& app) {
         return;
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(t.typedText.left(t.typingPosition).toUtf8());
+    file.write(TypedPart(app).toUtf8());
     file.commit();
 }
 
@@ -134,8 +134,11 @@ void DeletePreviousWord(AppState& app) {
 
 }  // namespace
 
+QString TypedPart(const AppState& app) {
+    return app.typing.typedText.left(std::max(0, app.typing.typingPosition - 1));
+}
+
 void TypingKeyDown(AppState& app, int keyCode, int shift) {
-    TypingState& t = app.typing;
     if (shift == kCtrl) {
         switch (keyCode) {
             case vk::Insert:
@@ -145,7 +148,7 @@ void TypingKeyDown(AppState& app, int keyCode, int shift) {
                 DeletePreviousWord(app);
                 return;
             case 'C':
-                app.clipboard().SetText(t.typedText.left(t.typingPosition));
+                app.clipboard().SetText(TypedPart(app));
                 app.control.suppressKeyPress = true;
                 return;
             case 'S':
