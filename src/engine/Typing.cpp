@@ -167,6 +167,11 @@ void TypingKeyDown(AppState& app, int keyCode, int shift) {
 
 void TypeCharacter(AppState& app, int keyAscii) {
     TypingState& t = app.typing;
+    // Control characters (Esc, or the one that follows Ctrl+S) are no typing: they leave the
+    // text, its saved state and the count alone.
+    if (keyAscii < 32 && keyAscii != 8 && keyAscii != 13) {
+        return;
+    }
     t.typedTextSaved = false;
     ++t.keystrokeCount;
     if (t.keystrokeCount % 100 == 0) {
@@ -188,9 +193,6 @@ void TypeCharacter(AppState& app, int keyAscii) {
             const int back = At(t, t.typingPosition - 1) == QLatin1Char('\n') ? 2 : 1;
             t.typingPosition = std::max(1, t.typingPosition - back);
         }
-    } else if (keyAscii < 32) {
-        // Control characters, Esc among them, are not part of a typed text.
-        return;
     } else {
         Overwrite(t, t.typingPosition, QString(QChar(keyAscii)));
         t.typingPosition += 1;
