@@ -113,3 +113,64 @@ TEST(ReadingKeys, FlashCardPgUpGoesBackOneCardAndPWrapsIt) {
     EXPECT_EQ(Shown(run).mid(0, 5), (QStringList{"cat", "dog", "bird", "dog", "cat"}));
     EXPECT_TRUE(run.LastState()[QStringLiteral("flashCardWrapped")].toBool());
 }
+
+namespace {
+
+// A Page run (the mode at start) of the clipboard's text in a small window, then `keys`.
+CliRun Pages(const QString& text, const QString& keys) {
+    CliOptions options;
+    options.size = QStringLiteral("200x100");
+    return RunCli(
+        QStringLiteral("set fontSize 24\nclipboard %1\nkey V ctrl\n").arg(Json(text)) + keys,
+        options);
+}
+
+QString ManyWords(int n) {
+    QStringList words;
+    for (int i = 1; i <= n; ++i) {
+        words.append(QStringLiteral("w%1").arg(i));
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+TEST(PageKeys, FontAndTextAreaKeysDrawTheCurrentPageAgain) {
+    for (const char* key :
+         {"key Period\n", "key Comma\n", "key Period ctrl\n", "key Comma alt\n"}) {
+        const CliRun run = Pages(ManyWords(60), QStringLiteral("key Space\n") + key);
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        const QStringList shown = Shown(run);
+        ASSERT_EQ(shown.size(), 3) << key << run.All().toStdString();
+        EXPECT_NE(shown[0], shown[1]) << key;
+        // The second page again, laid out anew: it starts with the same word.
+        EXPECT_EQ(shown[2].section(QLatin1Char(' '), 0, 0),
+                  shown[1].section(QLatin1Char(' '), 0, 0))
+            << key;
+    }
+}
+
+TEST(PageKeys, PgUpGoesBackToThePageBefore) {
+    const CliRun run = Pages(ManyWords(60), QStringLiteral("key Space\nkey Space\nkey PgUp\n"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QStringList shown = Shown(run);
+    ASSERT_EQ(shown.size(), 4) << run.All().toStdString();
+    EXPECT_EQ(shown[3], shown[1]);
+}
+
+TEST(PageKeys, ZAddsLinesAndXClearsThem) {
+    const CliRun run = Pages(QStringLiteral("line one\r\nline\ttwo\r\nline three"),
+                             QStringLiteral("key Z\nkey Z\nstate\nkey X\nkey Z\nkey Z\nstate\n"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QStringList shown = Shown(run);
+    ASSERT_GE(shown.size(), 5) << run.All().toStdString();
+    EXPECT_EQ(shown[1], QStringLiteral("line one\r\n"));
+    EXPECT_EQ(shown[2], QStringLiteral("line one\r\nline    two\r\n"));
+    EXPECT_EQ(shown[3], QStringLiteral("line three\r\n"));  // after X the lines start afresh
+    const QStringList states = run.Of(QStringLiteral("state"));
+    EXPECT_TRUE(QJsonDocument::fromJson(states[0].toUtf8())[QStringLiteral("textActive")].toBool());
+    // The last line reached the end of the text.
+    const QJsonObject last = run.LastState();
+    EXPECT_FALSE(last[QStringLiteral("textActive")].toBool());
+    EXPECT_EQ(last[QStringLiteral("caption")].toString(), QStringLiteral("Lexiglide... Finished"));
+}
