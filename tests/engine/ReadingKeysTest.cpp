@@ -160,10 +160,10 @@ TEST(PageKeys, PgUpGoesBackToThePageBefore) {
 
 TEST(PageKeys, ZAddsLinesAndXClearsThem) {
     const CliRun run = Pages(QStringLiteral("line one\r\nline\ttwo\r\nline three"),
-                             QStringLiteral("key Z\nkey Z\nstate\nkey X\nkey Z\nkey Z\nstate\n"));
+                             QStringLiteral("key Z\nkey Z\nstate\nkey X\nkey Z\nstate\n"));
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     const QStringList shown = Shown(run);
-    ASSERT_GE(shown.size(), 5) << run.All().toStdString();
+    ASSERT_EQ(shown.size(), 4) << run.All().toStdString();
     EXPECT_EQ(shown[1], QStringLiteral("line one\r\n"));
     EXPECT_EQ(shown[2], QStringLiteral("line one\r\nline    two\r\n"));
     EXPECT_EQ(shown[3], QStringLiteral("line three\r\n"));  // after X the lines start afresh
