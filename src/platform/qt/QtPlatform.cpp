@@ -99,8 +99,16 @@ QString QtFilterText(const QList<FileFilter>& filters) {
 }
 
 QString QtDesktop::OpenFileName(const QString& title, const QList<FileFilter>& filters,
-                                const QString& startFolder) {
-    return QFileDialog::getOpenFileName(owner_, title, startFolder, QtFilterText(filters));
+                                const QString& startFolder, bool mustExist) {
+    QFileDialog dialog(owner_, title, startFolder, QtFilterText(filters));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // Without the existence check a typed name is returned as it is; opening it reports the
+    // failure.
+    dialog.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().first();
 }
 
 QString QtDesktop::SaveFileName(const QString& title, const QList<FileFilter>& filters,
@@ -119,7 +127,9 @@ QString QtDesktop::SaveFileName(const QString& title, const QList<FileFilter>& f
 std::optional<FontChoice> QtDesktop::ChooseFont(const FontChoice& start) {
     bool ok = false;
     QFont initial(start.face);
-    initial.setPointSizeF(start.pointSize > 0 ? start.pointSize : 12);
+    // Qt's dialog takes the size in points; the pixel height describes the same size at 96 dots
+    // per inch. Sizes outside the offered range are brought into it by the caller.
+    initial.setPointSizeF(start.pointSize > 0 ? start.pointSize : 12.0);
     const QFont chosen = QFontDialog::getFont(&ok, initial, owner_);
     if (!ok) {
         return std::nullopt;
@@ -127,9 +137,13 @@ std::optional<FontChoice> QtDesktop::ChooseFont(const FontChoice& start) {
     return FontChoice{chosen.family(), chosen.pointSizeF()};
 }
 
-std::optional<int> QtDesktop::ChooseColor(int rgb) {
-    const QColor start(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-    const QColor chosen = QColorDialog::getColor(start, owner_);
+std::optional<int> QtDesktop::ChooseColor(int) {
+    // The dialog starts from black with sixteen black custom colours, none kept from the last
+    // choice; the given colour is what Cancel leaves.
+    for (int i = 0; i < QColorDialog::customCount(); ++i) {
+        QColorDialog::setCustomColor(i, QColor(Qt::black));
+    }
+    const QColor chosen = QColorDialog::getColor(QColor(Qt::black), owner_);
     if (!chosen.isValid()) {
         return std::nullopt;
     }
