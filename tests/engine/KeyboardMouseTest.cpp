@@ -403,3 +403,20 @@ TEST(WindowKeys, KeysOfOtherWindowsOpenThemOrNameWhatIsMissing) {
         full.exitCode == 2 && full.errors.contains(QStringLiteral("mnuFullScreen"));
     EXPECT_TRUE(switched || missing) << full.errors.toStdString();
 }
+
+TEST(ClipboardFile, CtrlAltClickKeepsTheClipboardInTheFirstFreeFileAndReadsIt) {
+    HeadlessApp h;
+    h.app->uiText.StoreBuiltInTexts();
+    QTemporaryDir work;
+    h.platform.workingDir = work.path();
+    WriteFile(work.filePath(QStringLiteral("~1.asc")), "taken");
+    h.desktop.Put(QStringLiteral("Kept from the clipboard"));
+    MouseDown(*h.app, kLeftButton, kCtrl | kAlt, 10, 10);
+    const QString path = work.filePath(QStringLiteral("~2.asc"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("Kept from the clipboard"));
+    EXPECT_EQ(h.app->session.currentFilePath, path);
+    EXPECT_EQ(h.app->session.currentText, QStringLiteral("Kept from the clipboard"));
+    EXPECT_TRUE(h.app->session.textActive);
+}
