@@ -18,7 +18,6 @@
 #include <QUrl>
 
 #include <chrono>
-#include <thread>
 
 QtEventPump::QtEventPump() { timer_.start(); }
 
@@ -33,12 +32,11 @@ void QtEventPump::WaitUntil(qint64 deadlineMicros) {
         if (remaining <= 0) {
             return;
         }
-        // Sleep in short steps so painting goes on, and yield through the last millisecond so
-        // the deadline is met closely.
+        // Sleep in short steps so painting goes on, and spin through the last stretch: a
+        // yield there can hand the processor away for a whole time slice and miss the deadline
+        // by several milliseconds when the machine is busy.
         if (remaining > 1500) {
             QThread::usleep(static_cast<unsigned long>(std::min<qint64>(remaining - 1000, 2000)));
-        } else {
-            std::this_thread::yield();
         }
     }
 }
