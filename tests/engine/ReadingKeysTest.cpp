@@ -9,9 +9,24 @@
 
 namespace {
 
+// Script lines each due a little later than the one before, so that every one arrives after
+// the unit shown by the last has been drawn and the presentation has paused.
+QString OneByOne(const QString& lines) {
+    QString out;
+    int due = 0;
+    for (const QString& line : lines.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        due += 10;
+        out += line.startsWith(QLatin1String("at "))
+                   ? line + QLatin1Char('\n')
+                   : QStringLiteral("at %1 %2\n").arg(due).arg(line);
+    }
+    return out;
+}
+
 // A One Word run of the clipboard's text, shown paused at its first word, then `keys`.
 CliRun OneWord(const QString& text, const QString& keys) {
-    return RunCli(QStringLiteral("set mode 1\nclipboard %1\nkey V ctrl\n").arg(Json(text)) + keys);
+    return RunCli(QStringLiteral("set mode 1\nclipboard %1\nkey V ctrl\n").arg(Json(text)) +
+                  OneByOne(keys));
 }
 
 QStringList Shown(const CliRun& run) {
@@ -93,7 +108,7 @@ TEST(ReadingKeys, FontKeysChangeTheSizeWhileATextIsActive) {
 TEST(ReadingKeys, RightClickPausesTheRunForTheMenuAndResumesAfterIt) {
     const CliRun run = OneWord(QStringLiteral("one two three four five six"),
                                QStringLiteral("click left 5 5\nat 300 click right 5 5\n"
-                                              "menu mnuCloseMenu\nat 100000 state\n"));
+                                              "at 300 menu mnuCloseMenu\nat 100000 state\n"));
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(Shown(run), (QStringList{"one", "two", "three", "four", "five", "six"}));
     // The menu came up during the run, and reading went on a display time after it closed.
@@ -106,9 +121,9 @@ TEST(ReadingKeys, RightClickPausesTheRunForTheMenuAndResumesAfterIt) {
 }
 
 TEST(ReadingKeys, FlashCardPgUpGoesBackOneCardAndPWrapsIt) {
-    const CliRun run =
-        RunCli(QStringLiteral("set mode 3\nclipboard \"cat\\r\\ndog\\r\\nbird\"\nkey V ctrl\n"
-                              "key Space\nkey Space\nkey PgUp\nkey PgUp\nkey P\nstate\n"));
+    const CliRun run = RunCli(
+        QStringLiteral("set mode 3\nclipboard \"cat\\r\\ndog\\r\\nbird\"\nkey V ctrl\n") +
+        OneByOne(QStringLiteral("key Space\nkey Space\nkey PgUp\nkey PgUp\nkey P\nstate\n")));
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(Shown(run).mid(0, 5), (QStringList{"cat", "dog", "bird", "dog", "cat"}));
     EXPECT_TRUE(run.LastState()[QStringLiteral("flashCardWrapped")].toBool());
@@ -120,9 +135,9 @@ namespace {
 CliRun Pages(const QString& text, const QString& keys) {
     CliOptions options;
     options.size = QStringLiteral("200x100");
-    return RunCli(
-        QStringLiteral("set fontSize 24\nclipboard %1\nkey V ctrl\n").arg(Json(text)) + keys,
-        options);
+    return RunCli(QStringLiteral("set fontSize 24\nclipboard %1\nkey V ctrl\n").arg(Json(text)) +
+                      OneByOne(keys),
+                  options);
 }
 
 QString ManyWords(int n) {
