@@ -411,6 +411,7 @@ TEST(ClipboardFile, CtrlAltClickKeepsTheClipboardInTheFirstFreeFileAndReadsIt) {
     h.platform.workingDir = work.path();
     WriteFile(work.filePath(QStringLiteral("~1.asc")), "taken");
     h.desktop.Put(QStringLiteral("Kept from the clipboard"));
+    h.app->settings.mode = 1;
     MouseDown(*h.app, kLeftButton, kCtrl | kAlt, 10, 10);
     const QString path = work.filePath(QStringLiteral("~2.asc"));
     QFile file(path);

@@ -61,9 +61,10 @@ TEST(LinkFollowing, TypedNumberAndEnterReadTheLinkedPage) {
             .arg(server.Url(QStringLiteral("two.html")), server.Url(QStringLiteral("moved.html")),
                  server.Url(QStringLiteral("missing.html")));
     for (const char* number : {"1", "2"}) {
-        const CliRun run = RunCli(QStringLiteral("clipboard %1\nkey V ctrl\ntype \"%2\"\n"
-                                                 "key Enter\nstate\n")
-                                      .arg(Json(html), QString::fromLatin1(number)));
+        const CliRun run =
+            RunCli(QStringLiteral("set mode 1\nclipboard %1\nkey V ctrl\ntype \"%2\"\n"
+                                  "key Enter\nstate\n")
+                       .arg(Json(html), QString::fromLatin1(number)));
         ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
         const QJsonObject s = run.LastState();
         EXPECT_EQ(s[QStringLiteral("caption")].toString(), QStringLiteral("Lexiglide Page Two"))
