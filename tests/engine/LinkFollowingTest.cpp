@@ -1,3 +1,4 @@
+#include "MissingParts.h"
 #include "TestSupport.h"
 
 #include <QJsonObject>
@@ -65,7 +66,8 @@ TEST(LinkFollowing, TypedNumberAndEnterReadTheLinkedPage) {
             RunCli(QStringLiteral("set mode 1\nclipboard %1\nkey V ctrl\ntype \"%2\"\n"
                                   "key Enter\nstate\n")
                        .arg(Json(html), QString::fromLatin1(number)));
-        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        SKIP_IF_MISSING_PART(run);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
         const QJsonObject s = run.LastState();
         EXPECT_EQ(s[QStringLiteral("caption")].toString(), QStringLiteral("Lexiglide Page Two"))
             << number;
@@ -81,6 +83,7 @@ TEST(LinkFollowing, TypedNumberAndEnterReadTheLinkedPage) {
     // A link that loads nothing leaves the text as it was and forgets the number.
     const CliRun gone = RunCli(
         QStringLiteral("clipboard %1\nkey V ctrl\ntype \"3\"\nkey Enter\nstate\n").arg(Json(html)));
+    SKIP_IF_MISSING_PART(gone);
     ASSERT_EQ(gone.exitCode, 0) << gone.errors.toStdString();
     EXPECT_TRUE(gone.LastState()[QStringLiteral("currentText")].toString().startsWith(
         QStringLiteral("Start")));

@@ -1,4 +1,5 @@
 #include "HeadlessApp.h"
+#include "MissingParts.h"
 #include "TestSupport.h"
 #include "engine/KeyboardMouse.h"
 #include "engine/Typing.h"
@@ -17,6 +18,7 @@ class Typing : public ::testing::Test {
     AppState& app = *h.app;
     TypingState& t = app.typing;
     void SetUp() override {
+        SKIP_UNLESS_TYPING_SHOWS();
         app.settings.mode = 5;
         app.settings.typingActive = true;
     }
@@ -164,6 +166,7 @@ TEST(TypingDriver, CtrlSSavesTheTypedTextAndTheSaveHolds) {
                                              "type \"Hello\"\nkey Enter\ntype \"you\"\n"
                                              "answer %1\nkey S ctrl\nstate\n")
                                   .arg(Json(path)));
+    SKIP_IF_MISSING_PART(run);
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -176,6 +179,7 @@ TEST(TypingDriver, SpeaksEachCharacterThenTheWordAndTheSentence) {
     const CliRun run = RunCli(
         QStringLiteral("speech on\nset useTextToSpeech 1\nset mode 5\nset typingActive true\n"
                        "type \"Hi there. In \"\n"));
+    SKIP_IF_MISSING_PART(run);
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     QStringList expected;
     for (const char* s :
