@@ -509,7 +509,7 @@ QString Converter::Resolve(const QString& address) const {
 
 void Converter::Number(const QString& address, QChar open, QChar close) {
     LinkTable& links = app_.links;
-    if (links.nextLinkNumber + kLinkTableMargin >= links.address.size()) {
+    while (links.nextLinkNumber + kLinkTableMargin >= links.address.size()) {
         links.address.resize(links.address.size() + kLinkTableStep);
     }
     links.address[links.nextLinkNumber] = address;
