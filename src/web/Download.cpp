@@ -233,6 +233,10 @@ QString Fetch(AppState& app, QString& address) {
     // Pages are fetched; nothing on this machine is read for them.
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
     curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
+    if (IsLocalAddress(address)) {
+        // No proxy can reach this machine's own servers.
+        curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
+    }
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);

@@ -8,6 +8,12 @@
 #include <QStringList>
 
 #include <memory>
+#include <ostream>
+
+// Failure messages show texts as texts.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 // The program state on the headless platform, for tests that call the program's procedures
 // directly. What a person would have seen is collected in `log` as `T KIND ARG` lines.
