@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -446,7 +447,64 @@ QString LinkNumber(int number) {
     return QString::number(number).left(4);
 }
 
-void AppendCode(QString& out, char32_t code) {
+// The converted text: a buffer written in place, since appending to a QString character by
+// character costs more than the rest of the conversion.
+class Output {
+  public:
+    explicit Output(qsizetype expected) {
+        buffer_.resize(std::max<qsizetype>(expected, 64));
+        data_ = buffer_.data();
+    }
+    bool isEmpty() const { return size_ == 0; }
+    qsizetype size() const { return size_; }
+    QChar back() const { return data_[size_ - 1]; }
+    QChar operator[](qsizetype i) const { return data_[i]; }
+    void truncate(qsizetype size) { size_ = std::min(size_, size); }
+    void append(QChar c) {
+        if (size_ == buffer_.size()) {
+            Grow(1);
+        }
+        data_[size_++] = c;
+    }
+    void append(QStringView text) {
+        if (size_ + text.size() > buffer_.size()) {
+            Grow(text.size());
+        }
+        std::copy(text.begin(), text.end(), data_ + size_);
+        size_ += text.size();
+    }
+    void append(QLatin1StringView text) {
+        if (size_ + text.size() > buffer_.size()) {
+            Grow(text.size());
+        }
+        for (char c : text) {
+            data_[size_++] = QLatin1Char(c);
+        }
+    }
+    void append(qsizetype count, QChar c) {
+        if (size_ + count > buffer_.size()) {
+            Grow(count);
+        }
+        std::fill(data_ + size_, data_ + size_ + count, c);
+        size_ += count;
+    }
+    QString Take() {
+        buffer_.truncate(size_);
+        return std::move(buffer_);
+    }
+
+  private:
+    void Grow(qsizetype more) {
+        buffer_.resize(std::max(buffer_.size() + buffer_.size() / 2, size_ + more));
+        data_ = buffer_.data();
+    }
+    QString buffer_;
+    QChar* data_ = nullptr;
+    qsizetype size_ = 0;
+};
+
+template <typename Text>
+void AppendCode(Text& out, char32_t code) {
     if (code == U'\r') {
         return;  // line breaks in the text are single LFs
     }
@@ -464,6 +522,7 @@ class Converter {
         : app_(app),
           in_(input),
           depth_(depth),
+          out_(input.size() / 2 + 16),
           comments_(input, "-->"),
           scripts_(input, "/script>"),
           applets_(input, "/applet>"),
@@ -478,7 +537,7 @@ class Converter {
     void Paragraph() { out_.append(QLatin1String("\n\n")); }
     // Returns false when the conversion ends at this tag.
     bool Tag(qsizetype& k);
-    void TagRules(qsizetype& k, QStringView name);
+    void TagRules(qsizetype& k, std::string_view name);
     void Entity(qsizetype& k);
     void Hash(qsizetype& k);
     QString Resolve(const QString& address) const;
@@ -492,7 +551,7 @@ class Converter {
     bool inPre_ = false;
     bool inTitle_ = false;
     int cellIndex_ = 0;
-    QString out_;
+    Output out_;
     QString framesText_;
     QString tag_;  // the tag text, blanks outside quotes removed
     Lookahead comments_;
@@ -524,7 +583,6 @@ QString Converter::Run() {
     hidden_ = app_.control.hideLinksOnce || app_.settings.doNotShowLinks == 1;
     clipboard_ = s.htmlFromClipboard;
     s.pageTitle.clear();
-    out_.reserve(in_.size() / 2 + 16);
     out_.append(u' ');
 
     // Characters that start a step of their own; all others are copied in runs.
@@ -630,7 +688,7 @@ QString Converter::Run() {
     if (!framesText_.isEmpty()) {
         result = Converter(app_, framesText_, depth_ + 1).Run();
     } else {
-        result = std::move(out_);
+        result = out_.Take();
     }
     app_.control.hideLinksOnce = false;
     qsizetype lead = 0;
@@ -727,21 +785,24 @@ bool Converter::Tag(qsizetype& k) {
     if (close < 0 || close == n - 1) {
         return false;
     }
-    tag_.resize(0);
+    tag_.resize(close - k);
+    QChar* tag = tag_.data();
+    qsizetype tagLength = 0;
     bool quoted = false;
     for (qsizetype j = k + 1; j < close; ++j) {
         const QChar c = in_[j];
         if (c == u'"') {
             quoted = !quoted;
-            tag_.append(c);
+            tag[tagLength++] = c;
         } else if (quoted || c.unicode() > 32) {
-            tag_.append(c);
+            tag[tagLength++] = c;
         }
     }
+    tag_.truncate(tagLength);
     // The tag's name, without attributes or a closing "/": <br/>, <div class="x"> and
-    // </ td> are br, div and /td.
-    char16_t nameBuffer[16];
-    qsizetype nameLength = 0;
+    // </ td> are br, div and /td. Names are ASCII; anything else matches no rule.
+    char nameBuffer[16];
+    size_t nameLength = 0;
     qsizetype j = k + 1;
     auto skipBlanks = [&] {
         while (j < close && in_[j].unicode() <= 32) {
@@ -750,23 +811,24 @@ bool Converter::Tag(qsizetype& k) {
     };
     skipBlanks();
     if (j < close && in_[j] == u'/') {
-        nameBuffer[nameLength++] = u'/';
+        nameBuffer[nameLength++] = '/';
         ++j;
         skipBlanks();
     }
     while (j < close && in_[j].unicode() > 32 && in_[j] != u'/' && in_[j] != u'"' &&
-           nameLength < qsizetype(std::size(nameBuffer))) {
-        nameBuffer[nameLength++] = AsciiLower(in_[j].unicode());
+           nameLength < sizeof(nameBuffer)) {
+        const char16_t u = AsciiLower(in_[j].unicode());
+        nameBuffer[nameLength++] = u < 128 ? char(u) : '\x01';
         ++j;
     }
     k = close;
-    TagRules(k, QStringView(nameBuffer, nameLength));
+    TagRules(k, std::string_view(nameBuffer, nameLength));
     return true;
 }
 
-void Converter::TagRules(qsizetype& k, QStringView name) {
+void Converter::TagRules(qsizetype& k, std::string_view name) {
     const QStringView t = tag_;
-    auto is = [&](const char* s) { return name == QLatin1StringView(s); };
+    auto is = [&](std::string_view s) { return name == s; };
 
     if (is("pre")) {
         inPre_ = true;
@@ -801,7 +863,7 @@ void Converter::TagRules(qsizetype& k, QStringView name) {
         }
         Paragraph();
         const int underscores = std::min(3 * cellIndex_ + 1, kMaxCellIndent);
-        out_.append(QString(underscores, u'_'));
+        out_.append(underscores, u'_');
         ++cellIndex_;
         return;
     }
