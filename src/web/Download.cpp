@@ -282,9 +282,12 @@ void SetPageAddress(DownloadState& web, const QString& address) {
     const qsizetype hostStart = HostStart(address);
     const qsizetype rootEnd = address.indexOf(u'/', hostStart);
     web.siteRoot = rootEnd >= 0 ? address.left(rootEnd) : address;
-    // A "/" in the query does not make a folder.
-    const qsizetype query = address.indexOf(u'?', hostStart);
-    const qsizetype lastSlash = address.lastIndexOf(u'/', query >= 0 ? query : -1);
+    // A "/" in the query or the fragment does not make a folder.
+    qsizetype pathEnd = hostStart;
+    while (pathEnd < address.size() && address[pathEnd] != u'?' && address[pathEnd] != u'#') {
+        ++pathEnd;
+    }
+    const qsizetype lastSlash = pathEnd > 0 ? address.lastIndexOf(u'/', pathEnd - 1) : -1;
     web.pageFolder = lastSlash >= hostStart ? address.left(lastSlash + 1) : web.siteRoot + u'/';
 }
 

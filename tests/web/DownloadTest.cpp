@@ -210,6 +210,7 @@ TEST_F(DownloadTest, FrameSetIsReadFromItsFrames) {
     EXPECT_EQ(h.app->links.At(1), base_ + QStringLiteral("/frames/l.html"));
     EXPECT_EQ(h.app->links.At(2), base_ + QStringLiteral("/frames/r.html"));
     EXPECT_EQ(h.app->web.pageFolder, base_ + QStringLiteral("/frames/"));
+    EXPECT_FALSE(h.surface.busy_);
 }
 
 TEST_F(DownloadTest, FrameSetThatLoadsItselfEnds) {
@@ -231,6 +232,7 @@ TEST(PageAddress, SiteRootAndPageFolder) {
         {"https://host.example/a/b.html", "https://host.example", "https://host.example/a/"},
         {"https://host.example", "https://host.example", "https://host.example/"},
         {"http://host.example/find?q=a/b", "http://host.example", "http://host.example/"},
+        {"http://host.example/app#/route/x", "http://host.example", "http://host.example/"},
         {"ftp://f.example/pub/x.txt", "ftp://f.example", "ftp://f.example/pub/"},
     };
     for (const auto& c : cases) {
