@@ -2,6 +2,6 @@
 
 #include <QtGlobal>
 
-// The largest document, download or archive member the program loads; past it the reader is
-// told and nothing is loaded, instead of memory running out.
-constexpr qint64 kMaxLoadBytes = qint64(512) * 1024 * 1024;
+// The most a file, an archive member, a gzip output or a download may hold; past it the program
+// reports the problem instead of exhausting memory or disk.
+inline constexpr qint64 kMaxLoadBytes = 512LL * 1024 * 1024;

@@ -277,17 +277,22 @@ void Form1::dropEvent(QDropEvent* event) {
     }
     const QMimeData* data = event->mimeData();
     QStringList files;
+    QString address;
     for (const QUrl& url : data->urls()) {
         if (url.isLocalFile()) {
             files.append(url.toLocalFile());
+        } else if (address.isEmpty() && !url.scheme().isEmpty()) {
+            address = url.toString();
         }
     }
     event->acceptProposedAction();
     if (!files.isEmpty()) {
         DropFiles(*app_, files);
+    } else if (!address.isEmpty()) {
+        // A link dragged from a browser: its text may be the link's words; the address is what
+        // is meant.
+        DropText(*app_, address);
     } else if (data->hasText()) {
         DropText(*app_, data->text());
-    } else if (!data->urls().isEmpty()) {
-        DropText(*app_, data->urls().first().toString());
     }
 }

@@ -2,7 +2,6 @@
 
 #include "AppState.h"
 #include "settings/TextCodec.h"
-#include "sources/SizeCap.h"
 
 #include <QStringDecoder>
 
@@ -83,6 +82,7 @@ bool KnownOffline() {
 
 struct Transfer {
     AppState& app;
+    qint64 maxBytes;
     QByteArray body;
     bool escaped = false;
     bool tooLarge = false;
@@ -95,7 +95,7 @@ size_t TakeBody(char* data, size_t size, size_t count, void* user) {
     const size_t total = size * count;
     for (size_t done = 0; done < total;) {
         const size_t piece = std::min(kPieceBytes, total - done);
-        if (qint64(t.body.size()) + qint64(piece) > kMaxLoadBytes) {
+        if (qint64(t.body.size()) + qint64(piece) > t.maxBytes) {
             t.tooLarge = true;
             return 0;
         }
@@ -186,6 +186,12 @@ bool DecodeAs(const QByteArray& charset, const QByteArray& bytes, QString& text)
     return true;
 }
 
+QString SizeText(qint64 bytes) {
+    constexpr qint64 kMegabyte = 1024 * 1024;
+    return bytes % kMegabyte == 0 ? QStringLiteral("%1 MB").arg(bytes / kMegabyte)
+                                  : QStringLiteral("%1 bytes").arg(bytes);
+}
+
 void SetBusy(AppState& app, bool busy) {
     app.surface().SetBusyPointer(busy);
 }
@@ -225,7 +231,8 @@ QString Fetch(AppState& app, QString& address) {
         SetBusy(app, false);
         return {};
     }
-    Transfer transfer{app, {}};
+    const qint64 maxBytes = app.sources.maxLoadBytes;
+    Transfer transfer{app, maxBytes, {}};
     const QByteArray url = address.toUtf8();
     CURL* h = curl.handle;
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
@@ -243,7 +250,7 @@ QString Fetch(AppState& app, QString& address) {
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxLoadBytes));
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBytes));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, TakeBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
@@ -255,8 +262,8 @@ QString Fetch(AppState& app, QString& address) {
 
     if (transfer.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
         app.dialogs().MessageBox(QStringLiteral("The document at ") + address +
-                                 QStringLiteral(" is larger than %1 MB and was not loaded.")
-                                     .arg(kMaxLoadBytes / (1024 * 1024)));
+                                 QStringLiteral(" is larger than ") + SizeText(maxBytes) +
+                                 QStringLiteral(" and was not loaded."));
         SetBusy(app, false);
         return {};
     }

@@ -1,6 +1,7 @@
 #include "HeadlessApp.h"
 #include "TestSupport.h"
 #include "sources/HtmlToText.h"
+#include "sources/SizeCap.h"
 #include "web/Download.h"
 
 #include <QElapsedTimer>
@@ -194,12 +195,23 @@ TEST_F(DownloadTest, DecodesByTheDeclaredCharsetElseUtf8ElseWindows1252) {
 }
 
 TEST_F(DownloadTest, DocumentOverTheSizeCapLoadsNothing) {
-    EXPECT_EQ(Get(QStringLiteral("/huge")), QString());
-    const QStringList messages = Messages();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("larger than 512 MB")))
-        << messages[0].toStdString();
-    EXPECT_FALSE(h.surface.busy_);
+    struct {
+        const char* path;
+        qint64 cap;
+        const char* size;
+    } cases[] = {
+        {"/huge", kMaxLoadBytes, "512 MB"},  // told by its length before it comes
+        {"/long.html", 5000, "5000 bytes"},  // found out while it comes
+    };
+    for (const auto& c : cases) {
+        h.log.clear();
+        h.app->sources.maxLoadBytes = c.cap;
+        EXPECT_EQ(Get(U(c.path)), QString());
+        EXPECT_EQ(Messages(),
+                  QStringList{Json(U("The document at ") + base_ + U(c.path) +
+                                   U(" is larger than ") + U(c.size) + U(" and was not loaded."))});
+        EXPECT_FALSE(h.surface.busy_);
+    }
 }
 
 TEST_F(DownloadTest, FrameSetIsReadFromItsFrames) {
