@@ -183,7 +183,7 @@ qsizetype IndexOfCi(QStringView s, const char* lower, qsizetype from) {
 
 // Looks ahead in the input for a marker whose first character is not a letter, in any letter
 // case. Remembers its last answer, so that a marker that is missing is not searched for again
-// from every later tag.
+// from every tag that follows.
 class Lookahead {
   public:
     Lookahead(QStringView input, const char* lowerMarker)

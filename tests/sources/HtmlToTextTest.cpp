@@ -141,7 +141,7 @@ std::vector<HtmlCase> Cases() {
          U("<a href=\"HTTP://x.org/\">a</a><a href=\"ftp://f.org/\">b</a>"),
          U("<1>a<2>b"),
          {U("HTTP://x.org/"), U("ftp://f.org/")}},
-        {"unquoted_link_keeps_later_attributes",
+        {"unquoted_link_keeps_the_attributes_after_it",
          U("<a href=p.html target=_top>P</a>"),
          U("<1>P"),
          {kFolder + U("p.htmltarget=_top")}},
