@@ -338,6 +338,11 @@ void FollowLink(AppState& app, int number, bool hideLinks) {
         const qsizetype from = at + 4;
         const qsizetype quote = s.pendingText.indexOf(QLatin1Char('"'), from);
         QString target = s.pendingText.mid(from, quote < 0 ? -1 : quote - from);
+        // A relative target is taken from the page that asked for the refresh, as its links are.
+        if (!target.contains(QLatin1String("://"))) {
+            target = (target.startsWith(QLatin1Char('/')) ? app.web.siteRoot : app.web.pageFolder) +
+                     target;
+        }
         s.pendingText = Download(app, target);
         if (s.pendingText.isEmpty()) {
             FollowLinkEnded(app);

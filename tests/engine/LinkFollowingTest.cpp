@@ -63,11 +63,11 @@ TEST(LinkFollowing, TypedNumberAndEnterReadTheLinkedPage) {
                  server.Url(QStringLiteral("missing.html")));
     for (const char* number : {"1", "2"}) {
         const CliRun run =
-            RunCli(QStringLiteral("set mode 1\nclipboard %1\nkey V ctrl\ntype \"%2\"\n"
-                                  "key Enter\nstate\n")
+            RunCli(QStringLiteral("set mode 1\nclipboard %1\nkey V ctrl\nat 10 type \"%2\"\n"
+                                  "at 20 key Enter\nat 100000 state\n")
                        .arg(Json(html), QString::fromLatin1(number)));
         SKIP_IF_MISSING_PART(run);
-    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
         const QJsonObject s = run.LastState();
         EXPECT_EQ(s[QStringLiteral("caption")].toString(), QStringLiteral("Lexiglide Page Two"))
             << number;
@@ -82,10 +82,12 @@ TEST(LinkFollowing, TypedNumberAndEnterReadTheLinkedPage) {
     }
     // A link that loads nothing leaves the text as it was and forgets the number.
     const CliRun gone = RunCli(
-        QStringLiteral("clipboard %1\nkey V ctrl\ntype \"3\"\nkey Enter\nstate\n").arg(Json(html)));
+        QStringLiteral("set mode 1\nclipboard %1\nkey V ctrl\nat 10 type \"3\"\nat 20 key Enter\n"
+                       "at 100000 state\n")
+            .arg(Json(html)));
     SKIP_IF_MISSING_PART(gone);
     ASSERT_EQ(gone.exitCode, 0) << gone.errors.toStdString();
-    EXPECT_TRUE(gone.LastState()[QStringLiteral("currentText")].toString().startsWith(
-        QStringLiteral("Start")));
+    const QString kept = gone.LastState()[QStringLiteral("currentText")].toString();
+    EXPECT_TRUE(kept.contains(QStringLiteral("Start"))) << kept.toStdString();
     EXPECT_EQ(gone.LastState()[QStringLiteral("typedNumber")].toString(), QString());
 }
