@@ -198,7 +198,7 @@ void TypeCharacter(AppState& app, int keyAscii) {
         t.typingPosition += 1;
     }
 
-    // Two line breaks after the caret as filler; later typing overwrites them.
+    // Two line breaks after the caret as filler; the next characters typed overwrite them.
     Overwrite(t, t.typingPosition, QStringLiteral("\r\n\r\n"));
     ShowTyped(app, t.typingPosition + 2);
 

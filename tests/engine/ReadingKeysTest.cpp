@@ -10,7 +10,7 @@
 
 namespace {
 
-// Script lines each due a little later than the one before, so that every one arrives after
+// Script lines each due 10 ms after the one before, so that every one arrives after
 // the unit shown by the last has been drawn and the presentation has paused.
 QString OneByOne(const QString& lines) {
     QString out;
@@ -60,7 +60,7 @@ TEST(ReadingKeys, StepsBackAndAgainInOneWord) {
         const CliRun run =
             OneWord(QStringLiteral("one two three four"), QString::fromLatin1(c.keys));
         SKIP_IF_MISSING_PART(run);
-    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
         EXPECT_EQ(Shown(run), c.shown) << c.keys;
     }
 }
@@ -163,7 +163,7 @@ TEST(PageKeys, FontAndTextAreaKeysDrawTheCurrentPageAgain) {
          {"key Period\n", "key Comma\n", "key Period ctrl\n", "key Comma alt\n"}) {
         const CliRun run = Pages(ManyWords(60), QStringLiteral("key Space\n") + key);
         SKIP_IF_MISSING_PART(run);
-    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
         const QStringList shown = Shown(run);
         ASSERT_EQ(shown.size(), 3) << key << run.All().toStdString();
         EXPECT_NE(shown[0], shown[1]) << key;
