@@ -77,7 +77,7 @@ TEST(ParsePronunciationRules, SurvivesBinaryBytes) {
     for (int i = 0; i < 4096; ++i) {
         bytes += char((i * 7919) & 0xFF);
     }
-    bytes += QByteArray("\0\x1a\r\n x\0y z", 12);
+    bytes += QByteArray("\0\x1a\r\n x\0y z", 10);
     const auto rules = ParsePronunciationRules(bytes);
     ASSERT_TRUE(rules.has_value());
     for (const PronunciationRule& r : *rules) {

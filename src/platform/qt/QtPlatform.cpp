@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -186,7 +187,9 @@ QString QtWindows::PopupMenu(const QVector<MenuItem>& items, int x, int y) {
     QMenu menu(owner_);
     menu.setObjectName(QStringLiteral("mnuRightClick"));
     AddItems(&menu, items);
-    QAction* chosen = menu.exec(owner_->mapToGlobal(QPoint(x, y)));
+    // A menu opened from the keyboard comes up where the mouse pointer is.
+    const QPoint at = x < 0 || y < 0 ? QCursor::pos() : owner_->mapToGlobal(QPoint(x, y));
+    QAction* chosen = menu.exec(at);
     return chosen != nullptr ? chosen->objectName() : QString();
 }
 
