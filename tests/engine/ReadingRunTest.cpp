@@ -219,3 +219,28 @@ TEST(Shutdown, EmptiesTheClipboardOnlyWhenAsked) {
     ASSERT_EQ(emptied.exitCode, 0);
     EXPECT_EQ(emptied.Of(QStringLiteral("clipboard-cleared")).size(), 1);
 }
+
+TEST(StartUp, CommandLineIsOnePathOpenedAtTheFirstSizeNotification) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("my story.txt"));
+    WriteFile(path, "Once upon a time");
+    CliOptions options;
+    options.args = path;
+    const CliRun run = RunCli(QStringLiteral("set mode 1\nstate\n"), options);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    // The file opens before the script runs, in the mode of the start (Page).
+    EXPECT_EQ(run.LastState()[QStringLiteral("caption")].toString(),
+              QStringLiteral("Lexiglide... ") + path);
+    EXPECT_EQ(run.LastState()[QStringLiteral("currentText")].toString(),
+              QStringLiteral("Once upon a time"));
+    EXPECT_TRUE(run.LastState()[QStringLiteral("textFromFile")].toBool());
+}
+
+TEST(StartUp, CommandLineNamingAMissingFileSaysCouldNotOpen) {
+    CliOptions options;
+    options.args = QStringLiteral("/no/such/folder/letter.txt");
+    const CliRun run = RunCli(QStringLiteral("state\n"), options);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.Of(QStringLiteral("message")), QStringList{QStringLiteral("\"Couldn't Open letter.txt\"")});
+    EXPECT_EQ(run.LastState()[QStringLiteral("caption")].toString(), QStringLiteral("Lexiglide"));
+}
