@@ -27,9 +27,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     canvas_.fill(backColor_);
 }
 
-QColor Form1::ColorOf(int rgb) {
-    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
+QColor Form1::ColorOf(int rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF); }
 
 QFont Form1::FontOf(const FontSpec& spec) {
     QFont font(spec.face);
@@ -64,67 +62,37 @@ int Form1::VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers) {
         return vk::F1 + (qtKey - Qt::Key_F1);
     }
     switch (qtKey) {
-        case Qt::Key_Backspace:
-            return vk::Back;
-        case Qt::Key_Tab:
-            return vk::Tab;
+        case Qt::Key_Backspace: return vk::Back;
+        case Qt::Key_Tab: return vk::Tab;
         case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return vk::Return;
-        case Qt::Key_Shift:
-            return vk::Shift;
-        case Qt::Key_Control:
-            return vk::Control;
-        case Qt::Key_Alt:
-            return vk::Menu;
-        case Qt::Key_Escape:
-            return vk::Escape;
-        case Qt::Key_Space:
-            return vk::Space;
-        case Qt::Key_PageUp:
-            return vk::PageUp;
-        case Qt::Key_PageDown:
-            return vk::PageDown;
-        case Qt::Key_End:
-            return vk::End;
-        case Qt::Key_Home:
-            return vk::Home;
-        case Qt::Key_Left:
-            return vk::Left;
-        case Qt::Key_Up:
-            return vk::Up;
-        case Qt::Key_Right:
-            return vk::Right;
-        case Qt::Key_Down:
-            return vk::Down;
-        case Qt::Key_Insert:
-            return vk::Insert;
-        case Qt::Key_Delete:
-            return vk::Delete;
-        case Qt::Key_Menu:
-            return vk::Apps;
-        case Qt::Key_Plus:
-            return keypad ? vk::Add : vk::Equals;
-        case Qt::Key_Minus:
-            return keypad ? vk::Subtract : 189;
-        case Qt::Key_Asterisk:
-            return keypad ? 106 : '8';
-        case Qt::Key_Equal:
-            return vk::Equals;
-        case Qt::Key_Comma:
-            return vk::Comma;
-        case Qt::Key_Period:
-            return keypad ? 110 : vk::Period;
-        case Qt::Key_Slash:
-            return keypad ? 111 : vk::Slash;
-        case Qt::Key_Less:
-            return vk::Comma;
-        case Qt::Key_Greater:
-            return vk::Period;
-        case Qt::Key_Question:
-            return vk::Slash;
-        default:
-            return 0;
+        case Qt::Key_Enter: return vk::Return;
+        case Qt::Key_Shift: return vk::Shift;
+        case Qt::Key_Control: return vk::Control;
+        case Qt::Key_Alt: return vk::Menu;
+        case Qt::Key_Escape: return vk::Escape;
+        case Qt::Key_Space: return vk::Space;
+        case Qt::Key_PageUp: return vk::PageUp;
+        case Qt::Key_PageDown: return vk::PageDown;
+        case Qt::Key_End: return vk::End;
+        case Qt::Key_Home: return vk::Home;
+        case Qt::Key_Left: return vk::Left;
+        case Qt::Key_Up: return vk::Up;
+        case Qt::Key_Right: return vk::Right;
+        case Qt::Key_Down: return vk::Down;
+        case Qt::Key_Insert: return vk::Insert;
+        case Qt::Key_Delete: return vk::Delete;
+        case Qt::Key_Menu: return vk::Apps;
+        case Qt::Key_Plus: return keypad ? vk::Add : vk::Equals;
+        case Qt::Key_Minus: return keypad ? vk::Subtract : 189;
+        case Qt::Key_Asterisk: return keypad ? 106 : '8';
+        case Qt::Key_Equal: return vk::Equals;
+        case Qt::Key_Comma: return vk::Comma;
+        case Qt::Key_Period: return keypad ? 110 : vk::Period;
+        case Qt::Key_Slash: return keypad ? 111 : vk::Slash;
+        case Qt::Key_Less: return vk::Comma;
+        case Qt::Key_Greater: return vk::Period;
+        case Qt::Key_Question: return vk::Slash;
+        default: return 0;
     }
 }
 
@@ -189,9 +157,7 @@ void Form1::Invalidate(const Rect& rect) {
     update(QRect(rect.left, rect.top, rect.Width(), rect.Height()));
 }
 
-void Form1::Repaint() {
-    update();
-}
+void Form1::Repaint() { update(); }
 
 void Form1::SetProgressLine(int x1, int y1, int x2, int y2) {
     const QRect old = QRect(progress_.p1(), progress_.p2()).normalized().adjusted(-3, -3, 3, 3);
@@ -294,7 +260,7 @@ void Form1::mousePressEvent(QMouseEvent* event) {
     if (app_ == nullptr) {
         return;
     }
-    const int button = event->button() == Qt::RightButton  ? kRightButton
+    const int button = event->button() == Qt::RightButton ? kRightButton
                        : event->button() == Qt::LeftButton ? kLeftButton
                                                            : 4;
     const QPoint at = event->position().toPoint();
