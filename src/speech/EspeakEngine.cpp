@@ -6,12 +6,22 @@
 
 std::atomic<qint64> EspeakEngine::samples_{0};
 std::atomic<bool> EspeakEngine::alive_{false};
+std::atomic<bool> EspeakEngine::abort_{false};
+
+namespace {
+// The library cannot be started again once terminated, so it starts once per process and stays.
+int StartLibrary(espeak_AUDIO_OUTPUT mode) {
+    static const int sampleRate = espeak_Initialize(mode, 200, nullptr, 0);
+    return sampleRate;
+}
+}  // namespace
 
 int EspeakEngine::OnSamples(short* /*wav*/, int count, espeak_EVENT* /*events*/) {
     if (count > 0) {
         samples_ += count;
     }
-    return 0;
+    // Returning 1 ends the synthesis in progress.
+    return abort_.load() ? 1 : 0;
 }
 
 std::unique_ptr<EspeakEngine> EspeakEngine::Create(Output output) {
@@ -20,7 +30,7 @@ std::unique_ptr<EspeakEngine> EspeakEngine::Create(Output output) {
     }
     const espeak_AUDIO_OUTPUT mode =
         output == Output::Playback ? AUDIO_OUTPUT_PLAYBACK : AUDIO_OUTPUT_RETRIEVAL;
-    if (espeak_Initialize(mode, 200, nullptr, 0) <= 0) {
+    if (StartLibrary(mode) <= 0) {
         alive_ = false;
         return nullptr;
     }
@@ -33,14 +43,13 @@ std::unique_ptr<EspeakEngine> EspeakEngine::Create(Output output) {
         }
     }
     if (engine->voiceNames_.isEmpty()) {
-        return nullptr;  // the destructor terminates the library
+        return nullptr;
     }
     return engine;
 }
 
 EspeakEngine::~EspeakEngine() {
     espeak_Cancel();
-    espeak_Terminate();
     alive_ = false;
 }
 
@@ -61,12 +70,16 @@ void EspeakEngine::Select(int voice) {
 }
 
 void EspeakEngine::Speak(const QString& text) {
+    abort_ = false;
     const QByteArray utf8 = text.toUtf8();
     espeak_Synth(utf8.constData(), static_cast<size_t>(utf8.size()) + 1, 0, POS_CHARACTER, 0,
                  espeakCHARS_UTF8, nullptr, nullptr);
 }
 
-void EspeakEngine::AudioReset() { espeak_Cancel(); }
+void EspeakEngine::AudioReset() {
+    abort_ = true;
+    espeak_Cancel();
+}
 
 bool EspeakEngine::IsSpeaking() const { return espeak_IsPlaying() != 0; }
 

@@ -10,7 +10,8 @@
 #include <memory>
 
 // Speech through libespeak-ng. The library keeps one engine per process, so only one instance
-// may exist at a time; Create returns null when the library cannot start or has no voices.
+// may exist at a time, and the output chosen first stays; Create returns null when the library
+// cannot start or has no voices.
 class EspeakEngine : public SpeechEngine {
 public:
     enum class Output { Playback, Retrieval };
@@ -35,4 +36,5 @@ private:
     QStringList voiceNames_;
     static std::atomic<qint64> samples_;
     static std::atomic<bool> alive_;
+    static std::atomic<bool> abort_;
 };

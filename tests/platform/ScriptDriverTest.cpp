@@ -1,0 +1,125 @@
+#include "TestSupport.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+TEST(ScriptDriver, RejectsBadScriptsWithTheLineNumber) {
+    const struct {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"state\nfrobnicate 3\n", "line 2: unknown command 'frobnicate'"},
+        {"# comment\n\nclipboard \"unclosed\n", "line 3: malformed line"},
+        {"at soon state\n", "line 1: malformed 'at' line"},
+        {"set noSuchField 3\n", "line 1: cannot set 'noSuchField'"},
+        {"set displayTime \"fast\"\n", "line 1: cannot set 'displayTime'"},
+        {"key Hyper\n", "line 1: unknown key"},
+        {"click middle 1 2\n", "line 1: usage: click"},
+        {"menu mnuNothing\n", "line 1: no menu item 'mnuNothing'"},
+        {"press frmPropor btnOk\n", "line 1: window 'frmPropor' is not open"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = RunCli(QString::fromUtf8(c.script));
+        EXPECT_EQ(run.exitCode, 2) << c.script;
+        EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.error))) << run.errors.toStdString();
+    }
+}
+
+TEST(ScriptDriver, SetsFieldsAndPrintsTheState) {
+    const CliRun run = RunCli(QStringLiteral(
+        "set displayTime 350\nset fontName \"Serif\"\nset useTextArea true\n"
+        "set windowTop 12.5\nstate\n"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QJsonObject s = run.LastState();
+    EXPECT_EQ(s[QStringLiteral("displayTime")].toInt(), 350);
+    EXPECT_EQ(s[QStringLiteral("fontName")].toString(), QStringLiteral("Serif"));
+    EXPECT_TRUE(s[QStringLiteral("useTextArea")].toBool());
+    EXPECT_DOUBLE_EQ(s[QStringLiteral("windowTop")].toDouble(), 12.5);
+    EXPECT_TRUE(s.contains(QStringLiteral("typedNumber")));
+    EXPECT_TRUE(s.contains(QStringLiteral("uiTextLoaded")));
+    EXPECT_TRUE(s.contains(QStringLiteral("previousText")));
+}
+
+TEST(ScriptDriver, VirtualClockMovesOnlyToDueCommands) {
+    const CliRun run = RunCli(QStringLiteral("at 250 state\nstate\nat 100 state\n"),
+                              CliOptions{QString(), QString(), QString(), QStringLiteral("86399.9")});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QStringList times = [&] {
+        QStringList t;
+        for (const QString& line : run.lines) {
+            if (line.contains(QLatin1String(" state "))) {
+                t.append(line.section(QLatin1Char(' '), 0, 0));
+            }
+        }
+        return t;
+    }();
+    // A command due in the past is delivered at once, without moving the clock back.
+    EXPECT_EQ(times, (QStringList{QStringLiteral("250"), QStringLiteral("250"),
+                                  QStringLiteral("250")}));
+}
+
+TEST(ScriptDriver, PopupMenuChoosesOrClosesWithoutAChoice) {
+    const CliRun run = RunCli(QStringLiteral(
+        "click right 10 10\nmenu mnuBookmarks\nkey Menu\nstate\nclick right 5 5\nmenu mnuExit\n"
+        "state\n"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.Of(QStringLiteral("dialog")).size(), 3);
+    EXPECT_EQ(run.Of(QStringLiteral("disabled")), QStringList{QStringLiteral("\"mnuBookmarks\"")});
+    // Exit closes the window: the script ends there.
+    EXPECT_EQ(run.Of(QStringLiteral("state")).size(), 1);
+}
+
+TEST(ScriptDriver, InspectMenuListsEveryItemWithItsCaption) {
+    const CliRun run = RunCli(QStringLiteral("inspect menu\n"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QStringList windows = run.Of(QStringLiteral("window"));
+    ASSERT_EQ(windows.size(), 1);
+    ASSERT_TRUE(windows[0].startsWith(QLatin1String("mnuRightClick ")));
+    const QJsonObject items =
+        QJsonDocument::fromJson(windows[0].section(QLatin1Char(' '), 1).toUtf8())
+            .object()[QStringLiteral("controls")]
+            .toObject();
+    const struct {
+        const char* name;
+        const char* text;
+        bool visible;
+    } expected[] = {
+        {"mnuClipboard", "Load &Clipboard Text", true},
+        {"mnuOpenFile", "Load a Fil&e...", true},
+        {"mnuSaveDefault", "&Default...", true},
+        {"mnuLoadFive", "Load Five", true},
+        {"mnuFullScreen", "Full Screen (F11)", true},
+        {"mnuCopy", "C&opy Visible Text To Clipboard", false},
+        {"mnuStop", "S&top (Esc)", true},
+        {"mnuExit", "E&xit", true},
+    };
+    for (const auto& e : expected) {
+        const QJsonObject item = items[QString::fromLatin1(e.name)].toObject();
+        EXPECT_EQ(item[QStringLiteral("text")].toString(), QString::fromUtf8(e.text)) << e.name;
+        EXPECT_EQ(item[QStringLiteral("visible")].toBool(), e.visible) << e.name;
+    }
+    // Find is only offered while a text is being read.
+    EXPECT_FALSE(items[QStringLiteral("mnuSearch")].toObject()[QStringLiteral("enabled")].toBool());
+}
+
+TEST(ScriptDriver, MenuCaptionsComeFromALoadedLanguageFile) {
+    QTemporaryDir dir;
+    QByteArray lines;
+    for (int n = 1; n <= 150; ++n) {
+        lines += "text " + QByteArray::number(n) + "\r\n";
+    }
+    WriteFile(dir.filePath(QStringLiteral("language.txt")), lines);
+    CliOptions options;
+    options.programDir = dir.path();
+    const CliRun run = RunCli(QStringLiteral("inspect menu\nstate\n"), options);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QString menu = run.Of(QStringLiteral("window")).value(0);
+    EXPECT_TRUE(menu.contains(QLatin1String("\"mnuExit\":{\"checked\":false,\"enabled\":true,"
+                                            "\"text\":\"text 16\"")))
+        << menu.toStdString();
+    EXPECT_TRUE(menu.contains(QLatin1String("\"text\":\"text 111\""))) << menu.toStdString();
+    EXPECT_EQ(run.LastState()[QStringLiteral("caption")].toString(), QStringLiteral("text 1"));
+    EXPECT_TRUE(run.LastState()[QStringLiteral("uiTextLoaded")].toBool());
+}
