@@ -1,7 +1,133 @@
 #include "engine/Presentations.h"
 
 #include "AppState.h"
+#include "engine/PauseMultipliers.h"
+#include "engine/PresentationCommon.h"
+#include "engine/ReadingRun.h"
 
-void PresentGroups(AppState& app, QString& /*text*/, int& /*position*/) {
-    app.windows().NotBuilt(QStringLiteral("PresentGroups"));
+#include <algorithm>
+
+namespace {
+
+// Gathers the words of one group from the character after `position`, up to groupLength
+// characters. Only blanks are skipped between words; a tab inside a word counts as a blank;
+// line breaks end words but not the group. Returns whether a group was collected at all.
+bool CollectGroup(AppState& app, const QString& text, int& position) {
+    ReadingSession& s = app.session;
+    // A handler may have replaced the text during event processing; never read past its end.
+    const int length = std::min(s.textLength, static_cast<int>(text.size()));
+    bool collected = false;
+    while (position <= length) {
+        collected = true;
+        ++position;
+        QString word;
+        while (position <= length && text[position - 1] == QLatin1Char(' ')) {
+            ++position;
+        }
+        QChar stop;
+        while (position <= length) {
+            const QChar c = text[position - 1];
+            if (c == QLatin1Char(' ') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+                stop = c;
+                break;
+            }
+            word.append(c == QLatin1Char('\t') ? QLatin1Char(' ') : c);
+            ++position;
+        }
+        // An empty word between two line breaks counts too.
+        ++s.wordsShown;
+        if (s.visibleGroup.isEmpty()) {
+            s.visibleGroup = word;
+        } else if (!word.isEmpty()) {
+            s.visibleGroup += QLatin1Char(' ') + word;
+        }
+        if (stop == QLatin1Char('\r')) {
+            ++position;  // the LF of a CR LF pair
+        }
+        if (s.visibleGroup.size() >= app.settings.groupLength || position >= length) {
+            break;
+        }
+    }
+    return collected;
+}
+
+}  // namespace
+
+void PresentGroups(AppState& app, QString& text, int& position) {
+    Settings& set = app.settings;
+    ReadingSession& s = app.session;
+    Surface& surface = app.surface();
+    EventPump& pump = app.pump();
+
+    set.mode = static_cast<int>(ReadingMode::MultipleWords);
+    const Rect window = surface.Area();
+    surface.Clear();
+    s.textLength = static_cast<int>(text.size());
+    if (s.textLength == 0) {
+        return;
+    }
+    Rect band = WordBand(app);
+    surface.Fill(window);
+    double lastNudge = app.clock().SecondsSinceMidnight();
+
+    for (;;) {
+        s.wordStartPosition = position;
+        KeepAwake(app, lastNudge);
+        s.visibleGroup.clear();
+        surface.Fill(band);
+        if (set.showPauseLength == 1) {
+            ShowPauseLength(app);
+        }
+        qint64 drawnAt = pump.NowMicros();
+        if (CollectGroup(app, text, position)) {
+            surface.DrawCentered(s.visibleGroup, window, DisplayFont(app), DrawRole::Unit);
+            drawnAt = pump.NowMicros();
+            ShowProgress(app, position);
+            surface.Invalidate(band);
+        }
+
+        const int fontSize = set.fontSize;
+        pump.ProcessEvents();
+        if (set.fontSize != fontSize) {
+            band = WordBand(app);
+        }
+
+        const int groupTime = RoundTime(LengthTime(set, static_cast<int>(s.visibleGroup.size())));
+        const qint64 groupEnd = drawnAt + qint64(groupTime) * 1000;
+        bool waited = false;
+        if (s.stopRequested) {
+            if (s.speechAvailable && set.useTextToSpeech != 0) {
+                SpeakText(app, s.visibleGroup);
+            }
+            pump.WaitUntil(groupEnd);
+            waited = true;
+            if (set.flashWords == 1) {
+                surface.Fill(band);
+                surface.Repaint();
+            }
+            // A stop on the last group still ends the text with its figures.
+            if (position < s.textLength) {
+                return;
+            }
+        }
+
+        if (position >= s.textLength && set.cycleContinuously != 0 && s.wordStartPosition != 0) {
+            position = 0;
+        }
+        if (position >= s.textLength) {
+            break;
+        }
+        if (!waited) {
+            pump.WaitUntil(groupEnd);
+            if (set.flashWords == 1) {
+                surface.Fill(band);
+                surface.Repaint();
+            }
+        }
+        if (set.flashWords == 1) {
+            const qint64 blankedAt = pump.NowMicros();
+            pump.WaitUntil(blankedAt + qint64(set.blankTime) * 1000);
+        }
+    }
+    EndOfTextWithSpeed(app, position);
 }

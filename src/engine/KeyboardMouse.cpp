@@ -1,25 +1,877 @@
 #include "engine/KeyboardMouse.h"
 
 #include "AppState.h"
+#include "engine/History.h"
+#include "engine/Presentations.h"
 #include "engine/ReadingRun.h"
+#include "engine/Typing.h"
+#include "sources/HtmlToText.h"
+#include "sources/OpenFile.h"
 #include "tools/PopupMenu.h"
+#include "tools/TextCommands.h"
+#include "web/Download.h"
 
-void KeyDown(AppState& app, int keyCode, int /*shift*/) {
-    if (keyCode == vk::Apps || keyCode == vk::Slash) {
-        OpenPopupMenu(app, 0, 0);
-        return;
-    }
-    app.windows().NotBuilt(QStringLiteral("KeyDown"));
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+bool InMode(const AppState& app, ReadingMode mode) {
+    return app.settings.InMode(mode);
 }
 
-void KeyPress(AppState& app, int /*keyAscii*/) { app.windows().NotBuilt(QStringLiteral("KeyPress")); }
+bool InWordModes(const AppState& app) {
+    return InMode(app, ReadingMode::OneWord) || InMode(app, ReadingMode::MultipleWords) ||
+           InMode(app, ReadingMode::FlashCard);
+}
 
-void MouseDown(AppState& app, int button, int /*shift*/, int x, int y) {
-    if (button == kRightButton) {
-        OpenPopupMenu(app, x, y);
+// 1-based character of the current text; a null character outside it.
+QChar TextAt(const AppState& app, int position) {
+    const QString& text = app.session.currentText;
+    return position >= 1 && position <= text.size() ? text[position - 1] : QChar();
+}
+
+// The text on display: the word or card in One Word and Flash Card, else the group or page.
+QString ShownText(const AppState& app) {
+    if (InMode(app, ReadingMode::OneWord) || InMode(app, ReadingMode::FlashCard)) {
+        return app.session.visibleText;
+    }
+    return app.session.visibleGroup;
+}
+
+void ShowOpenUrl(AppState& app, OpenUrlRequest request) {
+    app.web.openUrlRequest = request;
+    ShowProgramWindow(app, QStringLiteral("frmOpenUrl"));
+    app.web.openUrlRequest = OpenUrlRequest::None;
+}
+
+// ---- speed ----
+
+int SpeedStep(int displayTime, bool faster) {
+    if (displayTime < 120) {
+        return 1;
+    }
+    if (displayTime < 150) {
+        return 2;
+    }
+    if (displayTime < 200) {
+        return faster ? 10 : 4;
+    }
+    if (displayTime < 300) {
+        return faster ? 20 : 10;
+    }
+    if (displayTime < 400) {
+        return 20;
+    }
+    return 50;
+}
+
+void ChangeSpeed(AppState& app, bool faster, int shift) {
+    Settings& set = app.settings;
+    int step = SpeedStep(set.displayTime, faster);
+    if (set.teletypeByLetter != 0 || set.teletypeByWord != 0 || shift == kShift) {
+        step *= 3;
+    }
+    if (faster) {
+        set.displayTime = set.displayTime - step > 0 ? set.displayTime - step : 0;
+    } else {
+        set.displayTime = std::min(set.displayTime + step, 2000);
+    }
+    if (InWordModes(app) && set.showPauseLength == 1) {
+        ShowPauseLength(app);
+    }
+}
+
+// ---- pages ----
+
+Rect TextRectangle(const AppState& app) {
+    const Settings& set = app.settings;
+    if (set.useTextArea) {
+        return Rect{set.textAreaLeft, set.textAreaTop, set.textAreaRight, set.textAreaBottom};
+    }
+    return app.platform.surface->Area();
+}
+
+void PresentCurrentPage(AppState& app) {
+    PresentPage(app, app.session.currentText, app.session.readingPosition);
+}
+
+// The page now shown, laid out again (after the font or the text area changed).
+void RedrawPage(AppState& app) {
+    PageState& page = app.page;
+    page.pageStackTop = std::max(page.pageStackTop, 1);
+    app.session.readingPosition = page.pageStack[page.pageStackTop - 1];
+    page.pageStackTop -= 1;
+    PresentCurrentPage(app);
+}
+
+// From `position` back to the nearest blank or line feed; the search stops at `floor`.
+int BackToBreak(const AppState& app, int position, int floor) {
+    int p = std::min(position, static_cast<int>(app.session.currentText.size()));
+    while (p > floor && TextAt(app, p) != QLatin1Char(' ') && TextAt(app, p) != QLatin1Char('\n')) {
+        --p;
+    }
+    return p;
+}
+
+void PageBack(AppState& app) {
+    ReadingSession& s = app.session;
+    PageState& page = app.page;
+    page.pageStackTop = std::max(page.pageStackTop, 2);
+    while (page.pageStack.size() < page.pageStackTop) {
+        page.pageStack.append(QVector<int>(10, 0));
+    }
+    if (!s.textActive) {
+        QString where;
+        if (s.textFromClipboard) {
+            where = app.uiText.Text(83);
+        } else if (s.textFromFile) {
+            where = s.currentFilePath;
+        } else {
+            where = app.uiText.Text(84);
+        }
+        SetCaption(app, s.titleBase + QStringLiteral("... ") + where);
+    }
+    if (page.pageStack[page.pageStackTop - 2] == 0 && s.readingPosition > 2000) {
+        s.readingPosition = std::max(0, BackToBreak(app, s.wordStartPosition - page.pageLength, 0));
+        page.pageStackTop -= 1;
+        Modes(app);
+    } else {
+        s.readingPosition = page.pageStack[page.pageStackTop - 2];
+        page.pageStackTop -= 2;
+        PresentCurrentPage(app);
+    }
+}
+
+// Z in Page mode: the next line of the text joins the lines shown.
+void AddLine(AppState& app) {
+    ReadingSession& s = app.session;
+    const int length = static_cast<int>(s.currentText.size());
+    s.textLength = length;
+    int p = s.wordStartPosition + 1;
+    while (p <= length && TextAt(app, p) != QLatin1Char('\n')) {
+        const QChar c = TextAt(app, p);
+        if (c == QLatin1Char('\t')) {
+            app.page.lineText += QStringLiteral("    ");
+        } else if (c != QLatin1Char('\r')) {
+            app.page.lineText += c;
+        }
+        ++p;
+    }
+    app.page.lineText += QStringLiteral("\r\n");
+    const int after = std::min(p, length);
+    s.readingPosition = after;
+    s.wordStartPosition = after;
+    Surface& surface = app.surface();
+    surface.Clear();
+    surface.DrawWrapped(app.page.lineText, TextRectangle(app),
+                        FontSpec{app.settings.fontName, app.settings.fontSize}, Align::Left,
+                        DrawRole::Unit);
+    ShowProgress(app, after);
+    if (after >= length) {
+        s.textActive = false;
+        SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(81));
+    } else {
+        s.textActive = true;
+    }
+    s.stopRequested = true;
+}
+
+// ---- units ----
+
+// PgUp in One Word and Multiple Words: the unit before the one shown, paused.
+void BackOneUnit(AppState& app) {
+    ReadingSession& s = app.session;
+    if (s.wordStartPosition <= 1) {
         return;
     }
-    app.windows().NotBuilt(QStringLiteral("MouseDown"));
+    int p = s.wordStartPosition - 1;
+    if (InMode(app, ReadingMode::MultipleWords)) {
+        p = std::max(1, s.wordStartPosition - app.settings.groupLength);
+    }
+    p = std::min(p, static_cast<int>(s.currentText.size()));
+    while (p >= 1 && TextAt(app, p).unicode() > 32) {
+        --p;
+    }
+    if (p >= 1) {
+        while (p > 1 && TextAt(app, p - 1).unicode() <= 32) {
+            --p;
+        }
+    }
+    s.readingPosition = std::max(p, 0);
+    s.stopRequested = true;
+    Modes(app);
+}
+
+// PgUp in Flash Card: back to the start of the card before.
+void BackOneCard(AppState& app) {
+    ReadingSession& s = app.session;
+    int p = std::min(s.wordStartPosition - 1, static_cast<int>(s.currentText.size()));
+    while (p >= 1 && TextAt(app, p) != QLatin1Char('\n')) {
+        --p;
+    }
+    // Without a line feed before it the card is the first one, read from the very beginning.
+    s.readingPosition = std::max(p, 0);
+    s.stopRequested = true;
+    Modes(app);
+}
+
+// ---- clipboard ----
+
+void CopyShownText(AppState& app) {
+    app.clipboard().Clear();
+    app.clipboard().SetText(ShownText(app));
+}
+
+void AppendShownText(AppState& app) {
+    Clipboard& clipboard = app.clipboard();
+    if (!clipboard.HasText()) {
+        clipboard.Clear();
+    }
+    if (app.session.firstCopyPending) {
+        clipboard.Clear();
+        app.session.firstCopyPending = false;
+    }
+    const QString sofar = clipboard.HasText() ? clipboard.Text() : QString();
+    clipboard.SetText(sofar + QLatin1Char(' ') + ShownText(app));
+}
+
+// Ctrl+Alt+click: the clipboard's text becomes a file of its own and is read from there.
+void OpenClipboardAsFile(AppState& app) {
+    if (!app.clipboard().HasText()) {
+        app.dialogs().MessageBox(app.uiText.Text(86));
+        app.session.stopRequested = true;
+        return;
+    }
+    const QByteArray bytes = app.clipboard().Text().toUtf8();
+    const QDir folder(app.platform.workingDir);
+    for (int n = 1; n <= 999; ++n) {
+        const QString path = folder.filePath(QStringLiteral("~%1.asc").arg(n));
+        QFile file(path);
+        // Created only when no such name exists, never through a link.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+                continue;
+            }
+            return;
+        }
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const bool written = file.write(bytes) == bytes.size() && file.flush();
+        file.close();
+        if (!written) {
+            file.remove();
+            return;
+        }
+        app.session.currentFilePath = path;
+        OpenFile(app);
+        return;
+    }
+}
+
+// ---- typed link numbers ----
+
+// The caption without a typed number in front of it.
+QString CaptionWithoutNumber(const AppState& app) {
+    const QString caption = app.platform.surface->Caption();
+    const QString& n = app.control.typedNumber;
+    if (!n.isEmpty() && caption.startsWith(n + QLatin1Char(' '))) {
+        return caption.mid(n.size() + 1);
+    }
+    return caption;
+}
+
+void TypeDigit(AppState& app, int digit) {
+    ControlState& c = app.control;
+    QString candidate = c.typedNumber + QChar(char16_t(u'0' + digit));
+    while (candidate.size() > 1 && candidate.startsWith(QLatin1Char('0'))) {
+        candidate.remove(0, 1);
+    }
+    // No link number has more than a few digits; longer candidates are never below the limit.
+    bool ok = false;
+    const int value = candidate.size() <= 9 ? candidate.toInt(&ok) : 0;
+    if (!ok || value >= app.links.nextLinkNumber) {
+        return;
+    }
+    const QString base = CaptionWithoutNumber(app);
+    c.typedNumber = QString::number(value);
+    SetCaption(app, c.typedNumber + QLatin1Char(' ') + base);
+}
+
+void EraseTypedNumber(AppState& app) {
+    app.control.typedNumber.clear();
+    if (app.session.fullScreen || app.session.titleBase.isEmpty()) {
+        return;
+    }
+    const QString caption = app.surface().Caption();
+    const qsizetype at = caption.indexOf(app.session.titleBase[0]);
+    if (at > 0) {
+        app.surface().SetCaption(caption.mid(at));
+    }
+}
+
+void FollowLinkEnded(AppState& app) {
+    app.control.typedNumber.clear();
+    SetCaption(app, app.session.titleBase + QLatin1Char(' ') + app.session.pageTitle);
+}
+
+void FollowLink(AppState& app, int number, bool hideLinks) {
+    ReadingSession& s = app.session;
+    LinkTable& links = app.links;
+    if (number < 0 || number >= links.address.size()) {
+        FollowLinkEnded(app);
+        return;
+    }
+    // Download works on the table's own entry, so a cut fragment stays cut there too.
+    QString& address = links.address[number];
+    s.pendingText = Download(app, address);
+    if (s.pendingText.isEmpty()) {
+        FollowLinkEnded(app);
+        return;
+    }
+    if (s.pendingText.contains(QLatin1String("META http-equiv=\"refresh\""), Qt::CaseInsensitive)) {
+        const qsizetype at = s.pendingText.indexOf(QLatin1String("URL="), 0, Qt::CaseInsensitive);
+        if (at < 0) {
+            FollowLinkEnded(app);
+            return;
+        }
+        const qsizetype from = at + 4;
+        const qsizetype quote = s.pendingText.indexOf(QLatin1Char('"'), from);
+        QString target = s.pendingText.mid(from, quote < 0 ? -1 : quote - from);
+        // A relative target is taken from the page that asked for the refresh, as its links are.
+        if (!target.contains(QLatin1String("://"))) {
+            target = (target.startsWith(QLatin1Char('/')) ? app.web.siteRoot : app.web.pageFolder) +
+                     target;
+        }
+        s.pendingText = Download(app, target);
+        if (s.pendingText.isEmpty()) {
+            FollowLinkEnded(app);
+            return;
+        }
+    }
+    if (hideLinks) {
+        app.control.hideLinksOnce = true;
+    }
+    s.pendingText = HtmlToText(app, s.pendingText);
+
+    s.history[static_cast<size_t>(s.currentHistoryIndex)].position = s.wordStartPosition;
+    s.stopRequested = true;
+    s.pendingTextReady = true;
+    s.textHasFile = true;
+    s.textActive = false;
+    s.keepPosition = false;
+    s.currentFilePath = address;
+    app.control.typedNumber.clear();
+    s.archivePath.clear();
+    SetCaption(app, s.titleBase + QLatin1Char(' ') + s.pageTitle);
+    app.surface().SetBusyPointer(false);
+    Start(app);
+}
+
+// Enter or "=" after a typed number.
+void EnterTypedNumber(AppState& app, bool hideLinks) {
+    ControlState& c = app.control;
+    if (c.typedNumber == QLatin1String("0")) {
+        HistoryFirst(app);
+        return;
+    }
+    if (c.typedNumber.isEmpty()) {
+        return;
+    }
+    bool ok = false;
+    const int value = c.typedNumber.toInt(&ok);
+    if (ok && value >= 0 && value <= app.links.HighestLinkNumber()) {
+        FollowLink(app, value, hideLinks);
+        return;
+    }
+    const QString number = c.typedNumber;
+    c.typedNumber.clear();
+    app.dialogs().MessageBox(number + QStringLiteral(" doesn't link anywhere."));
+    SetCaption(app, app.session.titleBase);
+}
+
+// ---- keys ----
+
+void SpaceOrPageDown(AppState& app) {
+    ReadingSession& s = app.session;
+    if (InMode(app, ReadingMode::Page)) {
+        if (s.textActive) {
+            PresentCurrentPage(app);
+        }
+        return;
+    }
+    if (!s.stopRequested) {
+        s.stopRequested = true;
+        return;
+    }
+    if (s.readingPosition >= s.textLength) {
+        s.stopRequested = false;
+    }
+    if (s.textActive) {
+        Modes(app);
+    }
+}
+
+void PageUp(AppState& app) {
+    if (InMode(app, ReadingMode::Page)) {
+        PageBack(app);
+        return;
+    }
+    if (!app.session.textActive) {
+        return;
+    }
+    if (InMode(app, ReadingMode::FlashCard)) {
+        BackOneCard(app);
+    } else if (InMode(app, ReadingMode::OneWord) || InMode(app, ReadingMode::MultipleWords)) {
+        BackOneUnit(app);
+    }
+}
+
+void Home(AppState& app) {
+    app.session.readingPosition = 0;
+    app.session.textActive = true;
+    if (InMode(app, ReadingMode::Page)) {
+        app.session.escapeRequested = false;
+        PresentCurrentPage(app);
+    } else {
+        Modes(app);
+    }
+}
+
+// Ctrl with an arrow: the window in its normal state grows or shrinks by 200 twips.
+bool ResizeWindow(AppState& app, int shift, double dw, double dh) {
+    Surface& surface = app.surface();
+    if (shift != kCtrl || surface.WindowState() != 0) {
+        return false;
+    }
+    QRectF g = surface.GeometryTwips();
+    g.setWidth(g.width() + dw);
+    g.setHeight(g.height() + dh);
+    surface.SetGeometryTwips(g);
+    return true;
+}
+
+bool PageOrTyping(const AppState& app) {
+    return InMode(app, ReadingMode::Page) || InMode(app, ReadingMode::TypeYourOwn);
+}
+
+// The unit or page drawn again after the font size changed.
+void AfterFontChange(AppState& app) {
+    if (InMode(app, ReadingMode::Page)) {
+        RedrawPage(app);
+    } else if (app.session.stopRequested) {
+        Modes(app);
+    }
+}
+
+void PeriodKey(AppState& app, int shift) {
+    Settings& set = app.settings;
+    const int width = app.surface().Width();
+    const int height = app.surface().Height();
+    if (shift == kCtrl && PageOrTyping(app)) {
+        if (set.textAreaBottom < height - 5) {
+            set.textAreaBottom += 5;
+        }
+        if (set.textAreaTop > 5) {
+            set.textAreaTop -= 5;
+        }
+        RedrawPage(app);
+    } else if (shift == kAlt && PageOrTyping(app)) {
+        if (set.textAreaLeft > 5) {
+            set.textAreaLeft -= 5;
+        }
+        if (set.textAreaRight < width - 5) {
+            set.textAreaRight += 5;
+        }
+        RedrawPage(app);
+    } else if (shift == 0 && app.session.textActive) {
+        set.fontSize += 2;
+        AfterFontChange(app);
+    }
+}
+
+void CommaKey(AppState& app, int shift) {
+    Settings& set = app.settings;
+    if (shift == kCtrl && PageOrTyping(app)) {
+        const int h = set.textAreaBottom - set.textAreaTop;
+        const int by = h > 72 ? 5 : h > 1 ? 1 : 0;
+        set.textAreaBottom -= by;
+        set.textAreaTop += by;
+        RedrawPage(app);
+    } else if (shift == kAlt && PageOrTyping(app)) {
+        const int w = set.textAreaRight - set.textAreaLeft;
+        const int by = w > 50 ? 5 : w > 0 ? 1 : 0;
+        set.textAreaLeft += by;
+        set.textAreaRight -= by;
+        RedrawPage(app);
+    } else if (shift == 0 && app.session.textActive && set.fontSize > 16) {
+        set.fontSize -= 2;
+        AfterFontChange(app);
+    }
+}
+
+void SpeakShownText(AppState& app, bool spell) {
+    if (!app.speech) {
+        return;
+    }
+    if (spell) {
+        app.speech->Speak(SpellText(ShownText(app)));
+    } else {
+        SpeakText(app, ShownText(app));
+    }
+}
+
+void ReadingKey(AppState& app, int keyCode, int shift) {
+    ReadingSession& s = app.session;
+    Settings& set = app.settings;
+    switch (keyCode) {
+        case vk::Escape:
+            StopReading(app);
+            s.escapeRequested = true;
+            return;
+        case vk::Space:
+        case vk::PageDown:
+            SpaceOrPageDown(app);
+            return;
+        case vk::PageUp:
+            PageUp(app);
+            return;
+        case vk::Home:
+            Home(app);
+            return;
+        case vk::Up:
+            if (!ResizeWindow(app, shift, 0, -200)) {
+                set.groupLength = std::min(set.groupLength + 1, 50);
+            }
+            return;
+        case vk::Down:
+            if (InMode(app, ReadingMode::Page)) {
+                s.readingPosition = app.page.nextLineStart;
+                PresentCurrentPage(app);
+            } else if (!ResizeWindow(app, shift, 0, 200)) {
+                set.groupLength = std::max(set.groupLength - 1, 1);
+            }
+            return;
+        case vk::Left:
+            if (!ResizeWindow(app, shift, -200, 0)) {
+                HistoryPrevious(app);
+            }
+            return;
+        case vk::Right:
+            if (!ResizeWindow(app, shift, 200, 0)) {
+                HistoryNext(app);
+            }
+            return;
+        case vk::Add:
+            ChangeSpeed(app, true, shift);
+            return;
+        case vk::Subtract:
+            ChangeSpeed(app, false, shift);
+            return;
+        case vk::Period:
+            PeriodKey(app, shift);
+            return;
+        case vk::Comma:
+            CommaKey(app, shift);
+            return;
+        case 'C':
+            if (shift == kCtrl) {
+                app.clipboard().SetText(InMode(app, ReadingMode::TypeYourOwn) ? TypedPart(app)
+                                                                              : s.currentText);
+            }
+            MouseDown(app, kLeftButton, 0, 0, 0);
+            return;
+        case 'N':
+            if (s.textActive) {
+                if (s.firstCopyPending) {
+                    CopyShownText(app);
+                } else {
+                    AppendShownText(app);
+                }
+                s.firstCopyPending = false;
+                s.stopRequested = s.readingPosition < s.textLength;
+                Modes(app);
+            }
+            return;
+        case 'P':
+            if (InMode(app, ReadingMode::FlashCard)) {
+                set.flashCardWrapped = !set.flashCardWrapped;
+                if (s.stopRequested && s.textActive) {
+                    Modes(app);
+                }
+            }
+            return;
+        case 'X':
+            if (InMode(app, ReadingMode::Page)) {
+                app.surface().Clear();
+                app.page.lineText.clear();
+            } else if (s.stopRequested) {
+                app.surface().Clear();
+            }
+            return;
+        case 'Z':
+            if (InMode(app, ReadingMode::Page)) {
+                AddLine(app);
+            } else if (InWordModes(app)) {
+                s.readingPosition = s.wordStartPosition;
+                Modes(app);
+            }
+            return;
+        case 'H':
+            if (shift == kCtrl) {
+                HistoryMark(app);
+            } else {
+                HistoryMarked(app);
+            }
+            return;
+        case 'R':
+            if (s.startedOnce) {
+                HistoryToggle(app);
+            }
+            return;
+        case 'B':
+            ShowProgramWindow(app, QStringLiteral("frmMoreBook"));
+            return;
+        case 'Q':
+            ShowProgramWindow(app, QStringLiteral("frmSearch"));
+            return;
+        case 'U':
+            ShowOpenUrl(app, OpenUrlRequest::None);
+            return;
+        case vk::F1: {
+            ControlState& c = app.control;
+            if (!c.typedNumber.isEmpty() && c.typedNumber != QLatin1String("0")) {
+                app.web.lastUrl = app.links.At(c.typedNumber.toInt());
+            }
+            ShowOpenUrl(app, OpenUrlRequest::LastUrl);
+            if (!c.typedNumber.isEmpty()) {
+                SetCaption(app, CaptionWithoutNumber(app));
+                c.typedNumber.clear();
+            }
+            return;
+        }
+        case vk::F2:
+            ShowOpenUrl(app, OpenUrlRequest::LastShortcut);
+            return;
+        case 'V':
+            if (shift == kCtrl) {
+                LoadClipboardText(app);
+            }
+            return;
+        case 'S':
+            if (shift == kCtrl) {
+                SaveText(app);
+            }
+            return;
+        case vk::F5:
+            s.stopRequested = true;
+            ShowProgramWindow(app, QStringLiteral("frmEdit"));
+            return;
+        case vk::F8:
+            SpeakShownText(app, true);
+            return;
+        case vk::F9:
+            SpeakShownText(app, false);
+            return;
+        case vk::F11:
+            FullScreenCommand(app);
+            return;
+        case vk::Apps:
+        case vk::Slash:
+            OpenPopupMenu(app, -1, -1);
+            return;
+        default:
+            return;
+    }
+}
+
+// ---- mouse ----
+
+void DrawTextAreaCorner(AppState& app, int x, int y) {
+    Settings& set = app.settings;
+    ControlState& c = app.control;
+    if (!c.textAreaFirstCorner) {
+        set.textAreaLeft = x;
+        set.textAreaTop = y;
+        set.useTextArea = false;
+        c.textAreaFirstCorner = true;
+        return;
+    }
+    set.textAreaRight = x;
+    set.textAreaBottom = y;
+    c.textAreaFirstCorner = false;
+    const bool tall = set.textAreaBottom - set.textAreaTop > 100;
+    const bool wide = set.textAreaRight - set.textAreaLeft > 100;
+    if (wide && !tall) {
+        set.textAreaTop = 0;
+        set.textAreaBottom = app.surface().Height();
+    } else if (tall && !wide) {
+        set.textAreaLeft = 0;
+        set.textAreaRight = app.surface().Width();
+    }
+    set.useTextArea = wide || tall;
+}
+
+// Shift+click: reading jumps to the word at the same share of the text as x of the width.
+void Jump(AppState& app, int x) {
+    ReadingSession& s = app.session;
+    const int width = app.surface().Width();
+    const qint64 target = width > 0 ? qint64(x) * s.textLength / width : 0;
+    const int p = static_cast<int>(std::clamp<qint64>(target, 0, s.currentText.size()));
+    s.readingPosition = BackToBreak(app, p, 1);
+    if (InMode(app, ReadingMode::Page)) {
+        PresentCurrentPage(app);
+        return;
+    }
+    if (!s.textActive || !s.stopRequested) {
+        return;
+    }
+    switch (app.settings.Mode()) {
+        case ReadingMode::OneWord:
+            PresentOneWord(app, s.currentText, s.readingPosition);
+            break;
+        case ReadingMode::MultipleWords:
+            PresentGroups(app, s.currentText, s.readingPosition);
+            break;
+        case ReadingMode::FlashCard:
+            PresentFlashCard(app, s.currentText, s.readingPosition);
+            break;
+        default:
+            break;
+    }
+}
+
+// A right click pauses a running presentation while the menu is open, and resumes it after.
+void RightClickMenu(AppState& app, int x, int y) {
+    ReadingSession& s = app.session;
+    ControlState& c = app.control;
+    c.menuPausedRun = false;
+    if (s.textActive && !s.stopRequested && !InMode(app, ReadingMode::Page)) {
+        c.menuPausedRun = true;
+        MouseDown(app, kLeftButton, 0, x, y);
+    }
+    OpenPopupMenu(app, x, y);
+    if (c.menuPausedRun && s.textActive) {
+        app.pump().Wait(std::max(0, app.settings.displayTime));
+        MouseDown(app, kLeftButton, 0, x, y);
+    }
+    c.menuPausedRun = false;
+}
+
+}  // namespace
+
+QString SpellText(const QString& text) {
+    QString spelled;
+    spelled.reserve(text.size() * 4);
+    for (const QChar ch : text) {
+        spelled += QStringLiteral(",,,");
+        spelled += ch;
+    }
+    spelled.replace(QChar(223), QStringLiteral("sz"));
+    return spelled;
+}
+
+void ShowProgramWindow(AppState& app, const QString& codeName) {
+    if (!app.windows().ShowModal(app, codeName)) {
+        app.windows().NotBuilt(codeName);
+    }
+}
+
+void FullScreenCommand(AppState& app) {
+    if (!RunMenuCommand(app, QStringLiteral("mnuFullScreen"))) {
+        app.windows().NotBuilt(QStringLiteral("mnuFullScreen"));
+    }
+}
+
+void KeyDown(AppState& app, int keyCode, int shift) {
+    if (app.session.speechAvailable && app.speech) {
+        app.speech->AudioReset();
+    }
+    app.page.teletypeStopped = true;
+    if (keyCode == vk::Space && app.settings.autoScroll == 1) {
+        if (app.page.autoScrollHalted == 0) {
+            app.page.autoScrollHalted = 1;
+        } else {
+            app.page.autoScrollHalted = 0;
+            AutoScrollPages(app);
+        }
+        return;
+    }
+    app.control.suppressKeyPress = false;
+    if (app.settings.typingActive) {
+        TypingKeyDown(app, keyCode, shift);
+        return;
+    }
+    if (app.control.teletypeInProgress && keyCode != vk::Add && keyCode != vk::Subtract) {
+        app.control.finishTeletypeRequested = true;
+        return;
+    }
+    ReadingKey(app, keyCode, shift);
+}
+
+void KeyPress(AppState& app, int keyAscii) {
+    if (keyAscii == 127) {
+        return;
+    }
+    if (app.settings.typingActive && !app.control.suppressKeyPress) {
+        TypeCharacter(app, keyAscii);
+        return;
+    }
+    if (keyAscii >= '0' && keyAscii <= '9') {
+        TypeDigit(app, keyAscii - '0');
+    } else if (keyAscii == 8) {
+        EraseTypedNumber(app);
+    } else if (keyAscii == 13 || keyAscii == '=') {
+        EnterTypedNumber(app, keyAscii == '=');
+    }
+}
+
+void MouseDown(AppState& app, int button, int shift, int x, int y) {
+    ReadingSession& s = app.session;
+    ControlState& c = app.control;
+    app.page.autoScrollHalted = 1;
+    app.page.teletypeStopped = true;
+    if (InMode(app, ReadingMode::TypeYourOwn) && button != kRightButton) {
+        return;
+    }
+    if (button == kRightButton && shift == kCtrl) {
+        DrawTextAreaCorner(app, x, y);
+        return;
+    }
+    c.textAreaFirstCorner = false;
+    if (s.speechAvailable && app.speech) {
+        app.speech->AudioReset();
+    }
+    if (c.menuPausedRun && InMode(app, ReadingMode::Page)) {
+        c.menuPausedRun = false;
+        return;
+    }
+    if (c.teletypeInProgress) {
+        c.finishTeletypeRequested = true;
+        return;
+    }
+    if (button == kLeftButton && shift == kShift) {
+        Jump(app, x);
+        return;
+    }
+    if (button == kRightButton) {
+        RightClickMenu(app, x, y);
+        return;
+    }
+    if (button != kLeftButton) {
+        return;
+    }
+    if (!s.stopRequested) {
+        s.stopRequested = true;
+        return;
+    }
+    s.stopRequested = false;
+    if (s.textActive) {
+        Modes(app);
+    }
+    if (shift == (kCtrl | kAlt)) {
+        OpenClipboardAsFile(app);
+    }
 }
 
 void StopReading(AppState& app) {

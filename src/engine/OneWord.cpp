@@ -1,7 +1,200 @@
-#include "engine/Presentations.h"
-
 #include "AppState.h"
+#include "engine/PauseMultipliers.h"
+#include "engine/PresentationCommon.h"
+#include "engine/Presentations.h"
+#include "engine/ReadingRun.h"
 
-void PresentOneWord(AppState& app, QString& /*text*/, int& /*position*/) {
-    app.windows().NotBuilt(QStringLiteral("PresentOneWord"));
+namespace {
+
+// The character at a 1-based position; NUL outside the text, so that a text changed by a
+// handler while the loop runs can never be read past its end.
+QChar CharAt(const QString& text, int position) {
+    if (position < 1 || position > text.size()) {
+        return QChar();
+    }
+    return text[position - 1];
+}
+
+// Waits until `ms` milliseconds after the moment `since` (microseconds of the pump's clock), so
+// the time spent drawing and handling input is part of the unit's time, not added to it.
+void WaitFrom(AppState& app, qint64 since, int ms) {
+    app.pump().WaitUntil(since + qint64(ms) * 1000);
+}
+
+// The word shown letter by letter. Returns when the whole word is on screen.
+void TeletypeWord(AppState& app, const Rect& window, const Rect& band, const FontSpec& font) {
+    ReadingSession& s = app.session;
+    ControlState& control = app.control;
+    Surface& surface = app.surface();
+    control.teletypeInProgress = true;
+    const QString word = s.visibleText;
+    for (qsizetype i = 1; i <= word.size(); ++i) {
+        surface.Clear();
+        if (control.finishTeletypeRequested) {
+            // A key or click during the typing shows the whole word and ends reading.
+            surface.DrawCentered(word, window, font, DrawRole::Unit);
+            surface.Invalidate(band);
+            s.stopRequested = true;
+            break;
+        }
+        surface.DrawCentered(word.left(i), window, font, DrawRole::Unit);
+        const qint64 drawnAt = app.pump().NowMicros();
+        surface.Invalidate(band);
+        if (app.settings.useTextToSpeech != 0) {
+            const QChar letter = word[i - 1];
+            if (app.speech) {
+                app.speech->Speak(letter.unicode() == 223 ? QStringLiteral("sz") : QString(letter));
+            }
+            app.pump().WaitProcessing(1000);
+        } else {
+            WaitFrom(app, drawnAt, app.settings.displayTime);
+        }
+        app.pump().ProcessEvents();
+    }
+    control.teletypeInProgress = false;
+    control.finishTeletypeRequested = false;
+}
+
+}  // namespace
+
+void PresentOneWord(AppState& app, QString& text, int& position) {
+    Settings& settings = app.settings;
+    ReadingSession& s = app.session;
+    Surface& surface = app.surface();
+
+    settings.mode = static_cast<int>(ReadingMode::OneWord);
+    const Rect window = surface.Area();
+    surface.Clear();
+    s.textLength = static_cast<int>(text.size());
+    if (s.textLength == 0) {
+        return;
+    }
+    if (settings.showPauseLength == 1) {
+        ShowPauseLength(app);
+    }
+    FontSpec font = DisplayFont(app);
+    Rect band = WordBand(app);
+    double lastNudge = app.clock().SecondsSinceMidnight();
+    qint64 dueAt = 0;  // when the next word is due, after a wait
+
+    for (;;) {
+        s.wordStartPosition = position;
+        KeepAwake(app, lastNudge);
+        s.visibleText.clear();
+
+        // The word starts after any blanks, tabs and line breaks, at the last dash of a run.
+        ++position;
+        while (position <= s.textLength && CharAt(text, position).unicode() <= 32) {
+            ++position;
+        }
+        while (position <= s.textLength - 1 && CharAt(text, position) == QLatin1Char('-') &&
+               CharAt(text, position + 1) == QLatin1Char('-')) {
+            ++position;
+        }
+        surface.Fill(band);
+
+        int wordEnd = 0;
+        bool wordEndSet = false;
+        bool stoppedAtDash = false;
+        QChar last;
+        while (position <= s.textLength) {
+            QChar c = CharAt(text, position);
+            if (c == QLatin1Char('\t')) {
+                c = QLatin1Char(' ');
+            }
+            const QChar n = CharAt(text, position + 1);
+            last = c;
+            if (n == QLatin1Char('\n') || n == QLatin1Char('\r')) {
+                if (c != QLatin1Char(' ')) {
+                    wordEnd = position;
+                    s.visibleText.append(c);
+                } else {
+                    wordEnd = position - 1;
+                }
+                wordEndSet = true;
+                // A CR LF pair is passed in one step; a CR standing alone is one line break,
+                // so the word after it is not lost.
+                const bool pair =
+                    n == QLatin1Char('\r') && CharAt(text, position + 2) == QLatin1Char('\n');
+                position += pair ? 2 : 1;
+                break;
+            }
+            if (c == QLatin1Char(' ') || c == QLatin1Char('-')) {
+                wordEnd = position - 1;
+                wordEndSet = true;
+                stoppedAtDash = c == QLatin1Char('-');
+                break;
+            }
+            s.visibleText.append(c);
+            ++position;
+        }
+
+        if (last == QLatin1Char('-')) {
+            const QChar after = CharAt(text, position + 1);
+            if (after == QLatin1Char(' ') || after == QLatin1Char('\n')) {
+                ++position;
+            }
+        }
+        if (stoppedAtDash) {
+            s.visibleText.append(QLatin1Char('-'));
+        }
+
+        // Only a word that a separator ends, inside the text, is stretched by the table.
+        double wordTime = settings.displayTime;
+        if (wordEndSet && wordEnd > 0 && position > 0 && position < s.textLength) {
+            wordTime =
+                WordTime(settings, static_cast<int>(s.visibleText.size()), CharAt(text, wordEnd));
+        }
+        const int wordMs = RoundTime(wordTime);
+
+        ++s.wordsShown;
+        if (settings.teletypeByLetter != 0) {
+            TeletypeWord(app, window, band, font);
+        } else {
+            surface.DrawCentered(s.visibleText, window, font, DrawRole::Unit);
+            surface.Invalidate(band);
+        }
+        const qint64 drawnAt =
+            settings.teletypeByLetter != 0 ? app.pump().NowMicros() : UnitDrawnAt(app, dueAt);
+        ShowProgress(app, position);
+
+        const int fontSize = settings.fontSize;
+        app.pump().ProcessEvents();
+        if (settings.fontSize != fontSize) {
+            font = DisplayFont(app);
+            band = WordBand(app);
+        }
+
+        if (s.stopRequested) {
+            if (s.speechAvailable && settings.useTextToSpeech != 0) {
+                if (s.visibleText.toLower() == QLatin1String("in")) {
+                    s.visibleText.append(QLatin1Char(' '));
+                }
+                SpeakText(app, s.visibleText);
+            }
+            if (settings.flashWords == 1) {
+                WaitFrom(app, drawnAt, wordMs);
+                surface.Fill(band);
+                surface.Repaint();
+            }
+            return;
+        }
+
+        if (position >= s.textLength && settings.cycleContinuously != 0 &&
+            s.wordStartPosition != 0) {
+            position = 0;
+        }
+        if (position >= s.textLength) {
+            EndOfTextWithSpeed(app, position);
+            return;
+        }
+        dueAt = drawnAt + qint64(wordMs) * 1000;
+        app.pump().WaitUntil(dueAt);
+        if (settings.flashWords == 1) {
+            surface.Fill(band);
+            surface.Repaint();
+            dueAt = UnitDrawnAt(app, dueAt) + qint64(settings.blankTime) * 1000;
+            app.pump().WaitUntil(dueAt);
+        }
+    }
 }

@@ -48,3 +48,13 @@ void EndOfTextWithSpeed(AppState& app, int& position) {
     position = 0;
     s.stopRequested = true;
 }
+
+qint64 UnitDrawnAt(AppState& app, qint64 dueAt) {
+    // Within this much of its due time a unit is on schedule; beyond it the run was held up.
+    constexpr qint64 kOnScheduleMicros = 2000;
+    const qint64 now = app.pump().NowMicros();
+    if (dueAt > 0 && now >= dueAt && now - dueAt <= kOnScheduleMicros) {
+        return dueAt;
+    }
+    return now;
+}

@@ -2,6 +2,8 @@
 
 #include "platform/Geometry.h"
 
+#include <QtGlobal>
+
 struct AppState;
 
 // What the One Word, Multiple Words and Flash Card presentations share.
@@ -16,3 +18,7 @@ void KeepAwake(AppState& app, double& lastNudge);
 // End of the text in One Word and Multiple Words: the reading speed in the caption, or drawn in
 // the window in full screen; then the run ends. `position` is the presentation's position.
 void EndOfTextWithSpeed(AppState& app, int& position);
+// The moment a unit counts as drawn, for its deadline (`dueAt` 0: none). A unit drawn promptly
+// after the deadline it was due at counts from that deadline, so the cost of drawing does not
+// add up over a long run; one drawn well after it (a dialog held the loop) counts from now.
+qint64 UnitDrawnAt(AppState& app, qint64 dueAt);

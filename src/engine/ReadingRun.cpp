@@ -35,6 +35,7 @@ void SetCaption(AppState& app, const QString& caption) {
 void Start(AppState& app) {
     ReadingSession& s = app.session;
     app.surface().SetProgressLineVisible(true);
+    s.startedOnce = true;
     if (s.pendingTextReady) {
         s.currentText = s.pendingText;
         if (app.sources.pgpAvailable) {

@@ -38,6 +38,7 @@ struct ReadingSession {
     QString titleBase = QStringLiteral("Lexiglide");
     bool fullScreen = false;
     bool speechAvailable = false;
+    bool startedOnce = false;  // Start has presented a text since the program began
 
     // Words-per-minute meter, in seconds since midnight.
     float runStartTime = 0;

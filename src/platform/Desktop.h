@@ -29,6 +29,11 @@ struct FileFilter {
 struct FontChoice {
     QString face;
     double pointSize = 0;
+    // When starting a dialog: the character height in pixels (negative, at 96 dots per inch)
+    // and the range of sizes offered, in points (0: no limit).
+    int pixelHeight = 0;
+    int minSize = 0;
+    int maxSize = 0;
 };
 
 // Message boxes and the common dialogs, all modal on the main window.
@@ -39,8 +44,9 @@ public:
     // Yes/No question; true for Yes.
     virtual bool Question(const QString& text, const QString& title = {}) = 0;
     // The chosen path, or empty on Cancel.
+    // With `mustExist` false any typed name is returned, whether or not such a file exists.
     virtual QString OpenFileName(const QString& title, const QList<FileFilter>& filters,
-                                 const QString& startFolder) = 0;
+                                 const QString& startFolder, bool mustExist) = 0;
     virtual QString SaveFileName(const QString& title, const QList<FileFilter>& filters,
                                  const QString& defaultExtension, const QString& startFolder) = 0;
     virtual std::optional<FontChoice> ChooseFont(const FontChoice& start) = 0;

@@ -1,11 +1,43 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 struct AppState;
 
 // Lists the zip archive at currentFilePath, lets the reader choose a member when there are
-// several, and extracts it. memberChoice is -1 when nothing was chosen.
+// several, and extracts it. memberChoice is -1 when nothing was chosen or nothing is to be
+// opened; otherwise archivePath is the archive, currentFilePath the extracted file and
+// extractedFromArchive is set.
 void ZippityDooDah(AppState& app);
-// Extracts the member named by currentFilePath from the archive at archivePath without asking.
-void ExtractBookmarkedMember(AppState& app);
-// The gzip step of OpenFile.
-void GunzipFile(AppState& app);
+// Extracts the member named by currentFilePath from the archive at archivePath without asking,
+// pointing currentFilePath at the extracted copy. False when nothing was extracted because the
+// archive is missing, the name is refused or no temporary folder could be made; currentFilePath is
+// then unchanged.
+bool ExtractBookmarkedMember(AppState& app);
+
+enum class GunzipResult { Decompressed, Unchanged, TooLarge };
+// The gzip step of OpenFile: decompresses currentFilePath into a temporary file through the
+// external gunzip and points currentFilePath at it. Unchanged when gunzip gave no output (the file
+// is then read as it is); TooLarge when the output passed the size cap (nothing is left behind).
+GunzipResult GunzipFile(AppState& app);
+
+// Removes the member file extracted last and its temporary folder; clears extractedFromArchive.
+void RemoveExtractedMember(AppState& app);
+// Imports the settings export file at currentFilePath. A file that came out of an archive is
+// deleted with its folder once the import is done; the import never sees it as extracted.
+void ImportSettingsFile(AppState& app);
+
+// Names of the members of a zip archive in archive order, folder entries left out. False when the
+// file cannot be read as a zip archive.
+bool ListZipMembers(const QString& archive, QStringList& names);
+// A member name that can be extracted into a folder under its name part: not empty, not absolute,
+// and its name part is neither empty nor "." nor "..".
+bool IsSafeMemberName(const QString& name);
+// The part of a path after its last "/".
+QString NamePart(const QString& path);
+// " (larger than 512 MB)" for the size cap in force.
+QString SizeCapNote(const AppState& app);
+// Creates "~<tick count>" in the program's folder for the owner alone, exclusively: a folder or an
+// empty file. Up to 100 names are tried, 2 ms apart; empty when none was free.
+QString CreateTemporary(AppState& app, bool folder);

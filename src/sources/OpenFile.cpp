@@ -2,8 +2,179 @@
 
 #include "AppState.h"
 #include "engine/ReadingRun.h"
+#include "settings/CommonDialogs.h"
+#include "settings/SettingsExport.h"
+#include "settings/TextCodec.h"
+#include "sources/Archives.h"
+#include "sources/HtmlToText.h"
+#include "sources/Pgp.h"
+#include "web/Download.h"
 
-void OpenFile(AppState& app) { app.windows().NotBuilt(QStringLiteral("OpenFile")); }
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+bool EndsWith(const QString& path, const QString& ending) {
+    return path.endsWith(ending, Qt::CaseInsensitive);
+}
+
+bool IsHtmlPath(const QString& path) {
+    return EndsWith(path, QStringLiteral("html")) || EndsWith(path, QStringLiteral("htm"));
+}
+
+// Removes whatever temporary copy the open made and puts the reader's path back.
+void RemoveTemporaries(AppState& app) {
+    SourceState& src = app.sources;
+    ReadingSession& s = app.session;
+    if (src.extractedFromArchive) {
+        RemoveExtractedMember(app);
+    }
+    if (src.gunzipTempActive) {
+        src.gunzipTempActive = false;
+        QFile::setPermissions(s.currentFilePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::remove(s.currentFilePath);
+        s.currentFilePath = src.sourcePath;
+    }
+    if (src.pgpTempActive) {
+        src.pgpTempActive = false;
+        WipeAndDelete(s.currentFilePath);
+        s.currentFilePath = src.sourcePath;
+    }
+}
+
+void FailOpen(AppState& app, bool tooLarge) {
+    ReadingSession& s = app.session;
+    RemoveTemporaries(app);
+    s.keepPosition = false;
+    app.surface().SetBusyPointer(false);
+    s.textHasFile = false;
+    app.dialogs().MessageBox(app.uiText.Text(85) + QLatin1Char(' ') + NamePart(s.currentFilePath) +
+                             (tooLarge ? SizeCapNote(app) : QString()));
+    SetCaption(app, s.titleBase);
+}
+
+// The first step of every hand-over: the old text's place is kept in its history entry.
+void SaveHistoryPlace(AppState& app) {
+    ReadingSession& s = app.session;
+    s.history[static_cast<size_t>(s.currentHistoryIndex)].position = s.wordStartPosition;
+}
+
+}  // namespace
+
+QList<FileFilter> OpenFileFilters() {
+    return {{QStringLiteral("*.txt; *.zip; *.set; *.htm; *.html"),
+             QStringLiteral("*.txt;*.zip;*.set;*.htm;*.html")},
+            {QStringLiteral("All files(*.*)"), QStringLiteral("*.*")}};
+}
+
+ReadResult ReadWholeFile(AppState& app) {
+    ReadingSession& s = app.session;
+    const QString& path = s.currentFilePath;
+    if (path.isEmpty() || QFileInfo(path).isDir()) {
+        return ReadResult::Failed;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        return ReadResult::Failed;
+    }
+    SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(87));
+    const qint64 cap = app.sources.maxLoadBytes;
+    const qint64 size = file.size();
+    if (size > cap) {
+        return ReadResult::TooLarge;
+    }
+    // Read to the end rather than trusting the size, which a file that grows or a special file
+    // does not tell; the cap still holds.
+    QByteArray bytes(size, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        if (total == bytes.size()) {
+            if (total > cap) {
+                return ReadResult::TooLarge;
+            }
+            bytes.resize(std::min(cap + 1, std::max<qint64>(total * 2, 1 << 16)));
+        }
+        const qint64 n = file.read(bytes.data() + total, bytes.size() - total);
+        if (n < 0) {
+            return ReadResult::Failed;
+        }
+        if (n == 0) {
+            break;
+        }
+        total += n;
+    }
+    if (total > cap) {
+        return ReadResult::TooLarge;
+    }
+    bytes.truncate(total);
+    s.pendingText = DecodeFileBytes(bytes);
+    return ReadResult::Read;
+}
+
+void OpenFile(AppState& app) {
+    ReadingSession& s = app.session;
+    SourceState& src = app.sources;
+    QString& path = s.currentFilePath;
+    app.surface().SetBusyPointer(true);
+    if (src.gunzipAvailable && path.endsWith(QLatin1Char('z'), Qt::CaseInsensitive)) {
+        if (GunzipFile(app) == GunzipResult::TooLarge) {
+            FailOpen(app, true);
+            return;
+        }
+    }
+    if (src.pgpAvailable) {
+        if (EndsWith(path, QStringLiteral("PGP"))) {
+            DecryptFile(app);
+        }
+        if (EndsWith(path, QStringLiteral("ASC"))) {
+            DecryptFile(app);
+        }
+    }
+    const ReadResult read = ReadWholeFile(app);
+    if (read != ReadResult::Read) {
+        FailOpen(app, read == ReadResult::TooLarge);
+        return;
+    }
+    QString shownName = path;
+    // A member of an archive is shown by the archive's name, also when it was packed once more.
+    const bool fromArchive = src.extractedFromArchive;
+    if (fromArchive) {
+        RemoveExtractedMember(app);
+        shownName = s.archivePath + QStringLiteral(">>") + src.archiveMemberName;
+    }
+    if (src.gunzipTempActive) {
+        src.gunzipTempActive = false;
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::remove(path);
+        path = src.sourcePath;
+        if (!fromArchive) {
+            shownName = src.sourcePath;
+        }
+    }
+    if (src.pgpTempActive) {
+        src.pgpTempActive = false;
+        WipeAndDelete(path);
+        path = src.sourcePath;
+        if (!fromArchive) {
+            shownName = src.sourcePath;
+        }
+    }
+    if (IsHtmlPath(path)) {
+        s.htmlFromClipboard = false;
+        s.pendingText = HtmlToText(app, s.pendingText);
+    }
+    app.surface().SetBusyPointer(false);
+    SaveHistoryPlace(app);
+    s.pendingTextReady = true;
+    s.textFromFile = true;
+    SetCaption(app, s.titleBase + QStringLiteral("... ") + shownName);
+    s.textActive = false;
+    s.textHasFile = true;
+    s.stopRequested = true;
+    Start(app);
+}
+
 // Every command that brings in a text refuses while the reader types.
 bool RefuseInTypeYourOwn(AppState& app) {
     if (!app.settings.InMode(ReadingMode::TypeYourOwn)) {
@@ -23,7 +194,105 @@ void LoadClipboardText(AppState& app) {
     app.session.readingPosition = 0;
     Start(app);
 }
-void LoadAFile(AppState& app) { app.windows().NotBuilt(QStringLiteral("mnuOpenFile")); }
-void OpenFolder(AppState& app) { app.windows().NotBuilt(QStringLiteral("mnuOpenFolder")); }
-void DropFiles(AppState& app, const QStringList&) { app.windows().NotBuilt(QStringLiteral("drops")); }
-void DropText(AppState& app, const QString&) { app.windows().NotBuilt(QStringLiteral("drops")); }
+
+void LoadAFile(AppState& app) {
+    if (RefuseInTypeYourOwn(app)) {
+        return;
+    }
+    ReadingSession& s = app.session;
+    s.archivePath.clear();
+    s.currentFilePath = AskOpenFileName(app, s.currentFilePath, 0, OpenFileFilters());
+    if (s.currentFilePath.isEmpty()) {
+        return;
+    }
+    s.readingPosition = 0;
+    if (EndsWith(s.currentFilePath, QStringLiteral("set"))) {
+        ImportSettings(app);
+        return;
+    }
+    if (EndsWith(s.currentFilePath, QStringLiteral("zip"))) {
+        ZippityDooDah(app);
+        if (app.sources.memberChoice == -1) {
+            return;
+        }
+    }
+    OpenFile(app);
+}
+
+void OpenFolder(AppState& app) {
+    if (RefuseInTypeYourOwn(app)) {
+        return;
+    }
+    QString& lastFolder = app.settings.lastFolder;
+    if (lastFolder.isEmpty()) {
+        lastFolder = app.platform.workingDir;
+    }
+    app.shell().Open(lastFolder);
+}
+
+void DropFiles(AppState& app, const QStringList& paths) {
+    if (RefuseInTypeYourOwn(app) || paths.isEmpty()) {
+        return;
+    }
+    ReadingSession& s = app.session;
+    s.archivePath.clear();
+    s.currentFilePath = paths.first();
+    s.textFromFile = true;
+    if (EndsWith(s.currentFilePath, QStringLiteral("ZIP"))) {
+        ZippityDooDah(app);
+        if (app.sources.memberChoice == -1) {
+            return;
+        }
+    }
+    if (EndsWith(s.currentFilePath, QStringLiteral("set"))) {
+        ImportSettingsFile(app);
+        return;
+    }
+    app.control.typedNumber.clear();
+    OpenFile(app);
+}
+
+void DropText(AppState& app, const QString& text) {
+    if (RefuseInTypeYourOwn(app)) {
+        return;
+    }
+    ReadingSession& s = app.session;
+    s.textHasFile = false;
+    s.pendingText = text;
+    if (s.pendingText.size() < 4) {
+        s.pendingText += QStringLiteral("    ");
+    }
+    const bool address = s.pendingText.startsWith(QLatin1String("ftp")) ||
+                         s.pendingText.startsWith(QLatin1String("http"));
+    if (!address) {
+        const qsizetype html =
+            s.pendingText.indexOf(QLatin1String("<html>"), 0, Qt::CaseInsensitive);
+        if (html >= 0 && html < 200) {
+            s.htmlFromClipboard = true;
+            s.pendingText = HtmlToText(app, s.pendingText);
+        }
+        SaveHistoryPlace(app);
+        s.pendingTextReady = true;
+        SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(84));
+        s.stopRequested = false;
+        s.textActive = false;
+    } else {
+        QString dropped = s.pendingText;
+        s.pendingText = Download(app, dropped);
+        if (s.pendingText.isEmpty()) {
+            app.control.typedNumber.clear();
+            SetCaption(app, s.titleBase + QLatin1Char(' ') + s.pageTitle);
+            return;
+        }
+        s.pendingText = HtmlToText(app, s.pendingText);
+        SaveHistoryPlace(app);
+        s.stopRequested = true;
+        s.textActive = false;
+        s.pendingTextReady = true;
+        s.textHasFile = true;
+        s.currentFilePath = dropped;
+        SetCaption(app, s.titleBase + QLatin1Char(' ') + s.pageTitle);
+        app.surface().SetBusyPointer(false);
+    }
+    Start(app);
+}

@@ -1,18 +1,31 @@
 #pragma once
 
+#include "platform/Desktop.h"
+
 #include <QString>
+#include <QStringList>
 
 struct AppState;
 
 // Reads the file at currentFilePath (through the gzip and PGP steps), converts HTML and hands the
 // text to Start, shown paused at its first unit. Reports its own failures.
 void OpenFile(AppState& app);
+
+enum class ReadResult { Read, Failed, TooLarge };
+// Reads every byte of the file at currentFilePath into pendingText (UTF-8 when the bytes are valid
+// UTF-8, else Windows-1252). pendingText is left alone unless the whole file was read.
+ReadResult ReadWholeFile(AppState& app);
+
 // In Type Your Own mode: tells the reader to switch modes and returns true.
 bool RefuseInTypeYourOwn(AppState& app);
 // The "Load Clipboard Text", "Load a File..." and "Open Folder..." commands.
 void LoadClipboardText(AppState& app);
 void LoadAFile(AppState& app);
 void OpenFolder(AppState& app);
-// Drops onto the main window: a list of files (only the first is used) or plain text.
+// Drops onto the main window: a list of files (only the first is used) or plain text (a text to
+// read at once, or a web address to fetch).
 void DropFiles(AppState& app, const QStringList& paths);
 void DropText(AppState& app, const QString& text);
+
+// The open dialog's filter list of "Load a File...".
+QList<FileFilter> OpenFileFilters();

@@ -12,3 +12,6 @@ bool StartsWithPgpMessage(const QString& text);
 void DecryptTextIfPgp(AppState& app);
 // Decrypts the file at currentFilePath into a temporary file.
 void DecryptFile(AppState& app);
+// Overwrites a file with question marks (its former length plus 100, then CR LF) and deletes it,
+// so that decrypted text does not stay on the disk.
+void WipeAndDelete(const QString& path);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sources/SizeCap.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,11 +18,19 @@ struct SourceState {
 
     bool extractedFromArchive = false;
     QString archiveTempFolder;
+    // The member file in that folder (the gzip step may have put its own copy into
+    // currentFilePath meanwhile).
+    QString extractedFilePath;
     QString archiveMemberName;
     bool gunzipTempActive = false;
     bool pgpTempActive = false;
     QString sourcePath;
 
+    // Names of the archive last listed, in archive order (folder entries left out).
     QStringList memberList;
+    int memberCount = 0;
     int memberChoice = -1;
+
+    // The most a file, an archive member or a gzip output may hold; tests lower it.
+    qint64 maxLoadBytes = kMaxLoadBytes;
 };

@@ -156,6 +156,19 @@ void ChooseMenuItem(AppState& app, const QString& name) {
     }
 }
 
+bool RunMenuCommand(AppState& app, const QString& name) {
+    for (const Command& c : Commands()) {
+        if (name == QLatin1String(c.name)) {
+            if (!c.run) {
+                return false;
+            }
+            c.run(app);
+            return true;
+        }
+    }
+    return false;
+}
+
 void OpenPopupMenu(AppState& app, int x, int y) {
     const QString chosen = app.windows().PopupMenu(BuildPopupMenu(app), x, y);
     if (!chosen.isEmpty()) {

@@ -13,5 +13,8 @@ QVector<MenuItem> BuildPopupMenu(const AppState& app);
 void OpenPopupMenu(AppState& app, int x, int y);
 // Runs a menu command by its code name; a disabled or unknown item does nothing.
 void ChooseMenuItem(AppState& app, const QString& name);
+// Runs a command by its code name whatever its item's state shows; false when the command has
+// nothing to run in this version.
+bool RunMenuCommand(AppState& app, const QString& name);
 // Finds an item (submenu items included) by code name.
 const MenuItem* FindMenuItem(const QVector<MenuItem>& items, const QString& name);

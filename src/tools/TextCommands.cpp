@@ -1,6 +1,7 @@
 #include "tools/TextCommands.h"
 
 #include "AppState.h"
+#include "engine/Typing.h"
 
 #include <QSaveFile>
 
@@ -26,7 +27,7 @@ void SaveText(AppState& app) {
     }
     QString text;
     if (app.settings.typingActive) {
-        text = app.typing.typedText.left(app.typing.typingPosition);
+        text = TypedPart(app);
     } else {
         text = app.session.currentText;
     }

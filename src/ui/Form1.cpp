@@ -63,7 +63,8 @@ int Form1::VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers) {
     }
     switch (qtKey) {
         case Qt::Key_Backspace: return vk::Back;
-        case Qt::Key_Tab: return vk::Tab;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return vk::Tab;
         case Qt::Key_Return:
         case Qt::Key_Enter: return vk::Return;
         case Qt::Key_Shift: return vk::Shift;
@@ -248,7 +249,18 @@ void Form1::keyPressEvent(QKeyEvent* event) {
     if (code != 0) {
         KeyDown(*app_, code, shift);
     }
-    const QString text = event->text();
+    QString text = event->text();
+    // With Ctrl, letters type their control characters, Backspace 127 and Enter a line feed,
+    // whatever the keyboard layer made of them.
+    if ((shift & kCtrl) != 0 && !text.isEmpty()) {
+        if (code >= 'A' && code <= 'Z') {
+            text = QString(QChar(char16_t(code - 'A' + 1)));
+        } else if (code == vk::Back) {
+            text = QString(QChar(char16_t(127)));
+        } else if (code == vk::Return) {
+            text = QString(QChar(char16_t(10)));
+        }
+    }
     if (!text.isEmpty() && (shift & kAlt) == 0) {
         for (const QChar c : text) {
             KeyPress(*app_, c.unicode());
@@ -287,17 +299,22 @@ void Form1::dropEvent(QDropEvent* event) {
     }
     const QMimeData* data = event->mimeData();
     QStringList files;
+    QString address;
     for (const QUrl& url : data->urls()) {
         if (url.isLocalFile()) {
             files.append(url.toLocalFile());
+        } else if (address.isEmpty() && !url.scheme().isEmpty()) {
+            address = url.toString();
         }
     }
     event->acceptProposedAction();
     if (!files.isEmpty()) {
         DropFiles(*app_, files);
+    } else if (!address.isEmpty()) {
+        // A link dragged from a browser: its text may be the link's words; the address is what
+        // is meant.
+        DropText(*app_, address);
     } else if (data->hasText()) {
         DropText(*app_, data->text());
-    } else if (!data->urls().isEmpty()) {
-        DropText(*app_, data->urls().first().toString());
     }
 }

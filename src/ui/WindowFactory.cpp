@@ -1,10 +1,18 @@
 #include "ui/WindowFactory.h"
 
+#include "ui/frmPropor.h"
 #include "ui/frmSpeechEngine.h"
+#include "ui/frmUnzip.h"
 
 std::unique_ptr<ProgramWindow> CreateProgramWindow(AppState& app, const QString& codeName) {
+    if (codeName == QLatin1String("frmPropor")) {
+        return std::make_unique<frmPropor>(app);
+    }
     if (codeName == QLatin1String("frmSpeechEngine")) {
         return std::make_unique<frmSpeechEngine>(app);
+    }
+    if (codeName == QLatin1String("frmUnzip")) {
+        return std::make_unique<frmUnzip>(app);
     }
     return nullptr;
 }

@@ -1,8 +1,320 @@
 #include "web/Download.h"
 
 #include "AppState.h"
+#include "settings/TextCodec.h"
 
-QString Download(AppState& app, QString& /*address*/) {
-    app.windows().NotBuilt(QStringLiteral("Download"));
+#include <QStringDecoder>
+
+#include <curl/curl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+const char kUserAgent[] = "Mozilla/2.0 (compatible; MSIE 3.01; Windows 95)";
+constexpr size_t kPieceBytes = 2048;
+constexpr long kMaxRedirects = 10;
+constexpr long kConnectTimeoutSeconds = 60;
+
+// Pictures, programs, archives, sound and PDF files open in their own programs.
+bool IsHandedOver(const QString& address) {
+    static const char* const kEndings[] = {"gif", "jpg", "bmp", "png", "exe",
+                                           "zip", "mp3", "pdf", ".ra"};
+    const QString ending = address.right(3).toLower();
+    return std::any_of(std::begin(kEndings), std::end(kEndings),
+                       [&](const char* e) { return ending == QLatin1String(e); });
+}
+
+qsizetype HostStart(const QString& address) {
+    const qsizetype scheme = address.indexOf(QLatin1String("://"));
+    return scheme >= 0 ? scheme + 3 : 0;
+}
+
+QString HostOf(const QString& address) {
+    const qsizetype start = HostStart(address);
+    qsizetype end = start;
+    while (end < address.size() && address[end] != u'/' && address[end] != u'?' &&
+           address[end] != u'#') {
+        ++end;
+    }
+    QString host = address.mid(start, end - start);
+    const qsizetype at = host.lastIndexOf(u'@');
+    if (at >= 0) {
+        host.remove(0, at + 1);
+    }
+    if (host.startsWith(u'[')) {
+        const qsizetype close = host.indexOf(u']');
+        return close > 0 ? host.mid(1, close - 1).toLower() : host.toLower();
+    }
+    const qsizetype colon = host.indexOf(u':');
+    return (colon >= 0 ? host.left(colon) : host).toLower();
+}
+
+// Addresses on this machine or in the local network need no connection to the outside.
+bool IsLocalAddress(const QString& address) {
+    const QString lower = address.toLower();
+    if (lower.startsWith(QLatin1String("http://192.168.")) ||
+        lower.startsWith(QLatin1String("https://192.168."))) {
+        return true;
+    }
+    const QString host = HostOf(address);
+    return host == QLatin1String("localhost") || host.endsWith(QLatin1String(".localhost")) ||
+           host.startsWith(QLatin1String("127.")) || host == QLatin1String("::1");
+}
+
+// True only when the system knows it is offline: no network interface but loopback is up.
+bool KnownOffline() {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) {
+        return false;
+    }
+    bool online = false;
+    for (ifaddrs* i = list; i != nullptr && !online; i = i->ifa_next) {
+        const unsigned flags = i->ifa_flags;
+        online = (flags & IFF_UP) != 0 && (flags & IFF_RUNNING) != 0 && (flags & IFF_LOOPBACK) == 0;
+    }
+    freeifaddrs(list);
+    return !online;
+}
+
+struct Transfer {
+    AppState& app;
+    qint64 maxBytes;
+    QByteArray body;
+    bool escaped = false;
+    bool tooLarge = false;
+};
+
+// Takes what arrived in pieces of at most 2,048 bytes and lets window events run after each,
+// so that Esc can end the download between two pieces.
+size_t TakeBody(char* data, size_t size, size_t count, void* user) {
+    auto& t = *static_cast<Transfer*>(user);
+    const size_t total = size * count;
+    for (size_t done = 0; done < total;) {
+        const size_t piece = std::min(kPieceBytes, total - done);
+        if (qint64(t.body.size()) + qint64(piece) > t.maxBytes) {
+            t.tooLarge = true;
+            return 0;
+        }
+        t.body.append(data + done, qsizetype(piece));
+        done += piece;
+        t.app.pump().ProcessEvents();
+        if (t.app.session.escapeRequested) {
+            t.escaped = true;
+            return 0;
+        }
+    }
+    return total;
+}
+
+// Called while the transfer waits for the server too, so the window stays responsive and Esc
+// works when no bytes come.
+int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto& t = *static_cast<Transfer*>(user);
+    t.app.pump().ProcessEvents();
+    if (t.app.session.escapeRequested) {
+        t.escaped = true;
+        return 1;
+    }
+    return 0;
+}
+
+QByteArray CharsetParameter(const QByteArray& lowerText) {
+    const qsizetype at = lowerText.indexOf("charset");
+    if (at < 0) {
+        return {};
+    }
+    qsizetype i = at + 7;
+    while (i < lowerText.size() && (lowerText[i] == ' ' || lowerText[i] == '\t')) {
+        ++i;
+    }
+    if (i >= lowerText.size() || lowerText[i] != '=') {
+        return {};
+    }
+    ++i;
+    while (i < lowerText.size() && (lowerText[i] == ' ' || lowerText[i] == '\t' ||
+                                    lowerText[i] == '"' || lowerText[i] == '\'')) {
+        ++i;
+    }
+    qsizetype end = i;
+    while (end < lowerText.size()) {
+        const char c = lowerText[end];
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+              c == ':' || c == '.')) {
+            break;
+        }
+        ++end;
+    }
+    return lowerText.mid(i, end - i);
+}
+
+// The charset a page declares in a meta tag near its start.
+QByteArray MetaCharset(const QByteArray& bytes) {
+    const QByteArray head = bytes.left(4096).toLower();
+    for (qsizetype at = head.indexOf("<meta"); at >= 0; at = head.indexOf("<meta", at + 5)) {
+        const qsizetype end = head.indexOf('>', at);
+        const QByteArray charset = CharsetParameter(head.mid(at, end < 0 ? -1 : end - at));
+        if (!charset.isEmpty()) {
+            return charset;
+        }
+    }
     return {};
+}
+
+bool DecodeAs(const QByteArray& charset, const QByteArray& bytes, QString& text) {
+    static const char* const kWindows1252Labels[] = {
+        "windows-1252",   "cp1252", "x-cp1252", "iso-8859-1", "iso8859-1",
+        "iso_8859-1",     "latin1", "l1",       "us-ascii",   "ascii",
+        "ansi_x3.4-1968", "cp819",  "ibm819"};
+    // Pages that say Latin-1 or ASCII are written on Windows-1252 in practice.
+    if (std::any_of(std::begin(kWindows1252Labels), std::end(kWindows1252Labels),
+                    [&](const char* l) { return charset == l; })) {
+        text = DecodeWindows1252(bytes);
+        return true;
+    }
+    QStringDecoder decoder(charset.constData());
+    if (!decoder.isValid()) {
+        return false;
+    }
+    text = decoder.decode(bytes);
+    if (text.startsWith(QChar(0xFEFF))) {
+        text.remove(0, 1);
+    }
+    return true;
+}
+
+QString SizeText(qint64 bytes) {
+    constexpr qint64 kMegabyte = 1024 * 1024;
+    return bytes % kMegabyte == 0 ? QStringLiteral("%1 MB").arg(bytes / kMegabyte)
+                                  : QStringLiteral("%1 bytes").arg(bytes);
+}
+
+void SetBusy(AppState& app, bool busy) {
+    app.surface().SetBusyPointer(busy);
+}
+
+struct CurlHandle {
+    CURL* handle = curl_easy_init();
+    ~CurlHandle() {
+        if (handle != nullptr) {
+            curl_easy_cleanup(handle);
+        }
+    }
+};
+
+QString Fetch(AppState& app, QString& address) {
+    app.web.lastUrl = address;
+    if (IsHandedOver(address)) {
+        app.shell().Open(address);
+        return {};
+    }
+    const qsizetype fragment = address.indexOf(u'#');
+    if (fragment >= 0) {
+        address.truncate(fragment);
+    }
+    if (address.isEmpty()) {
+        return {};
+    }
+    if (!IsLocalAddress(address) && KnownOffline()) {
+        app.dialogs().MessageBox(QStringLiteral("No Connection Found"));
+        return {};
+    }
+
+    SetBusy(app, true);
+    const QString failure = QStringLiteral("Couldn't download ") + address + u'.';
+    CurlHandle curl;
+    if (curl.handle == nullptr) {
+        app.dialogs().MessageBox(failure);
+        SetBusy(app, false);
+        return {};
+    }
+    const qint64 maxBytes = app.sources.maxLoadBytes;
+    Transfer transfer{app, maxBytes, {}};
+    const QByteArray url = address.toUtf8();
+    CURL* h = curl.handle;
+    curl_easy_setopt(h, CURLOPT_URL, url.constData());
+    curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
+    // Pages are fetched; nothing on this machine is read for them.
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
+    if (IsLocalAddress(address)) {
+        // No proxy can reach this machine's own servers.
+        curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
+    }
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBytes));
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, TakeBody);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, Progress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+
+    app.session.escapeRequested = false;
+    const CURLcode rc = curl_easy_perform(h);
+
+    if (transfer.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+        app.dialogs().MessageBox(QStringLiteral("The document at ") + address +
+                                 QStringLiteral(" is larger than ") + SizeText(maxBytes) +
+                                 QStringLiteral(" and was not loaded."));
+        SetBusy(app, false);
+        return {};
+    }
+    if (rc != CURLE_OK && !transfer.escaped && transfer.body.isEmpty()) {
+        app.dialogs().MessageBox(failure);
+        SetBusy(app, false);
+        return {};
+    }
+    // A transfer that broke off after some bytes keeps what was read, as one ended by Esc does.
+    char* contentType = nullptr;
+    curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType);
+    char* effective = nullptr;
+    curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective);
+    // Relative links of a page that was redirected belong to where it ended up.
+    SetPageAddress(app.web, effective != nullptr ? QString::fromUtf8(effective) : address);
+    return DecodeDownload(transfer.body,
+                          contentType != nullptr ? QByteArray(contentType) : QByteArray());
+}
+
+}  // namespace
+
+void SetPageAddress(DownloadState& web, const QString& address) {
+    const qsizetype hostStart = HostStart(address);
+    const qsizetype rootEnd = address.indexOf(u'/', hostStart);
+    web.siteRoot = rootEnd >= 0 ? address.left(rootEnd) : address;
+    // A "/" in the query or the fragment does not make a folder.
+    qsizetype pathEnd = hostStart;
+    while (pathEnd < address.size() && address[pathEnd] != u'?' && address[pathEnd] != u'#') {
+        ++pathEnd;
+    }
+    const qsizetype lastSlash = pathEnd > 0 ? address.lastIndexOf(u'/', pathEnd - 1) : -1;
+    web.pageFolder = lastSlash >= hostStart ? address.left(lastSlash + 1) : web.siteRoot + u'/';
+}
+
+QString DecodeDownload(const QByteArray& bytes, const QByteArray& contentType) {
+    QString text;
+    const QByteArray declared = CharsetParameter(contentType.toLower());
+    if (!declared.isEmpty() && DecodeAs(declared, bytes, text)) {
+        return text;
+    }
+    const QByteArray meta = MetaCharset(bytes);
+    if (!meta.isEmpty() && DecodeAs(meta, bytes, text)) {
+        return text;
+    }
+    return DecodeFileBytes(bytes);
+}
+
+QString Download(AppState& app, QString& address) {
+    try {
+        return Fetch(app, address);
+    } catch (const std::exception&) {
+        return address;
+    }
 }

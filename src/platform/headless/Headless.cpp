@@ -161,7 +161,8 @@ QString RecordingDesktop::TextAnswer() {
     return a == QLatin1String("cancel") || a == QLatin1String("no") ? QString() : a;
 }
 
-QString RecordingDesktop::OpenFileName(const QString&, const QList<FileFilter>&, const QString&) {
+QString RecordingDesktop::OpenFileName(const QString&, const QList<FileFilter>&, const QString&,
+                                       bool) {
     log_.Emit(clock_.TickCount(), QStringLiteral("dialog"), QStringLiteral("open-file"));
     return TextAnswer();
 }

@@ -124,7 +124,7 @@ public:
     void MessageBox(const QString& text, const QString& title) override;
     bool Question(const QString& text, const QString& title) override;
     QString OpenFileName(const QString& title, const QList<FileFilter>& filters,
-                         const QString& startFolder) override;
+                         const QString& startFolder, bool mustExist) override;
     QString SaveFileName(const QString& title, const QList<FileFilter>& filters,
                          const QString& defaultExtension, const QString& startFolder) override;
     std::optional<FontChoice> ChooseFont(const FontChoice& start) override;

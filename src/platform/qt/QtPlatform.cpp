@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -17,7 +18,6 @@
 #include <QUrl>
 
 #include <chrono>
-#include <thread>
 
 QtEventPump::QtEventPump() { timer_.start(); }
 
@@ -32,12 +32,11 @@ void QtEventPump::WaitUntil(qint64 deadlineMicros) {
         if (remaining <= 0) {
             return;
         }
-        // Sleep in short steps so painting goes on, and yield through the last millisecond so
-        // the deadline is met closely.
+        // Sleep in short steps so painting goes on, and spin through the last stretch: a
+        // yield there can hand the processor away for a whole time slice and miss the deadline
+        // by several milliseconds when the machine is busy.
         if (remaining > 1500) {
             QThread::usleep(static_cast<unsigned long>(std::min<qint64>(remaining - 1000, 2000)));
-        } else {
-            std::this_thread::yield();
         }
     }
 }
@@ -98,8 +97,16 @@ QString QtFilterText(const QList<FileFilter>& filters) {
 }
 
 QString QtDesktop::OpenFileName(const QString& title, const QList<FileFilter>& filters,
-                                const QString& startFolder) {
-    return QFileDialog::getOpenFileName(owner_, title, startFolder, QtFilterText(filters));
+                                const QString& startFolder, bool mustExist) {
+    QFileDialog dialog(owner_, title, startFolder, QtFilterText(filters));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // Without the existence check a typed name is returned as it is; opening it reports the
+    // failure.
+    dialog.setFileMode(mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().first();
 }
 
 QString QtDesktop::SaveFileName(const QString& title, const QList<FileFilter>& filters,
@@ -118,7 +125,9 @@ QString QtDesktop::SaveFileName(const QString& title, const QList<FileFilter>& f
 std::optional<FontChoice> QtDesktop::ChooseFont(const FontChoice& start) {
     bool ok = false;
     QFont initial(start.face);
-    initial.setPointSizeF(start.pointSize > 0 ? start.pointSize : 12);
+    // Qt's dialog takes the size in points; the pixel height describes the same size at 96 dots
+    // per inch. Sizes outside the offered range are brought into it by the caller.
+    initial.setPointSizeF(start.pointSize > 0 ? start.pointSize : 12.0);
     const QFont chosen = QFontDialog::getFont(&ok, initial, owner_);
     if (!ok) {
         return std::nullopt;
@@ -126,9 +135,13 @@ std::optional<FontChoice> QtDesktop::ChooseFont(const FontChoice& start) {
     return FontChoice{chosen.family(), chosen.pointSizeF()};
 }
 
-std::optional<int> QtDesktop::ChooseColor(int rgb) {
-    const QColor start(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-    const QColor chosen = QColorDialog::getColor(start, owner_);
+std::optional<int> QtDesktop::ChooseColor(int) {
+    // The dialog starts from black with sixteen black custom colours, none kept from the last
+    // choice; the given colour is what Cancel leaves.
+    for (int i = 0; i < QColorDialog::customCount(); ++i) {
+        QColorDialog::setCustomColor(i, QColor(Qt::black));
+    }
+    const QColor chosen = QColorDialog::getColor(QColor(Qt::black), owner_);
     if (!chosen.isValid()) {
         return std::nullopt;
     }
@@ -174,7 +187,9 @@ QString QtWindows::PopupMenu(const QVector<MenuItem>& items, int x, int y) {
     QMenu menu(owner_);
     menu.setObjectName(QStringLiteral("mnuRightClick"));
     AddItems(&menu, items);
-    QAction* chosen = menu.exec(owner_->mapToGlobal(QPoint(x, y)));
+    // A menu opened from the keyboard comes up where the mouse pointer is.
+    const QPoint at = x < 0 || y < 0 ? QCursor::pos() : owner_->mapToGlobal(QPoint(x, y));
+    QAction* chosen = menu.exec(at);
     return chosen != nullptr ? chosen->objectName() : QString();
 }
 

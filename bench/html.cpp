@@ -1,0 +1,123 @@
+// Converts a large HTML document and prints the speed and the peak memory.
+// usage: bench_html [FILE]   (without FILE, a 64 MB page of typical markup is generated)
+
+#include "AppState.h"
+#include "platform/headless/Headless.h"
+#include "settings/TextCodec.h"
+#include "sources/HtmlToText.h"
+#include "web/Download.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <sys/resource.h>
+
+#include <unistd.h>
+#include <cstdio>
+
+namespace {
+
+class NoWindows : public ProgramWindows {
+  public:
+    bool ShowModal(AppState&, const QString&) override { return false; }
+    QString PopupMenu(const QVector<MenuItem>&, int, int) override { return {}; }
+    void NotBuilt(const QString&) override {}
+};
+
+QByteArray GeneratePage(qsizetype target) {
+    const QByteArray block =
+        "<div class=\"article\">\n<h2 id=\"s\">A section heading</h2>\n"
+        "<p>Reading at a steady pace, the text flows past &mdash; word by word &amp; line by "
+        "line. Caf&eacute; prices rose 5&#37; this year, said the report&#8217;s authors.\n"
+        "See <a href=\"/wiki/Page_one\" title=\"Page one\">page one</a> and "
+        "<a href=\"chapter2.html\">chapter two</a> for more.</p>\n"
+        "<!-- navigation comment -->\n"
+        "<img src=\"images/figure.png\" alt=\"A figure\" width=\"200\">\n"
+        "<table><tr><td>Name</td><td>Value</td></tr><tr><td>Alpha</td><td>1.5</td></tr>"
+        "</table>\n<ul><li>First item</li><li>Second item</li></ul>\n"
+        "<script type=\"text/javascript\">var x = 1 < 2; document.write(x);</script>\n"
+        "<p>Ελληνικά, 日本語 and plain ASCII text mixed in one paragraph of the page.</p>\n"
+        "</div>\n";
+    QByteArray page =
+        "<html><head><title>Benchmark page</title>"
+        "<style type=\"text/css\">p { margin: 0 }</style></head><body>\n";
+    page.reserve(target + block.size() + 64);
+    while (page.size() < target) {
+        page += block;
+    }
+    page += "</body></html>\n";
+    return page;
+}
+
+// The resident memory now, from /proc.
+long CurrentKilobytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+long PeakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QByteArray bytes;
+    if (argc > 1) {
+        QFile file(QString::fromLocal8Bit(argv[1]));
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "bench_html: cannot read %s\n", argv[1]);
+            return 2;
+        }
+        bytes = file.readAll();
+    } else {
+        bytes = GeneratePage(qsizetype(64) * 1024 * 1024);
+    }
+    const double inputBytes = double(bytes.size());
+    QString html = DecodeFileBytes(bytes);
+    bytes = QByteArray();
+    const long beforeKilobytes = CurrentKilobytes();
+
+    HeadlessLog log([](const QString&) {});
+    VirtualClock clock(log, 43200);
+    RecordingSurface surface(log, clock, 1000, 700);
+    AnswerQueue answers;
+    RecordingDesktop desktop(log, clock, answers);
+    NoWindows windows;
+    Platform platform;
+    platform.surface = &surface;
+    platform.pump = &clock;
+    platform.clock = &clock;
+    platform.clipboard = &desktop;
+    platform.shell = &desktop;
+    platform.dialogs = &desktop;
+    platform.windows = &windows;
+    AppState app(platform);
+    SetPageAddress(app.web, QStringLiteral("http://host.example/docs/index.html"));
+
+    QElapsedTimer timer;
+    timer.start();
+    const QString text = HtmlToText(app, html);
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const long peakKilobytes = PeakKilobytes();
+
+    std::printf("input        %.1f MB (%lld characters)\n", inputBytes / 1e6,
+                static_cast<long long>(html.size()));
+    std::printf("output       %lld characters, %d links\n", static_cast<long long>(text.size()),
+                app.links.nextLinkNumber - 1);
+    std::printf("speed        %.1f MB/s (%.3f s)\n", inputBytes / 1e6 / seconds, seconds);
+    std::printf("peak memory  %.1f MB = %.2f x input\n", double(peakKilobytes) / 1024.0,
+                double(peakKilobytes) * 1024.0 / inputBytes);
+    std::printf("conversion   %.1f MB = %.2f x input above the %.1f MB resident before it\n",
+                double(peakKilobytes - beforeKilobytes) / 1024.0,
+                double(peakKilobytes - beforeKilobytes) * 1024.0 / inputBytes,
+                double(beforeKilobytes) / 1024.0);
+    return 0;
+}

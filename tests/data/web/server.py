@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""A small HTTP server on 127.0.0.1 for the download tests.
+
+Prints the port it listens on as its first line, then "sent-first" whenever the slow page has
+sent its first part. Ends when its standard input closes.
+"""
+
+import http.server
+import sys
+import threading
+import time
+
+FIRST_PART = b"<html><body>" + b"first part " * 300
+SECOND_PART = b"second part</body></html>"
+
+PAGES = {
+    "/docs/index.html": ("text/html", b'<html><title>Index</title><a href="page2.html">Next</a>'
+                         b'<a href="/top.html">Top</a></html>\n'),
+    "/docs/target.html": ("text/html", b"<html>Target page</html>\n"),
+    "/page.html": ("text/html", b"<html>The page</html>\n"),
+    "/long.html": ("text/html", b"x" * 10000),
+    "/utf8-declared.html": ("text/html; charset=UTF-8",
+                            "<html>Caf\u00e9 \u2014 \u65e5\u672c</html>\n".encode("utf-8")),
+    "/utf8-plain.html": ("text/html",
+                         "<html>Caf\u00e9 \u2014 \u65e5\u672c</html>\n".encode("utf-8")),
+    "/cp1252-plain.html": ("text/html", b"<html>\x93quoted\x94 caf\xe9</html>\n"),
+    "/meta-latin1.html": ("text/html", b'<html><head><meta charset="iso-8859-1"></head>'
+                          b"caf\xc3\xa9</html>\n"),
+    "/meta-http-equiv.html": ("text/html",
+                              b'<html><head><meta http-equiv="Content-Type" '
+                              b'content="text/html; charset=windows-1252"></head>'
+                              b"\x93q\x94 caf\xc3\xa9</html>\n"),
+    "/header-over-meta.html": ("text/html; charset=utf-8",
+                               b'<html><meta charset="iso-8859-1">caf\xc3\xa9</html>\n'),
+    "/frames.html": ("text/html",
+                     b"<html><title>Frame set</title><frameset>"
+                     b'<frame src="frames/left.html"><frame src="right.html">'
+                     b"</frameset>Set text</html>\n"),
+    "/frames/left.html": ("text/html",
+                          b'<html><title>Left</title>Left text <a href="l.html">L</a></html>\n'),
+    "/frames/right.html": ("text/html",
+                           b'<html><title>Right</title>Right text <a href="r.html">R</a>'
+                           b"</html>\n"),
+    "/loop.html": ("text/html", b'<html><frameset><frame src="loop.html"></frameset></html>\n'),
+}
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def send_body(self, content_type, body):
+        self.send_response(200)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_GET(self):
+        path = self.path
+        if path in PAGES:
+            self.send_body(*PAGES[path])
+        elif path == "/agent":
+            self.send_body("text/plain", self.headers.get("User-Agent", "").encode("latin-1"))
+        elif path == "/redirect":
+            self.send_response(302)
+            self.send_header("Location", "/docs/target.html")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+        elif path == "/huge":
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html")
+            self.send_header("Content-Length", str(600 * 1024 * 1024))
+            self.end_headers()
+            self.wfile.write(b"<html>")
+            self.close_connection = True
+        elif path == "/slow":
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html")
+            self.send_header("Content-Length", str(len(FIRST_PART) + len(SECOND_PART)))
+            self.end_headers()
+            self.wfile.write(FIRST_PART)
+            self.wfile.flush()
+            print("sent-first", flush=True)
+            time.sleep(30)
+            try:
+                self.wfile.write(SECOND_PART)
+            except OSError:
+                pass
+        else:
+            body = b"<html>Not found</html>"
+            self.send_response(404)
+            self.send_header("Content-Type", "text/html")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+
+
+def main():
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    print(server.server_address[1], flush=True)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    sys.stdin.read()
+    server.shutdown()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,333 @@
+#include "HeadlessApp.h"
+#include "TestSupport.h"
+#include "sources/HtmlToText.h"
+#include "web/Download.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kPage = QStringLiteral("http://host.example/docs/index.html");
+const QString kFolder = QStringLiteral("http://host.example/docs/");
+
+struct HtmlCase {
+    const char* name;
+    QString html;
+    QString text;
+    QStringList links = {};
+    QString title = {};
+    bool hidden = false;
+    bool clipboard = false;
+};
+
+QString U(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+std::vector<HtmlCase> Cases() {
+    return {
+        // Characters
+        {"cr_lf_is_one_blank", U("one\r\ntwo"), U("one two")},
+        {"lf_is_a_blank", U("one\ntwo"), U("one two")},
+        {"tab_vanishes", U("one\ttwo"), U("onetwo")},
+        {"lf_after_lf_is_a_paragraph", U("a<br>\nb"), U("a\n\n\n\nb")},
+        {"blank_line_is_two_blanks", U("a\n\nb"), U("a  b")},
+        {"pre_keeps_line_breaks", U("<pre>a\nb</pre>c"), U("\n\na\n\nbc")},
+        {"pre_with_attributes", U("x<pre class=\"c\">a\nb</pre>c"), U("x\n\na\n\nbc")},
+        {"blank_after_lf_dropped", U("a<br>  b"), U("a\n\nb")},
+        {"leading_blanks_removed", U("   x  y"), U("x  y")},
+        {"leading_line_breaks_stay", U("<p>Hello world</p>"), U("\n\nHello world")},
+        {"last_character_kept", U("the end."), U("the end.")},
+        {"unicode_kept", U("Ελληνικά 日本 😀 “q”"), U("Ελληνικά 日本 😀 “q”")},
+        // Comments
+        {"comment", U("a<!-- x > y -->b"), U("ab")},
+        {"shortest_comment", U("a<!-->b"), U("ab")},
+        {"unclosed_comment_is_text", U("a<!-- b"), U("a!-- b")},
+        // Tags
+        {"unclosed_tag_swallows_the_rest", U("a<b c d"), U("a")},
+        {"tag_at_the_end_ends_the_conversion", U("a<br>"), U("a")},
+        {"gt_ends_tag_inside_quotes", U("a<b title=\"x>y\">c"), U("ay\">c")},
+        {"break_tags", U("a<br>b<li>c<dt>d<dl>e<dd>f<div>g"), U("a\n\nb\n\nc\n\nd\n\ne\n\nf\n\ng")},
+        {"h_and_p_tags", U("a<h1>b<hr>c<p>d<html>e<param name=x>f"),
+         U("a\n\nb\n\nc\n\nd\n\ne\n\nf")},
+        {"second_break_writes_nothing", U("a<br><br>b<p><div>c"), U("a\n\nb\n\nc")},
+        {"upper_case_tags", U("a<BR>b<P>c<Div>d"), U("a\n\nb\n\nc\n\nd")},
+        {"tag_name_without_attributes_or_slash",
+         U("a<br/>b<br />c<div class=\"x\">d<li id=a>e< br >f"), U("a\n\nb\n\nc\n\nd\n\ne\n\nf")},
+        {"other_tags_write_nothing", U("<b>bold</b> <i>it</i><font size=2>f</font>x"),
+         U("bold itfx")},
+        {"closing_tags_write_nothing", U("a</p>b</div>c</li>d"), U("abcd")},
+        // Tables
+        {"table_cells", U("<tr><td>a</td><td>b</td></tr>x"), U("\n\n_a\n\n____b\n\nx")},
+        {"third_cell", U("<tr><td>a<td>b<td>c</tr>x"), U("\n\n_a\n\n____b\n\n_______c\n\nx")},
+        {"cell_with_attributes", U("<tr><td class=\"c\">a<td width=3>b</tr>x"),
+         U("\n\n_a\n\n____b\n\nx")},
+        {"row_end_trims_blanks_and_underscores", U("<tr><td>a <td> </tr>x"), U("\n\n_a\n\nx")},
+        {"row_end_with_nothing_before_it", U("<tr><td> </tr>x"), U("\n\n_ x")},
+        {"row_start_resets_cells", U("<td>a<tr><td>b</td>x"), U("\n\n_a\n\n_bx")},
+        {"navigation_cell_hidden",
+         U("<tr><td><a href=\"x.html\">Home</a></td><td>Body</td></tr>x"),
+         U("\n\n_Body\n\nx"),
+         {},
+         {},
+         true},
+        {"navigation_cell_any_case_hidden",
+         U("<tr><TD><A HREF=\"x.html\">Home</a></TD><td>Body</td></tr>x"),
+         U("\n\n_Body\n\nx"),
+         {},
+         {},
+         true},
+        {"long_cell_with_link_kept_when_hidden",
+         U("<td>") + QString(500, u'w') + U("<a href=\"x\">y</a></td>z"),
+         U("\n\n_") + QString(500, u'w') + U("yz"),
+         {},
+         {},
+         true},
+        {"cell_without_link_kept_when_hidden",
+         U("<td>plain</td>x"),
+         U("\n\n_plainx"),
+         {},
+         {},
+         true},
+        // The title
+        {"title", U("<title>My Page</title>Body"), U("My Page\n\nBody"), {}, U("My Page")},
+        {"title_receives_entity_characters",
+         U("<title>Caf&eacute; &amp; #169; AT&T</title>x"),
+         U("Café & © ATT\n\nx"),
+         {},
+         U("Café & © AT&T")},
+        {"title_end_breaks_after_a_break", U("<title>a<br></title>b"), U("a\n\n\n\nb"), {}, U("a")},
+        // Scripts, applets, select blocks, styles
+        {"script", U("<script>x<y</script>text"), U("text")},
+        {"script_with_attributes_any_case", U("<script type=\"t\">a</SCRIPT>b"), U("b")},
+        {"unclosed_script_skips_nothing", U("<script>a"), U("a")},
+        {"applet", U("<applet code=x>y</applet>z"), U("z")},
+        {"select_shown", U("<select><option>One</select>x"), U("Onex")},
+        {"select_hidden", U("<select><option>One</select>x"), U("x"), {}, {}, true},
+        {"style", U("<style>p{}</style>x"), U("x")},
+        {"style_with_attributes", U("<style type=\"text/css\">p{}</STYLE>x"), U("x")},
+        // Entities
+        {"entity", U("Fish &amp; Chips"), U("Fish & Chips")},
+        {"unknown_entity_loses_ampersand", U("AT&T &AMP; &Mdash;"), U("ATT AMP; Mdash;")},
+        {"entities_of_the_table",
+         U("&trade;&copy;&reg;&lt;&gt;&quot;&ouml;&szlig;&frac12;&yuml;&Ntilde;&iquest;"),
+         U("™©®<>\"öß½ÿÑ¿")},
+        {"nbsp_is_a_blank", U("a&nbsp;b"), U("a b")},
+        {"other_html4_entities",
+         U("&mdash;&hellip;&rsquo;&euro;&Prime;&prime;&lArr;&larr;&thetasym;&alefsym;&spades;"
+           "&OElig;&Omega;&omega;&iexcl;&thorn;&THORN;"),
+         U("—…’€″′⇐←ϑℵ♠ŒΩω¡þÞ")},
+        {"entity_at_the_end_without_semicolon", U("a&amp"), U("a&")},
+        {"decimal_reference", U("&#233;&#8217;&#128512;"), U("é’😀")},
+        {"hex_reference", U("&#x2019;&#X41;&#x1F600;"), U("’A😀")},
+        {"reference_in_windows_1252_range", U("&#150;&#147;q&#148;"), U("–“q”")},
+        {"highest_code_point", U("&#1114111;"), U("\xf4\x8f\xbf\xbf")},
+        {"invalid_references_write_nothing",
+         U("&#0; &#xD800; &#1114112; &#x110000; &#; &#99999999999999999999;"),
+         U("0; xD800; 1114112; x110000; ; 99999999999999999999;")},
+        {"hash_reference", U("Issue #1, #169; #999; #000;"), U("Issue 1, © #999; #000;")},
+        // Links and images
+        {"link", U("<a href=\"page2.html\">Next</a>"), U("<1>Next"), {kFolder + U("page2.html")}},
+        {"link_from_site_root",
+         U("<a href=\"/top.html\">Top</a>"),
+         U("<1>Top"),
+         {U("http://host.example/top.html")}},
+        {"absolute_links",
+         U("<a href=\"HTTP://x.org/\">a</a><a href=\"ftp://f.org/\">b</a>"),
+         U("<1>a<2>b"),
+         {U("HTTP://x.org/"), U("ftp://f.org/")}},
+        {"unquoted_link_keeps_the_attributes_after_it",
+         U("<a href=p.html target=_top>P</a>"),
+         U("<1>P"),
+         {kFolder + U("p.htmltarget=_top")}},
+        {"empty_unquoted_link", U("<a href=>x</a>"), U("x")},
+        {"blanks_in_quoted_link",
+         U("<a href=\" p.html \">x</a>y"),
+         U("<1>xy"),
+         {kFolder + U("p.html")}},
+        {"link_without_closing_quote", U("<a href=\"p.html>x</a>y"), U("xy")},
+        {"javascript_link_has_no_number", U("<a href=\"JavaScript:go()\">x</a>y"), U("xy")},
+        {"link_with_attribute_before_href", U("<a class=\"c\" href=\"p.html\">x</a>y"), U("xy")},
+        {"image_with_alt",
+         U("<img src=\"cat.gif\" alt=\"A cat\">x"),
+         U("{1}(A cat) x"),
+         {kFolder + U("cat.gif")}},
+        {"image_without_alt",
+         U("<img src=\"/i.png\">x"),
+         U("{1}x"),
+         {U("http://host.example/i.png")}},
+        {"ftp_image_gets_folder",
+         U("<img src=\"ftp://f/i.png\">x"),
+         U("{1}x"),
+         {kFolder + U("ftp://f/i.png")}},
+        {"links_and_images_share_numbers",
+         U("<a href=\"a\">A</a><img src=\"http://b/\">x"),
+         U("<1>A{2}x"),
+         {kFolder + U("a"), U("http://b/")}},
+        {"links_hidden",
+         U("<a href=\"p.html\">Next</a><img src=\"i.gif\" alt=\"A\">x"),
+         U("Nextx"),
+         {},
+         {},
+         true},
+        // Clipboard HTML
+        {"soft_line_break", U("soft=\nbreak"), U("softbreak"), {}, {}, false, true},
+        {"soft_line_break_crlf", U("soft=\r\nbreak"), U("softbreak"), {}, {}, false, true},
+        {"encoded_blank_at_line_end", U("a=20\nb"), U("ab"), {}, {}, false, true},
+        {"encoded_blank_inside_line", U("a=20b"), U("ab"), {}, {}, false, true},
+        {"plain_equals_kept", U("x=y"), U("x=y"), {}, {}, false, true},
+        {"not_clipboard_keeps_equals", U("a=20\nb soft=\nx"), U("a=20 b soft= x")},
+    };
+}
+
+class HtmlCases : public testing::TestWithParam<HtmlCase> {};
+
+TEST_P(HtmlCases, Converts) {
+    const HtmlCase& c = GetParam();
+    HeadlessApp h;
+    AppState& app = *h.app;
+    SetPageAddress(app.web, kPage);
+    app.control.hideLinksOnce = c.hidden;
+    app.session.htmlFromClipboard = c.clipboard;
+    const QString text = HtmlToText(app, c.html);
+    EXPECT_EQ(text, c.text);
+    EXPECT_FALSE(text.contains(u'\r'));
+    EXPECT_EQ(app.session.pageTitle, c.title);
+    QStringList links;
+    for (int n = 1; n < app.links.nextLinkNumber; ++n) {
+        links.append(app.links.At(n));
+    }
+    EXPECT_EQ(links, c.links);
+    EXPECT_FALSE(app.control.hideLinksOnce);
+}
+
+INSTANTIATE_TEST_SUITE_P(Html, HtmlCases, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<HtmlCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(HtmlToText, NumbersContinueFromPageToPage) {
+    HeadlessApp h;
+    AppState& app = *h.app;
+    SetPageAddress(app.web, kPage);
+    EXPECT_EQ(HtmlToText(app, U("<a href=\"a\">A</a> <a href=\"b\">B</a>")), U("<1>A <2>B"));
+    EXPECT_EQ(HtmlToText(app, U("<a href=\"c\">C</a>")), U("<3>C"));
+    EXPECT_EQ(app.links.At(1), kFolder + U("a"));
+    EXPECT_EQ(app.links.At(3), kFolder + U("c"));
+}
+
+TEST(HtmlToText, NumbersShowAtMostFourDigits) {
+    HeadlessApp h;
+    AppState& app = *h.app;
+    SetPageAddress(app.web, kPage);
+    app.links.nextLinkNumber = 9999;
+    EXPECT_EQ(HtmlToText(app, U("<a href=\"a\">A</a><a href=\"b\">B</a><img src=\"c\">x")),
+              U("<9999>A<1000>B{1000}x"));
+    EXPECT_EQ(app.links.At(10000), kFolder + U("b"));
+    EXPECT_EQ(app.links.At(10001), kFolder + U("c"));
+}
+
+TEST(HtmlToText, LinkTableGrowsBy800BeforeItFills) {
+    HeadlessApp h;
+    AppState& app = *h.app;
+    SetPageAddress(app.web, kPage);
+    QString page;
+    for (int i = 1; i <= 1000; ++i) {
+        page += U("<a href=\"p%1\">x</a>").arg(i);
+    }
+    HtmlToText(app, page);
+    EXPECT_EQ(app.links.nextLinkNumber, 1001);
+    EXPECT_EQ(app.links.address.size(), 801 + 800);
+    for (int i : {1, 700, 701, 800, 801, 1000}) {
+        EXPECT_EQ(app.links.At(i), kFolder + U("p%1").arg(i));
+    }
+}
+
+TEST(HtmlToText, HideLinksOnceLastsOneConversion) {
+    HeadlessApp h;
+    AppState& app = *h.app;
+    SetPageAddress(app.web, kPage);
+    app.control.hideLinksOnce = true;
+    EXPECT_EQ(HtmlToText(app, U("<a href=\"a\">A</a>")), U("A"));
+    EXPECT_FALSE(app.control.hideLinksOnce);
+    EXPECT_EQ(HtmlToText(app, U("<a href=\"a\">A</a>")), U("<1>A"));
+}
+
+TEST(HtmlToText, DoNotShowLinksSettingHidesLinks) {
+    HeadlessApp h;
+    AppState& app = *h.app;
+    app.settings.doNotShowLinks = 1;
+    EXPECT_EQ(HtmlToText(app, U("<a href=\"a\">A</a><img src=\"b\">x")), U("Ax"));
+    EXPECT_EQ(app.links.nextLinkNumber, 1);
+}
+
+TEST(HtmlToText, TitleIsEmptiedByEveryConversion) {
+    HeadlessApp h;
+    AppState& app = *h.app;
+    HtmlToText(app, U("<title>One</title>x"));
+    EXPECT_EQ(app.session.pageTitle, U("One"));
+    HtmlToText(app, U("no title"));
+    EXPECT_EQ(app.session.pageTitle, QString());
+}
+
+TEST(HtmlToText, RowOfManyCellsStaysBounded) {
+    HeadlessApp h;
+    QString row = U("<tr>");
+    for (int i = 0; i < 5000; ++i) {
+        row += U("<td>c");
+    }
+    const QString text = HtmlToText(*h.app, row + U("</tr>x"));
+    // Every cell's indentation is capped, so the text grows with the cells, not their square.
+    EXPECT_LT(text.size(), 5000 * 110);
+    EXPECT_TRUE(text.endsWith(U("c\n\nx")));
+}
+
+TEST(HtmlCommand, PrintsTextTitleAndLinks) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("page.html"));
+    WriteFile(file, QByteArray("<title>T&eacute;</title><a href=\"n.html\">Next</a>"
+                               "<img src=\"/i.gif\" alt=\"I\">\xe2\x80\x94 end"));
+    const CliRun run = RunCliArgs({QStringLiteral("html"), QStringLiteral("--url"), kPage, file});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    ASSERT_EQ(run.lines.size(), 1);
+    const QJsonObject o = QJsonDocument::fromJson(run.lines[0].toUtf8()).object();
+    EXPECT_EQ(o.value(U("text")).toString(), U("Té\n\n<1>Next{2}(I) — end"));
+    EXPECT_EQ(o.value(U("title")).toString(), U("Té"));
+    const QJsonArray expected{QJsonArray{1, kFolder + U("n.html")},
+                              QJsonArray{2, U("http://host.example/i.gif")}};
+    EXPECT_EQ(o.value(U("links")).toArray(), expected);
+}
+
+TEST(HtmlCommand, OptionsHideLinksAndReadClipboardHtml) {
+    struct {
+        QStringList options;
+        QByteArray input;
+        QString text;
+    } cases[] = {
+        {{QStringLiteral("--hide-links")}, "<a href=\"n.html\">Next</a>", U("Next")},
+        {{QStringLiteral("--clipboard")}, "soft=\nbreak", U("softbreak")},
+        {{}, "soft=\nbreak", U("soft= break")},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = RunCliArgs(
+            QStringList{QStringLiteral("html")} + c.options + QStringList{QStringLiteral("-")},
+            c.input);
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        ASSERT_EQ(run.lines.size(), 1);
+        const QJsonObject o = QJsonDocument::fromJson(run.lines[0].toUtf8()).object();
+        EXPECT_EQ(o.value(U("text")).toString(), c.text) << c.input.constData();
+        EXPECT_TRUE(o.value(U("links")).toArray().isEmpty());
+    }
+}
+
+TEST(HtmlCommand, UnknownOptionIsAnError) {
+    const CliRun run = RunCliArgs({QStringLiteral("html"), QStringLiteral("--nonsense")});
+    EXPECT_EQ(run.exitCode, 2);
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+#include "Fixtures.h"
+#include "Harness.h"
+#include "TestSupport.h"
+
+#include "sources/OpenFile.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList HistoryTexts(const ReadingSession& s) {
+    QStringList texts;
+    for (const HistoryEntry& e : s.history) {
+        texts.append(e.text + QLatin1Char('|') + e.filePath);
+    }
+    return texts;
+}
+
+struct OpenFileTest : ::testing::Test {
+    Harness h;
+    QTemporaryDir files;
+    AppState& app = *h.app;
+    ReadingSession& s = h.app->session;
+
+    QString Path(const QString& name) const { return files.filePath(name); }
+    void Open(const QString& path) {
+        s.currentFilePath = path;
+        OpenFile(app);
+    }
+};
+
+struct KindCase {
+    const char* name;
+    QByteArray bytes;
+    QString text;
+};
+
+TEST_F(OpenFileTest, ReadsEveryByteOfEveryKindOfFile) {
+    const KindCase cases[] = {
+        {"empty.txt", QByteArray(), QString()},
+        {"eof.txt",
+         QByteArray("before\x1a"
+                    "after",
+                    12),
+         QStringLiteral("before\x1a"
+                        "after")},
+        {"nul.txt", QByteArray("a\0b\0", 4),
+         QString(QStringLiteral("a_b_")).replace('_', QChar(0))},
+        {"cp1252.txt", QByteArray("caf\xe9 \x93q\x94\r\n"),
+         QStringLiteral("caf\u00e9 \u201cq\u201d\r\n")},
+        {"utf8.txt", QByteArray("caf\xc3\xa9 \xe2\x80\x9cq\xe2\x80\x9d"),
+         QStringLiteral("caf\u00e9 \u201cq\u201d")},
+        {"page.html.bak", QByteArray("<p>x</p>"), QStringLiteral("<p>x</p>")},
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(QString::fromLatin1(c.name));
+        Write(path, c.bytes);
+        s.htmlFromClipboard = true;
+        Open(path);
+        EXPECT_EQ(s.currentText, c.text);
+        EXPECT_EQ(h.surface.Caption(), QStringLiteral("Lexiglide... ") + path);
+        EXPECT_EQ(s.history[s.currentHistoryIndex].text, c.text);
+        EXPECT_EQ(s.currentFilePath, path);
+        EXPECT_TRUE(s.textHasFile);
+        EXPECT_TRUE(s.textFromFile);
+        EXPECT_TRUE(s.stopRequested);
+        EXPECT_TRUE(s.htmlFromClipboard);  // not converted
+    }
+    EXPECT_TRUE(h.Of(QStringLiteral("message")).isEmpty());
+}
+
+TEST_F(OpenFileTest, ConvertsHtmlByTheEndingInAnyCase) {
+    for (const char* name : {"page.HTM", "page.html", "PAGE.Html"}) {
+        SCOPED_TRACE(name);
+        const QString path = Path(QString::fromLatin1(name));
+        Write(path, "<html><body>Hi</body></html>");
+        s.htmlFromClipboard = true;
+        Open(path);
+        EXPECT_FALSE(s.htmlFromClipboard);
+        EXPECT_EQ(h.surface.Caption(), QStringLiteral("Lexiglide... ") + path);
+    }
+}
+
+TEST_F(OpenFileTest, MissingFileIsReportedAndChangesNothingShown) {
+    const QString shown = Path(QStringLiteral("shown.txt"));
+    Write(shown, "on screen");
+    Open(shown);
+    const QStringList history = HistoryTexts(s);
+    s.keepPosition = true;
+    const QString missing = Path(QStringLiteral("gone/letter.txt"));
+    Open(missing);
+    EXPECT_EQ(h.Of(QStringLiteral("message")),
+              QStringList{Json(QStringLiteral("Couldn't Open letter.txt"))});
+    EXPECT_EQ(h.surface.Caption(), QStringLiteral("Lexiglide"));
+    EXPECT_EQ(s.currentText, QStringLiteral("on screen"));
+    EXPECT_EQ(HistoryTexts(s), history);
+    EXPECT_FALSE(s.keepPosition);
+    EXPECT_FALSE(s.textHasFile);
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("gone"))));
+}
+
+TEST_F(OpenFileTest, FolderCannotBeOpened) {
+    QDir().mkpath(Path(QStringLiteral("adir")));
+    Open(Path(QStringLiteral("adir")));
+    EXPECT_EQ(h.Of(QStringLiteral("message")),
+              QStringList{Json(QStringLiteral("Couldn't Open adir"))});
+}
+
+TEST_F(OpenFileTest, FileLargerThanTheCapLoadsNothing) {
+    const QString path = Path(QStringLiteral("huge.txt"));
+    {
+        QFile big(path);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(kMaxLoadBytes + 1));  // sparse: costs no disk
+    }
+    Open(path);
+    EXPECT_EQ(h.Of(QStringLiteral("message")),
+              QStringList{Json(QStringLiteral("Couldn't Open huge.txt (larger than 512 MB)"))});
+    EXPECT_EQ(s.currentText, QString());
+    EXPECT_EQ(h.surface.Caption(), QStringLiteral("Lexiglide"));
+    EXPECT_FALSE(s.textHasFile);
+}
+
+TEST_F(OpenFileTest, FileExactlyAtTheCapIsRead) {
+    app.sources.maxLoadBytes = 10;
+    Write(Path(QStringLiteral("ten.txt")), "0123456789");
+    Write(Path(QStringLiteral("eleven.txt")), "0123456789A");
+    Open(Path(QStringLiteral("ten.txt")));
+    EXPECT_EQ(s.currentText, QStringLiteral("0123456789"));
+    Open(Path(QStringLiteral("eleven.txt")));
+    EXPECT_EQ(h.Of(QStringLiteral("message")),
+              QStringList{Json(QStringLiteral("Couldn't Open eleven.txt (larger than 10 bytes)"))});
+    EXPECT_EQ(s.currentText, QStringLiteral("0123456789"));
+}
+
+// gzip files made by the real gzip, decompressed by the real gunzip.
+struct GzipCase {
+    const char* name;
+    QByteArray bytes;
+    bool compress;
+    QString text;
+};
+
+TEST_F(OpenFileTest, GzipFilesAreDecompressedAndLeaveNoTemporaryFile) {
+    ASSERT_TRUE(app.sources.gunzipAvailable);
+    const GzipCase cases[] = {
+        {"notes.gz", "packed words", true, QStringLiteral("packed words")},
+        {"My Files/a.gz", "blank path", true, QStringLiteral("blank path")},
+        {"quiz", "no ending", true, QStringLiteral("no ending")},
+        {"-dash.gz", "dash start", true, QStringLiteral("dash start")},
+        {"readme.txt.gz", "plain text", false, QStringLiteral("plain text")},
+        {"empty.gz", "", true, QString()},
+    };
+    for (const GzipCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(QString::fromLatin1(c.name));
+        if (c.compress) {
+            ASSERT_TRUE(Gzip(c.bytes, path));
+        } else {
+            Write(path, c.bytes);
+        }
+        Open(path);
+        EXPECT_EQ(s.currentText, c.text);
+        EXPECT_EQ(h.surface.Caption(), QStringLiteral("Lexiglide... ") + path);
+        EXPECT_EQ(s.currentFilePath, path);
+        EXPECT_FALSE(app.sources.gunzipTempActive);
+        EXPECT_EQ(h.Temporaries(), QStringList());
+    }
+    EXPECT_TRUE(h.Of(QStringLiteral("message")).isEmpty());
+}
+
+TEST_F(OpenFileTest, WithoutGunzipAGzipFileIsReadAsItsBytes) {
+    const QString path = Path(QStringLiteral("notes.txt.gz"));
+    ASSERT_TRUE(Gzip("words", path));
+    app.sources.gunzipAvailable = false;
+    Open(path);
+    EXPECT_TRUE(s.currentText.startsWith(QStringLiteral("\x1f\u2039")));
+}
+
+TEST_F(OpenFileTest, GzipOutputPastTheCapLoadsNothingAndLeavesNothing) {
+    app.sources.maxLoadBytes = 1000;
+    const QString path = Path(QStringLiteral("bomb.gz"));
+    ASSERT_TRUE(Gzip(QByteArray(5000, 'x'), path));
+    Open(path);
+    EXPECT_EQ(h.Of(QStringLiteral("message")),
+              QStringList{Json(QStringLiteral("Couldn't Open bomb.gz (larger than 1000 bytes)"))});
+    EXPECT_EQ(s.currentText, QString());
+    EXPECT_EQ(s.currentFilePath, path);
+    EXPECT_EQ(h.Temporaries(), QStringList());
+}
+
+TEST_F(OpenFileTest, TemporaryNameInUseIsSkipped) {
+    // "~0" is the name the first gzip output would take on the virtual clock.
+    QDir(h.programDir.path()).mkdir(QStringLiteral("~0"));
+    const QString path = Path(QStringLiteral("n.gz"));
+    ASSERT_TRUE(Gzip("zipped", path));
+    Open(path);
+    EXPECT_EQ(s.currentText, QStringLiteral("zipped"));
+    EXPECT_EQ(h.Of(QStringLiteral("wait")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(h.Temporaries(), QStringList{QStringLiteral("~0")});
+}
+
+TEST_F(OpenFileTest, OnlyTheFirstDroppedFileIsOpened) {
+    Write(Path(QStringLiteral("one.txt")), "first");
+    Write(Path(QStringLiteral("two.txt")), "second");
+    app.control.typedNumber = QStringLiteral("12");
+    DropFiles(app, {Path(QStringLiteral("one.txt")), Path(QStringLiteral("two.txt"))});
+    EXPECT_EQ(s.currentText, QStringLiteral("first"));
+    EXPECT_EQ(s.currentFilePath, Path(QStringLiteral("one.txt")));
+    EXPECT_EQ(app.control.typedNumber, QString());
+    EXPECT_EQ(s.history[1].text, QString());
+}
+
+struct DropCase {
+    QString dropped;
+    QString text;  // expected currentText, when no conversion is expected
+    bool converted;
+};
+
+TEST_F(OpenFileTest, DroppedTextIsReadAtOnce) {
+    const QString filler150 = QString(149, QLatin1Char('a'));
+    const QString filler250 = QString(249, QLatin1Char('a'));
+    const DropCase cases[] = {
+        {QStringLiteral("abc"), QStringLiteral("abc    "), false},
+        {QStringLiteral("abcd"), QStringLiteral("abcd"), false},
+        {QStringLiteral("HTTP://x.example/"), QStringLiteral("HTTP://x.example/"), false},
+        {QStringLiteral("Ftp is a word"), QStringLiteral("Ftp is a word"), false},
+        {filler150 + QStringLiteral("<HTML>x"), QString(), true},
+        {filler250 + QStringLiteral("<html>x"), filler250 + QStringLiteral("<html>x"), false},
+    };
+    for (const DropCase& c : cases) {
+        SCOPED_TRACE(c.dropped.left(20).toStdString());
+        s.htmlFromClipboard = false;
+        s.currentFilePath = QStringLiteral("/kept/path.txt");
+        DropText(app, c.dropped);
+        EXPECT_EQ(h.surface.Caption(), QStringLiteral("Lexiglide... Dropped Text"));
+        EXPECT_FALSE(s.stopRequested);
+        EXPECT_FALSE(s.textHasFile);
+        EXPECT_EQ(s.htmlFromClipboard, c.converted);
+        if (!c.converted) {
+            EXPECT_EQ(s.currentText, c.text);
+        }
+        EXPECT_EQ(s.currentFilePath, QStringLiteral("/kept/path.txt"));
+    }
+}
+
+TEST_F(OpenFileTest, DroppedAddressIsFetchedNotRead) {
+    Write(Path(QStringLiteral("shown.txt")), "on screen");
+    Open(Path(QStringLiteral("shown.txt")));
+    const QStringList history = HistoryTexts(s);
+    // Nothing listens on port 1: the fetch brings nothing, and the drop only resets the caption.
+    DropText(app, QStringLiteral("http://127.0.0.1:1/page.html"));
+    EXPECT_EQ(h.surface.Caption(), QStringLiteral("Lexiglide ") + s.pageTitle);
+    EXPECT_EQ(s.currentText, QStringLiteral("on screen"));
+    EXPECT_EQ(HistoryTexts(s), history);
+}
+
+}  // namespace

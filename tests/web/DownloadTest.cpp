@@ -1,0 +1,258 @@
+#include "HeadlessApp.h"
+#include "TestSupport.h"
+#include "sources/HtmlToText.h"
+#include "sources/SizeCap.h"
+#include "web/Download.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+QString U(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// The event processing a download does between pieces, where a person's Esc would arrive.
+class CountingPump : public EventPump {
+  public:
+    void ProcessEvents() override {
+        ++calls;
+        if (onProcess) {
+            onProcess();
+        }
+    }
+    qint64 NowMicros() const override { return 0; }
+    void WaitUntil(qint64) override {}
+    void WaitProcessing(int) override {}
+
+    int calls = 0;
+    std::function<void()> onProcess;
+};
+
+class DownloadTest : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        server_ = new QProcess;
+        server_->setProgram(QStringLiteral("python3"));
+        server_->setArguments({TestData(QStringLiteral("web/server.py"))});
+        server_->start();
+        ASSERT_TRUE(server_->waitForStarted());
+        while (!server_->canReadLine() && server_->waitForReadyRead(30000)) {
+        }
+        const int port = server_->readLine().trimmed().toInt();
+        ASSERT_GT(port, 0) << server_->readAllStandardError().toStdString();
+        base_ = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    }
+    static void TearDownTestSuite() {
+        server_->closeWriteChannel();
+        if (!server_->waitForFinished(10000)) {
+            server_->kill();
+            server_->waitForFinished();
+        }
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override { h.platform.pump = &pump; }
+
+    QString Get(const QString& path) {
+        QString address = base_ + path;
+        return Download(*h.app, address);
+    }
+    QStringList Messages() const { return h.Of(QStringLiteral("message")); }
+
+    static QProcess* server_;
+    static QString base_;
+    HeadlessApp h;
+    CountingPump pump;
+};
+
+QProcess* DownloadTest::server_ = nullptr;
+QString DownloadTest::base_;
+
+TEST_F(DownloadTest, PageIsReadAndSetsTheAddressesForItsLinks) {
+    const QString address = base_ + QStringLiteral("/docs/index.html");
+    EXPECT_EQ(Get(QStringLiteral("/docs/index.html")),
+              U("<html><title>Index</title><a href=\"page2.html\">Next</a>"
+                "<a href=\"/top.html\">Top</a></html>\n"));
+    EXPECT_EQ(h.app->web.lastUrl, address);
+    EXPECT_EQ(h.app->web.siteRoot, base_);
+    EXPECT_EQ(h.app->web.pageFolder, base_ + QStringLiteral("/docs/"));
+    EXPECT_TRUE(h.surface.busy_);  // the caller restores the pointer
+    EXPECT_TRUE(Messages().isEmpty());
+
+    // The links of the page resolve against where it came from.
+    EXPECT_EQ(HtmlToText(*h.app, Get(QStringLiteral("/docs/index.html"))),
+              U("\n\nIndex\n\n<1>Next<2>Top "));
+    EXPECT_EQ(h.app->links.At(1), base_ + QStringLiteral("/docs/page2.html"));
+    EXPECT_EQ(h.app->links.At(2), base_ + QStringLiteral("/top.html"));
+}
+
+TEST_F(DownloadTest, LocalhostIsReachedByName) {
+    QString address = base_;
+    address.replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+    address += QStringLiteral("/page.html");
+    EXPECT_EQ(Download(*h.app, address), U("<html>The page</html>\n"));
+}
+
+TEST_F(DownloadTest, RedirectIsFollowedAndLinksResolveWhereItEnded) {
+    EXPECT_EQ(Get(QStringLiteral("/redirect")), U("<html>Target page</html>\n"));
+    EXPECT_EQ(h.app->web.lastUrl, base_ + QStringLiteral("/redirect"));
+    EXPECT_EQ(h.app->web.pageFolder, base_ + QStringLiteral("/docs/"));
+}
+
+TEST_F(DownloadTest, FragmentIsCutFromTheCallersAddress) {
+    QString address = base_ + QStringLiteral("/page.html#part");
+    EXPECT_EQ(Download(*h.app, address), U("<html>The page</html>\n"));
+    EXPECT_EQ(address, base_ + QStringLiteral("/page.html"));
+    EXPECT_EQ(h.app->web.lastUrl, base_ + QStringLiteral("/page.html#part"));
+}
+
+TEST_F(DownloadTest, AddressThatIsOnlyAFragmentLoadsNothingQuietly) {
+    QString address = QStringLiteral("#top");
+    EXPECT_EQ(Download(*h.app, address), QString());
+    EXPECT_EQ(address, QString());
+    EXPECT_TRUE(h.log.isEmpty());
+    EXPECT_FALSE(h.surface.busy_);
+}
+
+TEST_F(DownloadTest, AddressesThatCannotBeOpenedAreReported) {
+    for (const QString& address :
+         {base_ + QStringLiteral("/missing.html"), QStringLiteral("http://127.0.0.1:1/x.html")}) {
+        h.log.clear();
+        QString a = address;
+        EXPECT_EQ(Download(*h.app, a), QString());
+        EXPECT_EQ(Messages(), QStringList{Json(U("Couldn't download ") + address + U("."))});
+        EXPECT_FALSE(h.surface.busy_);
+    }
+}
+
+TEST_F(DownloadTest, PicturesProgramsArchivesSoundAndPdfGoToTheSystem) {
+    for (const char* address :
+         {"http://x.example/doc.PDF", "http://x.example/a.gif", "http://x.example/b.Jpg",
+          "http://x.example/song.ra", "http://x.example/setup.exe", "http://x.example/a.zip"}) {
+        h.log.clear();
+        QString a = U(address);
+        EXPECT_EQ(Download(*h.app, a), QString());
+        EXPECT_EQ(h.Of(QStringLiteral("shell")), QStringList{Json(U(address))});
+        EXPECT_EQ(h.app->web.lastUrl, U(address));
+        EXPECT_EQ(pump.calls, 0);
+    }
+}
+
+TEST_F(DownloadTest, SendsTheProgramsUserAgent) {
+    EXPECT_EQ(Get(QStringLiteral("/agent")), U("Mozilla/2.0 (compatible; MSIE 3.01; Windows 95)"));
+}
+
+TEST_F(DownloadTest, ReadsInPiecesLettingEventsThroughAfterEach) {
+    h.app->session.escapeRequested = true;  // an Esc from before does not end this download
+    EXPECT_EQ(Get(QStringLiteral("/long.html")), QString(10000, u'x'));
+    EXPECT_GE(pump.calls, 5);  // 10,000 bytes in pieces of at most 2,048
+}
+
+TEST_F(DownloadTest, EscEndsASlowDownloadWithWhatWasRead) {
+    const QString firstPart = U("<html><body>") + QString(U("first part ")).repeated(300);
+    QElapsedTimer sinceSent;
+    pump.onProcess = [&] {
+        server_->waitForReadyRead(0);
+        if (!sinceSent.isValid() && server_->canReadLine() &&
+            server_->readLine().startsWith("sent-first")) {
+            sinceSent.start();
+        }
+        // The person presses Esc a moment after the first part arrived.
+        if (sinceSent.isValid() && sinceSent.elapsed() > 500) {
+            h.app->session.escapeRequested = true;
+        }
+    };
+    const QString result = Get(QStringLiteral("/slow"));
+    EXPECT_FALSE(result.isEmpty());
+    EXPECT_TRUE(firstPart.startsWith(result)) << result.size();
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+TEST_F(DownloadTest, DecodesByTheDeclaredCharsetElseUtf8ElseWindows1252) {
+    struct {
+        const char* path;
+        QString text;
+    } cases[] = {
+        {"/utf8-declared.html", U("<html>Café — 日本</html>\n")},
+        {"/utf8-plain.html", U("<html>Café — 日本</html>\n")},
+        {"/cp1252-plain.html", U("<html>“quoted” café</html>\n")},
+        {"/meta-latin1.html", U("<html><head><meta charset=\"iso-8859-1\"></head>cafÃ©</html>\n")},
+        {"/meta-http-equiv.html",
+         U("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+           "charset=windows-1252\"></head>“q” cafÃ©</html>\n")},
+        {"/header-over-meta.html", U("<html><meta charset=\"iso-8859-1\">café</html>\n")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Get(U(c.path)), c.text) << c.path;
+    }
+}
+
+TEST_F(DownloadTest, DocumentOverTheSizeCapLoadsNothing) {
+    struct {
+        const char* path;
+        qint64 cap;
+        const char* size;
+    } cases[] = {
+        {"/huge", kMaxLoadBytes, "512 MB"},  // told by its length before it comes
+        {"/long.html", 5000, "5000 bytes"},  // found out while it comes
+    };
+    for (const auto& c : cases) {
+        h.log.clear();
+        h.app->sources.maxLoadBytes = c.cap;
+        EXPECT_EQ(Get(U(c.path)), QString());
+        EXPECT_EQ(Messages(),
+                  QStringList{Json(U("The document at ") + base_ + U(c.path) +
+                                   U(" is larger than ") + U(c.size) + U(" and was not loaded."))});
+        EXPECT_FALSE(h.surface.busy_);
+    }
+}
+
+TEST_F(DownloadTest, FrameSetIsReadFromItsFrames) {
+    const QString text = HtmlToText(*h.app, Get(QStringLiteral("/frames.html")));
+    // The second frame's relative address resolves against the first frame's page.
+    EXPECT_EQ(text, U("\n\nLeft\n\nLeft text <1>L \n\nRight\n\nRight text <2>R "));
+    EXPECT_EQ(h.app->session.pageTitle, U("LeftRight"));
+    EXPECT_EQ(h.app->links.At(1), base_ + QStringLiteral("/frames/l.html"));
+    EXPECT_EQ(h.app->links.At(2), base_ + QStringLiteral("/frames/r.html"));
+    EXPECT_EQ(h.app->web.pageFolder, base_ + QStringLiteral("/frames/"));
+    EXPECT_FALSE(h.surface.busy_);
+}
+
+TEST_F(DownloadTest, FrameSetThatLoadsItselfEnds) {
+    h.app->control.hideLinksOnce = true;
+    const QString text = HtmlToText(*h.app, Get(QStringLiteral("/loop.html")));
+    EXPECT_FALSE(text.contains(u'<'));
+    EXPECT_FALSE(h.app->control.hideLinksOnce);
+}
+
+TEST(PageAddress, SiteRootAndPageFolder) {
+    struct {
+        const char* address;
+        const char* root;
+        const char* folder;
+    } cases[] = {
+        {"http://host.example", "http://host.example", "http://host.example/"},
+        {"http://host.example/", "http://host.example", "http://host.example/"},
+        {"http://host.example/docs/index.html", "http://host.example", "http://host.example/docs/"},
+        {"https://host.example/a/b.html", "https://host.example", "https://host.example/a/"},
+        {"https://host.example", "https://host.example", "https://host.example/"},
+        {"http://host.example/find?q=a/b", "http://host.example", "http://host.example/"},
+        {"http://host.example/app#/route/x", "http://host.example", "http://host.example/"},
+        {"ftp://f.example/pub/x.txt", "ftp://f.example", "ftp://f.example/pub/"},
+    };
+    for (const auto& c : cases) {
+        DownloadState web;
+        SetPageAddress(web, U(c.address));
+        EXPECT_EQ(web.siteRoot, U(c.root)) << c.address;
+        EXPECT_EQ(web.pageFolder, U(c.folder)) << c.address;
+    }
+}
+
+}  // namespace
