@@ -1,10 +1,14 @@
 #include "ui/WindowFactory.h"
 
+#include "ui/frmFillWindowAdjustment.h"
 #include "ui/frmPropor.h"
 #include "ui/frmSpeechEngine.h"
 #include "ui/frmUnzip.h"
 
 std::unique_ptr<ProgramWindow> CreateProgramWindow(AppState& app, const QString& codeName) {
+    if (codeName == QLatin1String("frmFillWindowAdjustment")) {
+        return std::make_unique<frmFillWindowAdjustment>(app);
+    }
     if (codeName == QLatin1String("frmPropor")) {
         return std::make_unique<frmPropor>(app);
     }
