@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
 
     // The same pages measured every time and by the search.
     const Rect rect = PageTextRect(app);
-    const FontSpec spec = DisplayFont(app);
+    const FontSpec displayFont = DisplayFont(app);
     struct Variant {
         const char* name;
         int step;
@@ -246,10 +246,10 @@ int main(int argc, char** argv) {
             r.start = start;
             r.step = v.step;
             r.keepLineBreaks = v.keepLineBreaks;
-            r.fontSize = spec.height;
+            r.fontSize = displayFont.height;
             r.rectHeight = rect.Height();
             r.measure = [&](const QString& t) {
-                return window.MeasureWrapped(t, rect.Width(), spec);
+                return window.MeasureWrapped(t, rect.Width(), displayFont);
             };
             QElapsedTimer t;
             t.start();
