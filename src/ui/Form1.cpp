@@ -139,8 +139,18 @@ int Form1::MeasureWrapped(const QString& text, int width, const FontSpec& font) 
     if (text.isEmpty()) {
         return 0;
     }
+    // A final line break opens no new line (Qt would count an empty one after it).
+    QStringView measured(text);
+    if (measured.endsWith(QLatin1Char('\n'))) {
+        measured.chop(1);
+        if (measured.endsWith(QLatin1Char('\r'))) {
+            measured.chop(1);
+        }
+    }
     const QFontMetrics metrics(FontOf(font));
-    return metrics.boundingRect(QRect(0, 0, std::max(1, width), 1 << 24), Qt::TextWordWrap, text)
+    return metrics
+        .boundingRect(QRect(0, 0, std::max(1, width), 1 << 24), Qt::TextWordWrap,
+                      measured.isEmpty() ? QStringLiteral(" ") : measured.toString())
         .height();
 }
 

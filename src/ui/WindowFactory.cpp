@@ -1,6 +1,7 @@
 #include "ui/WindowFactory.h"
 
 #include "ui/Form3.h"
+#include "ui/frmFillWindowAdjustment.h"
 #include "ui/frmPropor.h"
 #include "ui/frmSpeechEngine.h"
 #include "ui/frmUnzip.h"
@@ -8,6 +9,9 @@
 std::unique_ptr<ProgramWindow> CreateProgramWindow(AppState& app, const QString& codeName) {
     if (codeName == QLatin1String("Form3")) {
         return std::make_unique<Form3>(app);
+    }
+    if (codeName == QLatin1String("frmFillWindowAdjustment")) {
+        return std::make_unique<frmFillWindowAdjustment>(app);
     }
     if (codeName == QLatin1String("frmPropor")) {
         return std::make_unique<frmPropor>(app);

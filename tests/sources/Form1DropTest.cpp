@@ -43,7 +43,8 @@ TEST(Form1Drop, FilesTextAndBrowserLinksReachTheirPaths) {
     text.setText(QStringLiteral("dropped words"));
     Drop(form, &text);
     EXPECT_EQ(s.currentText, QStringLiteral("dropped words"));
-    EXPECT_EQ(h.surface.Caption(), QStringLiteral("Lexiglide... Dropped Text"));
+    // The caption the drop set, as the history recorded it (the text is then read to its end).
+    EXPECT_EQ(s.history[s.currentHistoryIndex].title, QStringLiteral("... Dropped Text"));
 
     // A link dragged from a browser carries the address as a URL and the link's words as text:
     // the address is fetched (nothing listens on port 1, so nothing arrives).

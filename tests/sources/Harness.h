@@ -75,6 +75,9 @@ class Harness : public ProgramWindows {
         FormResize(*app);
         // Decryption is not what these tests are about.
         app->sources.pgpAvailable = false;
+        // One Word shows the first word and pauses, so the caption and the flags a source set
+        // stay as they were; a page that holds the whole text would end it at once.
+        app->settings.mode = static_cast<int>(ReadingMode::OneWord);
         lines.clear();
     }
 

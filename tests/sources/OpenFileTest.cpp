@@ -237,8 +237,10 @@ TEST_F(OpenFileTest, DroppedTextIsReadAtOnce) {
         s.htmlFromClipboard = false;
         s.currentFilePath = QStringLiteral("/kept/path.txt");
         DropText(app, c.dropped);
-        EXPECT_EQ(h.surface.Caption(), QStringLiteral("Lexiglide... Dropped Text"));
-        EXPECT_FALSE(s.stopRequested);
+        // The caption the drop set, as the history recorded it before the text was read, which
+        // it is at once: to its end, not paused after the first word.
+        EXPECT_EQ(s.history[s.currentHistoryIndex].title, QStringLiteral("... Dropped Text"));
+        EXPECT_FALSE(s.textActive);
         EXPECT_FALSE(s.textHasFile);
         EXPECT_EQ(s.htmlFromClipboard, c.converted);
         if (!c.converted) {

@@ -1,0 +1,92 @@
+#include "ui/frmFillWindowAdjustment.h"
+
+#include "AppState.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The digits' face, asked for by the name the window always used; the font system stands in
+// the nearest face it has. The cell height of the font is 20 pixels.
+QFont DigitFont() {
+    QFont font(QStringLiteral("Ariel"));
+    for (int pixels = frmFillWindowAdjustment::kCell; pixels > 6; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).height() <= frmFillWindowAdjustment::kCell) {
+            break;
+        }
+    }
+    return font;
+}
+
+}  // namespace
+
+frmFillWindowAdjustment::frmFillWindowAdjustment(AppState& app, QWidget* parent)
+    : ProgramWindow(parent), app_(app), selected_(app.settings.fillWindowStep) {
+    setObjectName(QStringLiteral("frmFillWindowAdjustment"));
+    setWindowTitle(app.uiText.Loaded(49, QStringLiteral("Adjust Fill Window Mode")));
+    // A fixed tool window: no entry in the task bar, centred on the main window.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    btnOkay_ = new QPushButton(app.uiText.Loaded(39, QStringLiteral("OK")), this);
+    btnOkay_->setObjectName(QStringLiteral("btnOkay"));
+    btnOkay_->setDefault(true);
+    btnCancel_ = new QPushButton(app.uiText.Loaded(40, QStringLiteral("Cancel")), this);
+    btnCancel_->setObjectName(QStringLiteral("btnCancel"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOkay_);
+    buttons->addWidget(btnCancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, kCell + 12, 8, 8);
+    layout->addLayout(buttons);
+
+    connect(btnOkay_, &QPushButton::clicked, this, &frmFillWindowAdjustment::btnOkay_Click);
+    connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
+    setFixedSize(std::max(kCell * kDigits + 40, sizeHint().width()), sizeHint().height());
+}
+
+QAbstractButton* frmFillWindowAdjustment::OkButton() const {
+    return btnOkay_;
+}
+QAbstractButton* frmFillWindowAdjustment::CancelButton() const {
+    return btnCancel_;
+}
+
+void frmFillWindowAdjustment::paintEvent(QPaintEvent* event) {
+    ProgramWindow::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(DigitFont());
+    const QColor paper = palette().color(QPalette::Base);
+    const QColor ink = palette().color(QPalette::Text);
+    for (int k = 1; k <= kDigits; ++k) {
+        const QRect cell(kCell * (k - 1), 0, kCell, kCell);
+        const bool chosen = k == selected_;
+        // The chosen cell is drawn inverted.
+        painter.fillRect(cell, chosen ? ink : paper);
+        painter.setPen(chosen ? paper : ink);
+        painter.drawText(cell, Qt::AlignCenter, QString::number(k));
+    }
+}
+
+void frmFillWindowAdjustment::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    // Only the row of digits chooses; the strip beyond the last digit chooses nothing.
+    if (at.y() >= 0 && at.y() < kCell && at.x() >= 0 && at.x() < kCell * kDigits) {
+        selected_ = at.x() / kCell + 1;
+        update(QRect(0, 0, kCell * kDigits, kCell));
+    }
+    ProgramWindow::mousePressEvent(event);
+}
+
+void frmFillWindowAdjustment::btnOkay_Click() {
+    app_.settings.fillWindowStep = selected_;
+    accept();
+}

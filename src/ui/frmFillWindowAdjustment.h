@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ui/ProgramWindow.h"
+
+class QPushButton;
+struct AppState;
+
+// "Adjust Fill Window Mode": how many words the Page presentation lays out between two
+// measurements of the page, chosen by clicking one of the digits 1 to 9 along the top edge.
+class frmFillWindowAdjustment : public ProgramWindow {
+    Q_OBJECT
+  public:
+    explicit frmFillWindowAdjustment(AppState& app, QWidget* parent = nullptr);
+    QAbstractButton* OkButton() const override;
+    QAbstractButton* CancelButton() const override;
+    int SelectedValue() const { return selected_; }
+
+    // The row of digit cells.
+    static constexpr int kCell = 20;
+    static constexpr int kDigits = 9;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    void btnOkay_Click();
+
+    AppState& app_;
+    int selected_;
+    QPushButton* btnOkay_;
+    QPushButton* btnCancel_;
+};

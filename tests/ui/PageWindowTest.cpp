@@ -1,0 +1,204 @@
+#include "AppState.h"
+#include "HeadlessApp.h"
+#include "engine/Presentations.h"
+#include "platform/headless/Headless.h"
+#include "ui/Form1.h"
+#include "ui/frmFillWindowAdjustment.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The real main window on the offscreen platform as the drawing surface, the virtual clock for
+// time.
+struct PageWindow {
+    PageWindow()
+        : headlessLog([](const QString&) {}),
+          clock(headlessLog, 43200),
+          desktop(headlessLog, clock, answers) {
+        platform.surface = &form;
+        platform.pump = &clock;
+        platform.clock = &clock;
+        platform.clipboard = &desktop;
+        platform.shell = &desktop;
+        platform.dialogs = &desktop;
+        platform.windows = noWindows.platform.windows;
+        app = std::make_unique<AppState>(platform);
+        app->uiText.StoreBuiltInTexts();
+        form.Attach(app.get());
+        form.resize(800, 600);
+        form.show();
+    }
+    // The leftmost and rightmost columns holding text-coloured pixels (the background has no
+    // red in it).
+    std::pair<int, int> InkColumns() const {
+        const QImage& canvas = form.Canvas();
+        int left = canvas.width();
+        int right = -1;
+        for (int y = 10; y < canvas.height(); ++y) {
+            for (int x = 0; x < canvas.width(); ++x) {
+                if (qRed(canvas.pixel(x, y)) > 96) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        return {left, right};
+    }
+
+    HeadlessApp noWindows;
+    HeadlessLog headlessLog;
+    VirtualClock clock;
+    AnswerQueue answers;
+    RecordingDesktop desktop;
+    Form1 form;
+    Platform platform;
+    std::unique_ptr<AppState> app;
+};
+
+}  // namespace
+
+TEST(PageWindow, OneWordPerLineIsAlignedAsChosen) {
+    const struct {
+        const char* name;
+        int Settings::*field;
+    } cases[] = {{"left", &Settings::oneWordPerLineLeft},
+                 {"centred", &Settings::oneWordPerLineCentered},
+                 {"right", &Settings::oneWordPerLineRight}};
+    for (const auto& c : cases) {
+        PageWindow w;
+        w.app->settings.*c.field = 1;
+        QString text = QStringLiteral("alpha beta gamma delta");
+        int position = 0;
+        PresentPage(*w.app, text, position);
+        const auto [left, right] = w.InkColumns();
+        ASSERT_GE(right, 0) << c.name;
+        const int width = w.form.Width();
+        if (c.field == &Settings::oneWordPerLineLeft) {
+            EXPECT_LT(left, 10) << c.name;
+            EXPECT_LT(right, width / 2) << c.name;
+        } else if (c.field == &Settings::oneWordPerLineRight) {
+            EXPECT_GT(left, width / 2) << c.name;
+            EXPECT_GT(right, width - 10) << c.name;
+        } else {
+            EXPECT_NEAR(left + right, width, 12) << c.name;
+        }
+    }
+}
+
+TEST(PageWindow, TheTextAreaHoldsThePage) {
+    PageWindow w;
+    Settings& st = w.app->settings;
+    st.useTextArea = true;
+    st.textAreaLeft = 300, st.textAreaTop = 200, st.textAreaRight = 500, st.textAreaBottom = 400;
+    QString text;
+    for (int i = 0; i < 400; ++i) {
+        text += QStringLiteral("word%1 ").arg(i);
+    }
+    int position = 0;
+    PresentPage(*w.app, text, position);
+    EXPECT_GT(position, 0);
+    EXPECT_LT(position, text.size());
+    const QImage& canvas = w.form.Canvas();
+    int inside = 0;
+    int outside = 0;
+    for (int y = 10; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            if (qRed(canvas.pixel(x, y)) > 96) {
+                const bool in = x >= 300 && x < 500 && y >= 200 && y < 400;
+                ++(in ? inside : outside);
+            }
+        }
+    }
+    EXPECT_GT(inside, 500);
+    EXPECT_EQ(outside, 0);
+}
+
+namespace {
+
+struct FillDialog : ::testing::Test {
+    HeadlessApp h;
+    AppState& app = *h.app;
+    std::unique_ptr<frmFillWindowAdjustment> window;
+
+    void Open() {
+        window = std::make_unique<frmFillWindowAdjustment>(app);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void Press(const char* name) {
+        window->findChild<QPushButton*>(QString::fromLatin1(name))->click();
+    }
+    // Whether the cell of digit k is drawn inverted (dark paper).
+    bool Inverted(int k) {
+        const QImage image = window->grab().toImage();
+        const QColor c = image.pixelColor(frmFillWindowAdjustment::kCell * (k - 1) + 1, 1);
+        return c.lightness() < 128;
+    }
+};
+
+}  // namespace
+
+TEST_F(FillDialog, OkWithoutAClickKeepsTheValue) {
+    app.settings.fillWindowStep = 4;
+    Open();
+    EXPECT_TRUE(Inverted(4));
+    EXPECT_FALSE(Inverted(3));
+    Press("btnOkay");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(app.settings.fillWindowStep, 4);
+}
+
+TEST_F(FillDialog, AClickOnTheDigitsChoosesOne) {
+    Open();
+    EXPECT_TRUE(Inverted(1));
+    const struct {
+        QPoint at;
+        int selected;
+    } clicks[] = {
+        {{45, 10}, 3},                  // the third cell
+        {{45, 25}, 3},                  // below the row: nothing
+        {{179, 19}, 9},                 // the last pixel of the last cell
+        {{1, 1}, 1},    {{185, 5}, 1},  // beyond the digits: nothing
+        {{120, 3}, 7},
+    };
+    for (const auto& c : clicks) {
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, c.at);
+        EXPECT_EQ(window->SelectedValue(), c.selected) << c.at.x() << "," << c.at.y();
+    }
+    EXPECT_TRUE(Inverted(7));
+    EXPECT_FALSE(Inverted(1));
+    EXPECT_EQ(app.settings.fillWindowStep, 1);  // nothing is written before OK
+    Press("btnOkay");
+    EXPECT_EQ(app.settings.fillWindowStep, 7);
+}
+
+TEST_F(FillDialog, CancelLeavesTheValue) {
+    app.settings.fillWindowStep = 2;
+    Open();
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(165, 10));
+    EXPECT_EQ(window->SelectedValue(), 9);
+    Press("btnCancel");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(app.settings.fillWindowStep, 2);
+}
+
+TEST_F(FillDialog, CaptionsComeFromTheLanguageFile) {
+    Open();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Adjust Fill Window Mode"));
+    app.uiText.uiTextLoaded = true;
+    app.uiText.entry[49] = QStringLiteral("Fenster füllen");
+    app.uiText.entry[39] = QStringLiteral("Gut");
+    app.uiText.entry[40] = QStringLiteral("Abbruch");
+    Open();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Fenster füllen"));
+    EXPECT_EQ(window->findChild<QPushButton*>(QStringLiteral("btnOkay"))->text(),
+              QStringLiteral("Gut"));
+    EXPECT_EQ(window->findChild<QPushButton*>(QStringLiteral("btnCancel"))->text(),
+              QStringLiteral("Abbruch"));
+}
