@@ -1,6 +1,7 @@
 #include "engine/KeyboardMouse.h"
 
 #include "AppState.h"
+#include "engine/PageKeys.h"
 #include "engine/History.h"
 #include "engine/Presentations.h"
 #include "engine/ReadingRun.h"
@@ -85,27 +86,6 @@ void ChangeSpeed(AppState& app, bool faster, int shift) {
 
 // ---- pages ----
 
-Rect TextRectangle(const AppState& app) {
-    const Settings& set = app.settings;
-    if (set.useTextArea) {
-        return Rect{set.textAreaLeft, set.textAreaTop, set.textAreaRight, set.textAreaBottom};
-    }
-    return app.platform.surface->Area();
-}
-
-void PresentCurrentPage(AppState& app) {
-    PresentPage(app, app.session.currentText, app.session.readingPosition);
-}
-
-// The page now shown, laid out again (after the font or the text area changed).
-void RedrawPage(AppState& app) {
-    PageState& page = app.page;
-    page.pageStackTop = std::max(page.pageStackTop, 1);
-    app.session.readingPosition = page.pageStack[page.pageStackTop - 1];
-    page.pageStackTop -= 1;
-    PresentCurrentPage(app);
-}
-
 // From `position` back to the nearest blank or line feed; the search stops at `floor`.
 int BackToBreak(const AppState& app, int position, int floor) {
     int p = std::min(position, static_cast<int>(app.session.currentText.size()));
@@ -113,69 +93,6 @@ int BackToBreak(const AppState& app, int position, int floor) {
         --p;
     }
     return p;
-}
-
-void PageBack(AppState& app) {
-    ReadingSession& s = app.session;
-    PageState& page = app.page;
-    page.pageStackTop = std::max(page.pageStackTop, 2);
-    while (page.pageStack.size() < page.pageStackTop) {
-        page.pageStack.append(QVector<int>(10, 0));
-    }
-    if (!s.textActive) {
-        QString where;
-        if (s.textFromClipboard) {
-            where = app.uiText.Text(83);
-        } else if (s.textFromFile) {
-            where = s.currentFilePath;
-        } else {
-            where = app.uiText.Text(84);
-        }
-        SetCaption(app, s.titleBase + QStringLiteral("... ") + where);
-    }
-    if (page.pageStack[page.pageStackTop - 2] == 0 && s.readingPosition > 2000) {
-        s.readingPosition = std::max(0, BackToBreak(app, s.wordStartPosition - page.pageLength, 0));
-        page.pageStackTop -= 1;
-        Modes(app);
-    } else {
-        s.readingPosition = page.pageStack[page.pageStackTop - 2];
-        page.pageStackTop -= 2;
-        PresentCurrentPage(app);
-    }
-}
-
-// Z in Page mode: the next line of the text joins the lines shown.
-void AddLine(AppState& app) {
-    ReadingSession& s = app.session;
-    const int length = static_cast<int>(s.currentText.size());
-    s.textLength = length;
-    int p = s.wordStartPosition + 1;
-    while (p <= length && TextAt(app, p) != QLatin1Char('\n')) {
-        const QChar c = TextAt(app, p);
-        if (c == QLatin1Char('\t')) {
-            app.page.lineText += QStringLiteral("    ");
-        } else if (c != QLatin1Char('\r')) {
-            app.page.lineText += c;
-        }
-        ++p;
-    }
-    app.page.lineText += QStringLiteral("\r\n");
-    const int after = std::min(p, length);
-    s.readingPosition = after;
-    s.wordStartPosition = after;
-    Surface& surface = app.surface();
-    surface.Clear();
-    surface.DrawWrapped(app.page.lineText, TextRectangle(app),
-                        FontSpec{app.settings.fontName, app.settings.fontSize}, Align::Left,
-                        DrawRole::Unit);
-    ShowProgress(app, after);
-    if (after >= length) {
-        s.textActive = false;
-        SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(81));
-    } else {
-        s.textActive = true;
-    }
-    s.stopRequested = true;
 }
 
 // ---- units ----
@@ -395,9 +312,7 @@ void EnterTypedNumber(AppState& app, bool hideLinks) {
 void SpaceOrPageDown(AppState& app) {
     ReadingSession& s = app.session;
     if (InMode(app, ReadingMode::Page)) {
-        if (s.textActive) {
-            PresentCurrentPage(app);
-        }
+        PageNext(app);
         return;
     }
     if (!s.stopRequested) {
@@ -428,14 +343,13 @@ void PageUp(AppState& app) {
 }
 
 void Home(AppState& app) {
+    if (InMode(app, ReadingMode::Page)) {
+        PageHome(app);
+        return;
+    }
     app.session.readingPosition = 0;
     app.session.textActive = true;
-    if (InMode(app, ReadingMode::Page)) {
-        app.session.escapeRequested = false;
-        PresentCurrentPage(app);
-    } else {
-        Modes(app);
-    }
+    Modes(app);
 }
 
 // Ctrl with an arrow: the window in its normal state grows or shrinks by 200 twips.
@@ -458,7 +372,7 @@ bool PageOrTyping(const AppState& app) {
 // The unit or page drawn again after the font size changed.
 void AfterFontChange(AppState& app) {
     if (InMode(app, ReadingMode::Page)) {
-        RedrawPage(app);
+        PageRedrawCurrent(app);
     } else if (app.session.stopRequested) {
         Modes(app);
     }
@@ -475,7 +389,7 @@ void PeriodKey(AppState& app, int shift) {
         if (set.textAreaTop > 5) {
             set.textAreaTop -= 5;
         }
-        RedrawPage(app);
+        PageRedrawCurrent(app);
     } else if (shift == kAlt && PageOrTyping(app)) {
         if (set.textAreaLeft > 5) {
             set.textAreaLeft -= 5;
@@ -483,7 +397,7 @@ void PeriodKey(AppState& app, int shift) {
         if (set.textAreaRight < width - 5) {
             set.textAreaRight += 5;
         }
-        RedrawPage(app);
+        PageRedrawCurrent(app);
     } else if (shift == 0 && app.session.textActive) {
         set.fontSize += 2;
         AfterFontChange(app);
@@ -497,13 +411,13 @@ void CommaKey(AppState& app, int shift) {
         const int by = h > 72 ? 5 : h > 1 ? 1 : 0;
         set.textAreaBottom -= by;
         set.textAreaTop += by;
-        RedrawPage(app);
+        PageRedrawCurrent(app);
     } else if (shift == kAlt && PageOrTyping(app)) {
         const int w = set.textAreaRight - set.textAreaLeft;
         const int by = w > 50 ? 5 : w > 0 ? 1 : 0;
         set.textAreaLeft += by;
         set.textAreaRight -= by;
-        RedrawPage(app);
+        PageRedrawCurrent(app);
     } else if (shift == 0 && app.session.textActive && set.fontSize > 16) {
         set.fontSize -= 2;
         AfterFontChange(app);
@@ -546,8 +460,7 @@ void ReadingKey(AppState& app, int keyCode, int shift) {
             return;
         case vk::Down:
             if (InMode(app, ReadingMode::Page)) {
-                s.readingPosition = app.page.nextLineStart;
-                PresentCurrentPage(app);
+                PageScrollLine(app);
             } else if (!ResizeWindow(app, shift, 0, 200)) {
                 set.groupLength = std::max(set.groupLength - 1, 1);
             }
@@ -603,15 +516,14 @@ void ReadingKey(AppState& app, int keyCode, int shift) {
             return;
         case 'X':
             if (InMode(app, ReadingMode::Page)) {
-                app.surface().Clear();
-                app.page.lineText.clear();
+                PageClearLines(app);
             } else if (s.stopRequested) {
                 app.surface().Clear();
             }
             return;
         case 'Z':
             if (InMode(app, ReadingMode::Page)) {
-                AddLine(app);
+                PageAddLine(app);
             } else if (InWordModes(app)) {
                 s.readingPosition = s.wordStartPosition;
                 Modes(app);
@@ -720,7 +632,7 @@ void Jump(AppState& app, int x) {
     const int p = static_cast<int>(std::clamp<qint64>(target, 0, s.currentText.size()));
     s.readingPosition = BackToBreak(app, p, 1);
     if (InMode(app, ReadingMode::Page)) {
-        PresentCurrentPage(app);
+        PresentPage(app, s.currentText, s.readingPosition);
         return;
     }
     if (!s.textActive || !s.stopRequested) {
@@ -787,14 +699,9 @@ void KeyDown(AppState& app, int keyCode, int shift) {
     if (app.session.speechAvailable && app.speech) {
         app.speech->AudioReset();
     }
-    app.page.teletypeStopped = true;
+    PageEndTeletype(app);
     if (keyCode == vk::Space && app.settings.autoScroll == 1) {
-        if (app.page.autoScrollHalted == 0) {
-            app.page.autoScrollHalted = 1;
-        } else {
-            app.page.autoScrollHalted = 0;
-            AutoScrollPages(app);
-        }
+        PageToggleAutoScroll(app);
         return;
     }
     app.control.suppressKeyPress = false;
@@ -830,7 +737,7 @@ void MouseDown(AppState& app, int button, int shift, int x, int y) {
     ReadingSession& s = app.session;
     ControlState& c = app.control;
     app.page.autoScrollHalted = 1;
-    app.page.teletypeStopped = true;
+    PageEndTeletype(app);
     if (InMode(app, ReadingMode::TypeYourOwn) && button != kRightButton) {
         return;
     }
