@@ -18,13 +18,6 @@
 
 namespace {
 
-class NoWindows : public ProgramWindows {
-  public:
-    bool ShowModal(AppState&, const QString&) override { return false; }
-    QString PopupMenu(const QVector<MenuItem>&, int, int) override { return {}; }
-    void NotBuilt(const QString&) override {}
-};
-
 QByteArray GeneratePage(qsizetype target) {
     const QByteArray block =
         "<div class=\"article\">\n<h2 id=\"s\">A section heading</h2>\n"
@@ -85,21 +78,9 @@ int main(int argc, char** argv) {
     bytes = QByteArray();
     const long beforeKilobytes = CurrentKilobytes();
 
-    HeadlessLog log([](const QString&) {});
-    VirtualClock clock(log, 43200);
-    RecordingSurface surface(log, clock, 1000, 700);
-    AnswerQueue answers;
-    RecordingDesktop desktop(log, clock, answers);
-    NoWindows windows;
-    Platform platform;
-    platform.surface = &surface;
-    platform.pump = &clock;
-    platform.clock = &clock;
-    platform.clipboard = &desktop;
-    platform.shell = &desktop;
-    platform.dialogs = &desktop;
-    platform.windows = &windows;
-    AppState app(platform);
+    NoProgramWindows windows;
+    HeadlessPlatform headless([](const QString&) {}, windows);
+    AppState app(headless.platform);
     SetPageAddress(app.web, QStringLiteral("http://host.example/docs/index.html"));
 
     QElapsedTimer timer;

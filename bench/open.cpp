@@ -77,24 +77,16 @@ int main(int argc, char** argv) {
     for (int run = 0; run < 5; ++run) {
         QElapsedTimer timer;
         qint64 firstShowNs = -1;
-        HeadlessLog log([&](const QString& line) {
-            if (firstShowNs < 0 && line.section(QLatin1Char(' '), 1, 1) == QLatin1String("show")) {
-                firstShowNs = timer.nsecsElapsed();
-            }
-        });
-        VirtualClock clock(log, 43200);
-        RecordingSurface surface(log, clock, 1000, 700);
-        AnswerQueue answers;
-        RecordingDesktop desktop(log, clock, answers);
         BenchWindows windows;
-        Platform platform;
-        platform.surface = &surface;
-        platform.pump = &clock;
-        platform.clock = &clock;
-        platform.clipboard = &desktop;
-        platform.shell = &desktop;
-        platform.dialogs = &desktop;
-        platform.windows = &windows;
+        HeadlessPlatform headless(
+            [&](const QString& line) {
+                if (firstShowNs < 0 &&
+                    line.section(QLatin1Char(' '), 1, 1) == QLatin1String("show")) {
+                    firstShowNs = timer.nsecsElapsed();
+                }
+            },
+            windows);
+        Platform& platform = headless.platform;
         platform.findProgram = [](const QString& name) {
             return QStandardPaths::findExecutable(name);
         };

@@ -20,17 +20,6 @@
 namespace {
 
 // The conversion opens no windows; frames it downloads may report failures, which go to stderr.
-class NoWindows : public ProgramWindows {
-  public:
-    bool ShowModal(AppState&, const QString&) override { return false; }
-    QString PopupMenu(const QVector<MenuItem>&, int, int) override { return {}; }
-    void NotBuilt(const QString& what) override {
-        std::fprintf(stderr, "lexiglide-cli: %s is not part of this version of the program\n",
-                     what.toLocal8Bit().constData());
-        std::exit(2);
-    }
-};
-
 int HtmlUsage() {
     std::fputs("usage: lexiglide-cli html [--hide-links] [--clipboard] [--url URL] [FILE|-]\n",
                stderr);
@@ -75,24 +64,18 @@ int HtmlCommand(const QStringList& args) {
         return 2;
     }
 
-    HeadlessLog log([](const QString& line) {
-        const QByteArray text = line.toUtf8();
-        std::fprintf(stderr, "%s\n", text.constData());
+    NoProgramWindows windows([](const QString& what) {
+        std::fprintf(stderr, "lexiglide-cli: %s is not part of this version of the program\n",
+                     what.toLocal8Bit().constData());
+        std::exit(2);
     });
-    VirtualClock clock(log, 43200);
-    RecordingSurface surface(log, clock, 1000, 700);
-    AnswerQueue answers;
-    RecordingDesktop desktop(log, clock, answers);
-    NoWindows windows;
-    Platform platform;
-    platform.surface = &surface;
-    platform.pump = &clock;
-    platform.clock = &clock;
-    platform.clipboard = &desktop;
-    platform.shell = &desktop;
-    platform.dialogs = &desktop;
-    platform.windows = &windows;
-    AppState app(platform);
+    HeadlessPlatform headless(
+        [](const QString& line) {
+            const QByteArray text = line.toUtf8();
+            std::fprintf(stderr, "%s\n", text.constData());
+        },
+        windows);
+    AppState app(headless.platform);
     app.control.hideLinksOnce = hideLinks;
     app.session.htmlFromClipboard = clipboard;
     if (!url.isEmpty()) {

@@ -232,17 +232,13 @@ QJsonObject ControlJson(QWidget* w) {
 
 ScriptDriver::ScriptDriver(const DriverOptions& options)
     : options_(options),
-      log_(WriteLine),
-      clock_(log_, options.clockSeconds),
-      surface_(log_, clock_, options.width, options.height),
-      desktop_(log_, clock_, answers_) {
-    platform_.surface = &surface_;
-    platform_.pump = &clock_;
-    platform_.clock = &clock_;
-    platform_.clipboard = &desktop_;
-    platform_.shell = &desktop_;
-    platform_.dialogs = &desktop_;
-    platform_.windows = this;
+      headless_(WriteLine, *this, options.width, options.height, options.clockSeconds),
+      log_(headless_.log),
+      clock_(headless_.clock),
+      surface_(headless_.surface),
+      answers_(headless_.answers),
+      desktop_(headless_.desktop),
+      platform_(headless_.platform) {
     platform_.findProgram = [](const QString& name) {
         return QStandardPaths::findExecutable(name);
     };

@@ -59,12 +59,13 @@ private:
     void Press(const Command& c);
 
     DriverOptions options_;
-    HeadlessLog log_;
-    VirtualClock clock_;
-    RecordingSurface surface_;
-    AnswerQueue answers_;
-    RecordingDesktop desktop_;
-    Platform platform_;
+    HeadlessPlatform headless_;
+    HeadlessLog& log_;
+    VirtualClock& clock_;
+    RecordingSurface& surface_;
+    AnswerQueue& answers_;
+    RecordingDesktop& desktop_;
+    Platform& platform_;
     std::unique_ptr<AppState> app_;
     std::deque<Command> queue_;
     int currentLine_ = 0;

@@ -13,13 +13,6 @@
 
 namespace {
 
-class NoWindows : public ProgramWindows {
-  public:
-    bool ShowModal(AppState&, const QString&) override { return false; }
-    QString PopupMenu(const QVector<MenuItem>&, int, int) override { return {}; }
-    void NotBuilt(const QString&) override { std::abort(); }
-};
-
 // Presses Esc at every chance, so a frame's download ends before anything is fetched.
 class EscapingPump : public EventPump {
   public:
@@ -51,22 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) {
         return 0;
     }
-    HeadlessLog log([](const QString&) {});
-    VirtualClock clock(log, 43200);
+    NoProgramWindows windows([](const QString&) { std::abort(); });
+    HeadlessPlatform headless([](const QString&) {}, windows);
     EscapingPump pump;
-    RecordingSurface surface(log, clock, 1000, 700);
-    AnswerQueue answers;
-    RecordingDesktop desktop(log, clock, answers);
-    NoWindows windows;
-    Platform platform;
-    platform.surface = &surface;
-    platform.pump = &pump;
-    platform.clock = &clock;
-    platform.clipboard = &desktop;
-    platform.shell = &desktop;
-    platform.dialogs = &desktop;
-    platform.windows = &windows;
-    AppState app(platform);
+    headless.platform.pump = &pump;
+    AppState app(headless.platform);
     pump.app = &app;
 
     const uint8_t flags = data[0];

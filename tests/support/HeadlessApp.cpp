@@ -2,29 +2,17 @@
 
 #include <QDir>
 
-namespace {
-// Program windows are not shown in these tests; reaching one fails the test loudly.
-class NoWindows : public ProgramWindows {
-public:
-    bool ShowModal(AppState&, const QString&) override { return false; }
-    QString PopupMenu(const QVector<MenuItem>&, int, int) override { return {}; }
-    void NotBuilt(const QString& what) override { qFatal("not built: %s", qPrintable(what)); }
-};
-NoWindows noWindows;
-}  // namespace
-
+// Program windows are not shown in these tests; reaching a part that is not built fails loudly.
 HeadlessApp::HeadlessApp(int width, int height, double clockSeconds)
-    : headlessLog([this](const QString& line) { log.append(line); }),
-      clock(headlessLog, clockSeconds),
-      surface(headlessLog, clock, width, height),
-      desktop(headlessLog, clock, answers) {
-    platform.surface = &surface;
-    platform.pump = &clock;
-    platform.clock = &clock;
-    platform.clipboard = &desktop;
-    platform.shell = &desktop;
-    platform.dialogs = &desktop;
-    platform.windows = &noWindows;
+    : windows([](const QString& what) { qFatal("not built: %s", qPrintable(what)); }),
+      headless([this](const QString& line) { log.append(line); }, windows, width, height,
+               clockSeconds),
+      headlessLog(headless.log),
+      clock(headless.clock),
+      surface(headless.surface),
+      answers(headless.answers),
+      desktop(headless.desktop),
+      platform(headless.platform) {
     platform.programDir = programDir.path();
     platform.workingDir = QDir::currentPath();
     app = std::make_unique<AppState>(platform);

@@ -15,12 +15,14 @@ struct HeadlessApp {
 
     QTemporaryDir programDir;
     QStringList log;
-    HeadlessLog headlessLog;
-    VirtualClock clock;
-    RecordingSurface surface;
-    AnswerQueue answers;
-    RecordingDesktop desktop;
-    Platform platform;
+    NoProgramWindows windows;
+    HeadlessPlatform headless;
+    HeadlessLog& headlessLog;
+    VirtualClock& clock;
+    RecordingSurface& surface;
+    AnswerQueue& answers;
+    RecordingDesktop& desktop;
+    Platform& platform;
     std::unique_ptr<AppState> app;
 
     // Log lines of one kind, arguments as JSON text.

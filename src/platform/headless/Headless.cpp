@@ -219,3 +219,19 @@ void RecordingSpeech::Speak(const QString& text) {
 void RecordingSpeech::AudioReset() {
     log_.Emit(clock_.TickCount(), QStringLiteral("audio-reset"));
 }
+
+HeadlessPlatform::HeadlessPlatform(std::function<void(const QString&)> sink,
+                                   ProgramWindows& windows, int width, int height,
+                                   double clockSeconds)
+    : log(std::move(sink)),
+      clock(log, clockSeconds),
+      surface(log, clock, width, height),
+      desktop(log, clock, answers) {
+    platform.surface = &surface;
+    platform.pump = &clock;
+    platform.clock = &clock;
+    platform.clipboard = &desktop;
+    platform.shell = &desktop;
+    platform.dialogs = &desktop;
+    platform.windows = &windows;
+}

@@ -154,3 +154,35 @@ private:
     HeadlessLog& log_;
     const Clock& clock_;
 };
+
+// Program windows that are never shown; reaching a part that is not built calls `notBuilt`.
+class NoProgramWindows : public ProgramWindows {
+public:
+    explicit NoProgramWindows(std::function<void(const QString&)> notBuilt = {})
+        : notBuilt_(std::move(notBuilt)) {}
+    bool ShowModal(AppState&, const QString&) override { return false; }
+    QString PopupMenu(const QVector<MenuItem>&, int, int) override { return {}; }
+    void NotBuilt(const QString& what) override {
+        if (notBuilt_) {
+            notBuilt_(what);
+        }
+    }
+
+private:
+    std::function<void(const QString&)> notBuilt_;
+};
+
+// The whole headless platform, assembled: the log goes to `sink`.
+struct HeadlessPlatform {
+    HeadlessPlatform(std::function<void(const QString&)> sink, ProgramWindows& windows,
+                     int width = 1000, int height = 700, double clockSeconds = 43200);
+    HeadlessPlatform(const HeadlessPlatform&) = delete;
+    HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
+
+    HeadlessLog log;
+    VirtualClock clock;
+    RecordingSurface surface;
+    AnswerQueue answers;
+    RecordingDesktop desktop;
+    Platform platform;
+};
