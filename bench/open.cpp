@@ -23,7 +23,7 @@
 namespace {
 
 class BenchWindows : public ProgramWindows {
-  public:
+public:
     bool ShowModal(AppState&, const QString&) override { return false; }
     QString PopupMenu(const QVector<MenuItem>&, int, int) override { return {}; }
     void NotBuilt(const QString& what) override { missing = what; }

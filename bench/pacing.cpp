@@ -22,7 +22,7 @@ namespace {
 
 // The main window as the presentation sees it, noting the moment each reading unit is drawn.
 class TimedSurface : public Surface {
-  public:
+public:
     TimedSurface(Form1& window, EventPump& pump) : w_(window), pump_(pump) {}
 
     std::vector<qint64> drawnAt;
@@ -64,7 +64,7 @@ class TimedSurface : public Surface {
     void SetFocus() override { w_.SetFocus(); }
     void Close() override { w_.Close(); }
 
-  private:
+private:
     Form1& w_;
     EventPump& pump_;
 };

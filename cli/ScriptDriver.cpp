@@ -28,8 +28,8 @@
 #include <QStandardPaths>
 #include <QTextEdit>
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 namespace {
 
@@ -155,11 +155,11 @@ int TypedCharacter(const KeyInfo& key, int shift) {
 
 const QStringList& CommandNames() {
     static const QStringList kNames = {
-        QStringLiteral("set"),       QStringLiteral("speech"),    QStringLiteral("clipboard"),
-        QStringLiteral("menu"),      QStringLiteral("key"),       QStringLiteral("type"),
-        QStringLiteral("click"),     QStringLiteral("drop-text"), QStringLiteral("drop-files"),
-        QStringLiteral("resize"),    QStringLiteral("answer"),    QStringLiteral("control"),
-        QStringLiteral("press"),     QStringLiteral("close"),     QStringLiteral("inspect"),
+        QStringLiteral("set"),    QStringLiteral("speech"),    QStringLiteral("clipboard"),
+        QStringLiteral("menu"),   QStringLiteral("key"),       QStringLiteral("type"),
+        QStringLiteral("click"),  QStringLiteral("drop-text"), QStringLiteral("drop-files"),
+        QStringLiteral("resize"), QStringLiteral("answer"),    QStringLiteral("control"),
+        QStringLiteral("press"),  QStringLiteral("close"),     QStringLiteral("inspect"),
         QStringLiteral("state")};
     return kNames;
 }
@@ -169,11 +169,10 @@ QJsonObject MenuJson(const QVector<MenuItem>& items) {
     std::function<void(const QVector<MenuItem>&)> add = [&](const QVector<MenuItem>& list) {
         for (const MenuItem& item : list) {
             if (!item.name.isEmpty()) {
-                controls.insert(item.name,
-                                QJsonObject{{QStringLiteral("text"), item.caption},
-                                            {QStringLiteral("enabled"), item.enabled},
-                                            {QStringLiteral("checked"), item.checked},
-                                            {QStringLiteral("visible"), item.visible}});
+                controls.insert(item.name, QJsonObject{{QStringLiteral("text"), item.caption},
+                                                       {QStringLiteral("enabled"), item.enabled},
+                                                       {QStringLiteral("checked"), item.checked},
+                                                       {QStringLiteral("visible"), item.visible}});
             }
             add(item.children);
         }
@@ -499,15 +498,16 @@ void ScriptDriver::Inspect(const Command& c) {
         Fail(c.line, QStringLiteral("usage: inspect WINDOW"));
     }
     if (c.words[1] == QLatin1String("menu") || c.words[1] == QLatin1String("mnuRightClick")) {
-        log_.EmitRaw(clock_.TickCount(), QStringLiteral("window"),
-                     QStringLiteral("mnuRightClick ") +
-                         HeadlessLog::Json(MenuJson(BuildPopupMenu(*app_))));
+        log_.EmitRaw(
+            clock_.TickCount(), QStringLiteral("window"),
+            QStringLiteral("mnuRightClick ") + HeadlessLog::Json(MenuJson(BuildPopupMenu(*app_))));
         return;
     }
     ProgramWindow* w = OpenWindow(c, c.words[1]);
     QJsonObject controls;
     for (QWidget* child : w->findChildren<QWidget*>()) {
-        if (!child->objectName().isEmpty() && !child->objectName().startsWith(QLatin1String("qt_"))) {
+        if (!child->objectName().isEmpty() &&
+            !child->objectName().startsWith(QLatin1String("qt_"))) {
             controls.insert(child->objectName(), ControlJson(child));
         }
     }

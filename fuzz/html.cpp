@@ -15,7 +15,7 @@ namespace {
 
 // Presses Esc at every chance, so a frame's download ends before anything is fetched.
 class EscapingPump : public EventPump {
-  public:
+public:
     void ProcessEvents() override {
         if (app != nullptr) {
             app->session.escapeRequested = true;

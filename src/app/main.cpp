@@ -29,9 +29,9 @@ int main(int argc, char** argv) {
     platform.windows = &windows;
     platform.createSpeechEngine = [] { return EspeakEngine::Create(); };
     platform.findProgram = [](const QString& name) { return QStandardPaths::findExecutable(name); };
-    platform.programDir = ChooseProgramDir(
-        QCoreApplication::applicationDirPath(),
-        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    platform.programDir =
+        ChooseProgramDir(QCoreApplication::applicationDirPath(),
+                         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     platform.workingDir = QDir::currentPath();
     // The whole argument text is one path.
     platform.commandLine = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     window.show();
     window.StartNotifyingSizes();
     // The first size notification: a maximised window has its size once it is shown.
-    QMetaObject::invokeMethod(&window, [&app] { FormResize(app); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &window, [&app] { FormResize(app); }, Qt::QueuedConnection);
     return application.exec();
 }

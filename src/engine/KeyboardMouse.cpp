@@ -1,8 +1,8 @@
 #include "engine/KeyboardMouse.h"
 
 #include "AppState.h"
-#include "engine/PageKeys.h"
 #include "engine/History.h"
+#include "engine/PageKeys.h"
 #include "engine/Presentations.h"
 #include "engine/ReadingRun.h"
 #include "engine/Typing.h"
@@ -444,15 +444,9 @@ void ReadingKey(AppState& app, int keyCode, int shift) {
             s.escapeRequested = true;
             return;
         case vk::Space:
-        case vk::PageDown:
-            SpaceOrPageDown(app);
-            return;
-        case vk::PageUp:
-            PageUp(app);
-            return;
-        case vk::Home:
-            Home(app);
-            return;
+        case vk::PageDown: SpaceOrPageDown(app); return;
+        case vk::PageUp: PageUp(app); return;
+        case vk::Home: Home(app); return;
         case vk::Up:
             if (!ResizeWindow(app, shift, 0, -200)) {
                 set.groupLength = std::min(set.groupLength + 1, 50);
@@ -475,18 +469,10 @@ void ReadingKey(AppState& app, int keyCode, int shift) {
                 HistoryNext(app);
             }
             return;
-        case vk::Add:
-            ChangeSpeed(app, true, shift);
-            return;
-        case vk::Subtract:
-            ChangeSpeed(app, false, shift);
-            return;
-        case vk::Period:
-            PeriodKey(app, shift);
-            return;
-        case vk::Comma:
-            CommaKey(app, shift);
-            return;
+        case vk::Add: ChangeSpeed(app, true, shift); return;
+        case vk::Subtract: ChangeSpeed(app, false, shift); return;
+        case vk::Period: PeriodKey(app, shift); return;
+        case vk::Comma: CommaKey(app, shift); return;
         case 'C':
             if (shift == kCtrl) {
                 app.clipboard().SetText(InMode(app, ReadingMode::TypeYourOwn) ? TypedPart(app)
@@ -541,15 +527,9 @@ void ReadingKey(AppState& app, int keyCode, int shift) {
                 HistoryToggle(app);
             }
             return;
-        case 'B':
-            ShowProgramWindow(app, QStringLiteral("frmMoreBook"));
-            return;
-        case 'Q':
-            ShowProgramWindow(app, QStringLiteral("frmSearch"));
-            return;
-        case 'U':
-            ShowOpenUrl(app, OpenUrlRequest::None);
-            return;
+        case 'B': ShowProgramWindow(app, QStringLiteral("frmMoreBook")); return;
+        case 'Q': ShowProgramWindow(app, QStringLiteral("frmSearch")); return;
+        case 'U': ShowOpenUrl(app, OpenUrlRequest::None); return;
         case vk::F1: {
             ControlState& c = app.control;
             if (!c.typedNumber.isEmpty() && c.typedNumber != QLatin1String("0")) {
@@ -562,9 +542,7 @@ void ReadingKey(AppState& app, int keyCode, int shift) {
             }
             return;
         }
-        case vk::F2:
-            ShowOpenUrl(app, OpenUrlRequest::LastShortcut);
-            return;
+        case vk::F2: ShowOpenUrl(app, OpenUrlRequest::LastShortcut); return;
         case 'V':
             if (shift == kCtrl) {
                 LoadClipboardText(app);
@@ -579,21 +557,12 @@ void ReadingKey(AppState& app, int keyCode, int shift) {
             s.stopRequested = true;
             ShowProgramWindow(app, QStringLiteral("frmEdit"));
             return;
-        case vk::F8:
-            SpeakShownText(app, true);
-            return;
-        case vk::F9:
-            SpeakShownText(app, false);
-            return;
-        case vk::F11:
-            FullScreenCommand(app);
-            return;
+        case vk::F8: SpeakShownText(app, true); return;
+        case vk::F9: SpeakShownText(app, false); return;
+        case vk::F11: FullScreenCommand(app); return;
         case vk::Apps:
-        case vk::Slash:
-            OpenPopupMenu(app, -1, -1);
-            return;
-        default:
-            return;
+        case vk::Slash: OpenPopupMenu(app, -1, -1); return;
+        default: return;
     }
 }
 
@@ -639,17 +608,12 @@ void Jump(AppState& app, int x) {
         return;
     }
     switch (app.settings.Mode()) {
-        case ReadingMode::OneWord:
-            PresentOneWord(app, s.currentText, s.readingPosition);
-            break;
+        case ReadingMode::OneWord: PresentOneWord(app, s.currentText, s.readingPosition); break;
         case ReadingMode::MultipleWords:
             PresentGroups(app, s.currentText, s.readingPosition);
             break;
-        case ReadingMode::FlashCard:
-            PresentFlashCard(app, s.currentText, s.readingPosition);
-            break;
-        default:
-            break;
+        case ReadingMode::FlashCard: PresentFlashCard(app, s.currentText, s.readingPosition); break;
+        default: break;
     }
 }
 

@@ -12,7 +12,7 @@ const QString kLineBreak = QStringLiteral("\r\n");
 // Builds the page text word by word, remembering after each word how long the page text was
 // and how far the text had been passed.
 class WordScanner {
-  public:
+public:
     explicit WordScanner(const PageLayoutRequest& r)
         : text_(*r.text),
           length_(static_cast<int>(r.text->size())),
@@ -36,7 +36,7 @@ class WordScanner {
         }
     }
 
-  private:
+private:
     // Only blanks (or nothing) remain: the text has ended.
     bool AtEnd() {
         int q = position_;
@@ -125,7 +125,7 @@ class WordScanner {
 // The measurements of one page: point k is the page text after k × step words, or after the
 // last word when the text ends before that.
 class Measurements {
-  public:
+public:
     Measurements(const PageLayoutRequest& r, WordScanner& words)
         : r_(r), words_(words), step_(std::clamp(r.step, 1, 100)) {}
 
@@ -159,7 +159,7 @@ class Measurements {
     int Made() const { return made_; }
     int Step() const { return step_; }
 
-  private:
+private:
     const PageLayoutRequest& r_;
     WordScanner& words_;
     int step_;

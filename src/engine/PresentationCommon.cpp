@@ -37,9 +37,9 @@ void EndOfTextWithSpeed(AppState& app, int& position) {
                                  QStringLiteral("ms"));
     } else {
         const Rect figures{12, 12, 250, 62};
-        app.surface().DrawCentered(QLatin1Char(' ') + wpm + QStringLiteral(" wpm  ") + ms +
-                                       QStringLiteral(" ms"),
-                                   figures, FontSpec{app.settings.fontName, 22}, DrawRole::Decoration);
+        app.surface().DrawCentered(
+            QLatin1Char(' ') + wpm + QStringLiteral(" wpm  ") + ms + QStringLiteral(" ms"), figures,
+            FontSpec{app.settings.fontName, 22}, DrawRole::Decoration);
         app.surface().Invalidate(figures);
     }
     s.textActive = false;

@@ -107,7 +107,9 @@ void Start(AppState& app) {
                 PresentOneWord(app, s.currentText, s.readingPosition);
             }
             break;
-        case ReadingMode::MultipleWords: PresentGroups(app, s.currentText, s.readingPosition); break;
+        case ReadingMode::MultipleWords:
+            PresentGroups(app, s.currentText, s.readingPosition);
+            break;
         case ReadingMode::FlashCard: PresentFlashCard(app, s.currentText, s.readingPosition); break;
         default: s.textFromClipboard = false; break;
     }
@@ -126,7 +128,9 @@ void Modes(AppState& app) {
             }
             break;
         case ReadingMode::OneWord: PresentOneWord(app, s.currentText, s.readingPosition); break;
-        case ReadingMode::MultipleWords: PresentGroups(app, s.currentText, s.readingPosition); break;
+        case ReadingMode::MultipleWords:
+            PresentGroups(app, s.currentText, s.readingPosition);
+            break;
         case ReadingMode::FlashCard: PresentFlashCard(app, s.currentText, s.readingPosition); break;
         default: break;
     }
@@ -153,7 +157,9 @@ void ShowProgress(AppState& app, int position) {
     app.surface().SetProgressLine(x, 0, x, 2);
 }
 
-void HideProgress(AppState& app, int at) { app.surface().SetProgressLine(at, at, at, at); }
+void HideProgress(AppState& app, int at) {
+    app.surface().SetProgressLine(at, at, at, at);
+}
 
 void ShowPauseLength(AppState& app) {
     Surface& surface = app.surface();

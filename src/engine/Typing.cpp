@@ -141,21 +141,14 @@ QString TypedPart(const AppState& app) {
 void TypingKeyDown(AppState& app, int keyCode, int shift) {
     if (shift == kCtrl) {
         switch (keyCode) {
-            case vk::Insert:
-                PutBackDeleted(app);
-                return;
-            case vk::Back:
-                DeletePreviousWord(app);
-                return;
+            case vk::Insert: PutBackDeleted(app); return;
+            case vk::Back: DeletePreviousWord(app); return;
             case 'C':
                 app.clipboard().SetText(TypedPart(app));
                 app.control.suppressKeyPress = true;
                 return;
-            case 'S':
-                SaveText(app);
-                return;
-            default:
-                break;
+            case 'S': SaveText(app); return;
+            default: break;
         }
     }
     if (keyCode == vk::F11) {

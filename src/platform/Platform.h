@@ -22,9 +22,9 @@ struct Platform {
     std::function<std::unique_ptr<SpeechEngine>()> createSpeechEngine;
     // Finds an external program by name on the search path; empty when absent.
     std::function<QString(const QString&)> findProgram;
-    QString programDir;        // settings, language.txt, phonetics.txt, temporary files
-    QString workingDir;        // the current folder at start
-    QString commandLine;       // the whole argument text
+    QString programDir;   // settings, language.txt, phonetics.txt, temporary files
+    QString workingDir;   // the current folder at start
+    QString commandLine;  // the whole argument text
     // Twips per pixel of the screen.
     int twipsPerPixel = 15;
 };

@@ -2,4 +2,6 @@
 
 #include "AppState.h"
 
-void ImportSettings(AppState& app) { app.windows().NotBuilt(QStringLiteral("ImportSettings")); }
+void ImportSettings(AppState& app) {
+    app.windows().NotBuilt(QStringLiteral("ImportSettings"));
+}

@@ -32,158 +32,57 @@ RowInfo SettingsRow(int row) {
         return r;
     }
     switch (row) {
-        case 1:
-            i32(&Settings::backColor);
-            break;
-        case 2:
-            i32(&Settings::textColor);
-            break;
-        case 3:
-            i16(&Settings::displayTime);
-            break;
-        case 4:
-            i16(&Settings::mode);
-            break;
-        case 5:
-            i16(&Settings::fontSize);
-            break;
-        case 6:
-            txt(&Settings::fontName);
-            break;
-        case 7:
-            i16(&Settings::reservedValue);
-            break;
-        case 8:
-            i16(&Settings::groupLength);
-            break;
-        case 9:
-            i16(&Settings::windowState);
-            break;
-        case 10:
-            flt(&Settings::windowTop);
-            break;
-        case 11:
-            flt(&Settings::windowLeft);
-            break;
-        case 12:
-            flt(&Settings::windowHeight);
-            break;
-        case 13:
-            flt(&Settings::windowWidth);
-            break;
-        case 14:
-            i16(&Settings::cycleContinuously);
-            break;
-        case 16:
-            txt(&Settings::slotName);
-            break;
-        case 17:
-            txt(&Settings::textFilePath);
-            break;
-        case 18:
-            i32(&Settings::textPosition);
-            break;
-        case 19:
-            bln(&Settings::flashCardWrapped);
-            break;
-        case 20:
-            i16(&Settings::emptyClipboardOnExit);
-            break;
-        case 21:
-            txt(&Settings::textArchivePath);
-            break;
-        case 23:
-            i32(&Settings::fillWindowStep);
-            break;
-        case 24:
-            i16(&Settings::useTextToSpeech);
-            break;
-        case 25:
-            i16(&Settings::doNotShowLinks);
-            break;
-        case 26:
-            i16(&Settings::sendLowerCaseToTts);
-            break;
-        case 27:
-            i16(&Settings::teletypeByLetter);
-            break;
-        case 28:
-            i16(&Settings::teletypeByWord);
-            break;
-        case 29:
-            i16(&Settings::voiceIndex);
-            break;
-        case 30:
-            i16(&Settings::observeNewLines);
-            break;
-        case 54:
-            i16(&Settings::showPauseLength);
-            break;
-        case 55:
-            txt(&Settings::lastFolder);
-            break;
-        case 56:
-            i16(&Settings::autoScrollTime);
-            break;
-        case 57:
-            txt(&Settings::printFontName);
-            break;
-        case 58:
-            i16(&Settings::printFontSize);
-            break;
-        case 59:
-            i16(&Settings::phoneticPronunciations);
-            break;
-        case 60:
-            i16(&Settings::debugPronunciations);
-            break;
-        case 61:
-            i16(&Settings::slowSpeaking);
-            break;
-        case 62:
-            i32(&Settings::textAreaBottom);
-            break;
-        case 63:
-            i32(&Settings::textAreaLeft);
-            break;
-        case 64:
-            i32(&Settings::textAreaRight);
-            break;
-        case 65:
-            i32(&Settings::textAreaTop);
-            break;
-        case 66:
-            bln(&Settings::useTextArea);
-            break;
-        case 67:
-            i16(&Settings::oneWordPerLineCentered);
-            break;
-        case 68:
-            i16(&Settings::oneWordPerLineLeft);
-            break;
-        case 69:
-            i16(&Settings::flashWords);
-            break;
-        case 70:
-            i16(&Settings::processTildes);
-            break;
-        case 71:
-            i16(&Settings::blankTime);
-            break;
-        case 72:
-            i16(&Settings::searchLoadAllMatches);
-            break;
-        case 73:
-            i16(&Settings::searchResultOrder);
-            break;
-        case 74:
-            i16(&Settings::oneWordPerLineRight);
-            break;
-        case 75:
-            txt(&Settings::searchMatchCase);
-            break;
-        default:
-            break;
+        case 1: i32(&Settings::backColor); break;
+        case 2: i32(&Settings::textColor); break;
+        case 3: i16(&Settings::displayTime); break;
+        case 4: i16(&Settings::mode); break;
+        case 5: i16(&Settings::fontSize); break;
+        case 6: txt(&Settings::fontName); break;
+        case 7: i16(&Settings::reservedValue); break;
+        case 8: i16(&Settings::groupLength); break;
+        case 9: i16(&Settings::windowState); break;
+        case 10: flt(&Settings::windowTop); break;
+        case 11: flt(&Settings::windowLeft); break;
+        case 12: flt(&Settings::windowHeight); break;
+        case 13: flt(&Settings::windowWidth); break;
+        case 14: i16(&Settings::cycleContinuously); break;
+        case 16: txt(&Settings::slotName); break;
+        case 17: txt(&Settings::textFilePath); break;
+        case 18: i32(&Settings::textPosition); break;
+        case 19: bln(&Settings::flashCardWrapped); break;
+        case 20: i16(&Settings::emptyClipboardOnExit); break;
+        case 21: txt(&Settings::textArchivePath); break;
+        case 23: i32(&Settings::fillWindowStep); break;
+        case 24: i16(&Settings::useTextToSpeech); break;
+        case 25: i16(&Settings::doNotShowLinks); break;
+        case 26: i16(&Settings::sendLowerCaseToTts); break;
+        case 27: i16(&Settings::teletypeByLetter); break;
+        case 28: i16(&Settings::teletypeByWord); break;
+        case 29: i16(&Settings::voiceIndex); break;
+        case 30: i16(&Settings::observeNewLines); break;
+        case 54: i16(&Settings::showPauseLength); break;
+        case 55: txt(&Settings::lastFolder); break;
+        case 56: i16(&Settings::autoScrollTime); break;
+        case 57: txt(&Settings::printFontName); break;
+        case 58: i16(&Settings::printFontSize); break;
+        case 59: i16(&Settings::phoneticPronunciations); break;
+        case 60: i16(&Settings::debugPronunciations); break;
+        case 61: i16(&Settings::slowSpeaking); break;
+        case 62: i32(&Settings::textAreaBottom); break;
+        case 63: i32(&Settings::textAreaLeft); break;
+        case 64: i32(&Settings::textAreaRight); break;
+        case 65: i32(&Settings::textAreaTop); break;
+        case 66: bln(&Settings::useTextArea); break;
+        case 67: i16(&Settings::oneWordPerLineCentered); break;
+        case 68: i16(&Settings::oneWordPerLineLeft); break;
+        case 69: i16(&Settings::flashWords); break;
+        case 70: i16(&Settings::processTildes); break;
+        case 71: i16(&Settings::blankTime); break;
+        case 72: i16(&Settings::searchLoadAllMatches); break;
+        case 73: i16(&Settings::searchResultOrder); break;
+        case 74: i16(&Settings::oneWordPerLineRight); break;
+        case 75: txt(&Settings::searchMatchCase); break;
+        default: break;
     }
     return r;
 }
@@ -203,15 +102,11 @@ QString SingleText(float value, const QLocale& numbers) {
 QString RowText(const Settings& s, int row, const QLocale& numbers) {
     const RowInfo r = SettingsRow(row);
     switch (r.kind) {
-        case RowKind::Empty:
-            return {};
+        case RowKind::Empty: return {};
         case RowKind::Int16:
-        case RowKind::Int32:
-            return QString::number(s.*r.intField);
-        case RowKind::Float:
-            return SingleText(s.*r.floatField, numbers);
-        case RowKind::Text:
-            return s.*r.textField;
+        case RowKind::Int32: return QString::number(s.*r.intField);
+        case RowKind::Float: return SingleText(s.*r.floatField, numbers);
+        case RowKind::Text: return s.*r.textField;
         case RowKind::Bool:
             return s.*r.boolField ? QStringLiteral("True") : QStringLiteral("False");
         case RowKind::PauseEntry:
@@ -273,8 +168,7 @@ bool ParseTruth(const QString& text, bool& out) {
 bool SetRowFromText(Settings& s, int row, const QString& text, const QLocale& numbers) {
     const RowInfo r = SettingsRow(row);
     switch (r.kind) {
-        case RowKind::Empty:
-            return true;
+        case RowKind::Empty: return true;
         case RowKind::Int16:
         case RowKind::Int32: {
             qint64 n = 0;
@@ -297,9 +191,7 @@ bool SetRowFromText(Settings& s, int row, const QString& text, const QLocale& nu
             s.*r.floatField = static_cast<float>(v);
             return true;
         }
-        case RowKind::Text:
-            s.*r.textField = text;
-            return true;
+        case RowKind::Text: s.*r.textField = text; return true;
         case RowKind::Bool: {
             bool b = false;
             if (!ParseTruth(text, b)) {

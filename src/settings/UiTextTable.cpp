@@ -7,69 +7,69 @@
 
 void UiTextTable::StoreBuiltInTexts() {
     static const char* const kBuiltIn[] = {
-        "Finished",                        // 81
-        "Typing",                          // 82
-        "Clipboard Text",                  // 83
-        "Dropped Text",                    // 84
-        "Couldn't Open",                   // 85
-        "There's no text on the clipboard",  // 86
-        "Loading File",                    // 87
-        "Save File",                       // 88
-        nullptr,                           // 89
-        nullptr,                           // 90
-        nullptr,                           // 91
-        "Nothing to bookmark",             // 92
-        "This is a header. Nothing is bookmarked here.",                 // 93
-        "Problem with bookmark. Lexiglide.bkm is probably corrupt.",     // 94
-        "Do you want to save changes?",    // 95
-        "Note",                            // 96
-        nullptr,                           // 97
-        "Pages",                           // 98
-        "Characters",                      // 99
-        "Font",                            // 100
-        "Fontsize",                        // 101
-        "Send To Printer?",                // 102
-        "Preparing to Print",              // 103
-        "Phonetic Pronunciations",         // 104
-        nullptr,                           // 105
-        "caused a problem",                // 106
-        "Print...",                        // 107
-        "Slow Speaking",                   // 108
-        nullptr,                           // 109
-        "Edit",                            // 110
-        "Load Clipboard Text",             // 111
-        "Edit Text...",                    // 112
-        "Text is too long for the editor",  // 113
-        "Do you want to save typed text?",  // 114
-        "Commit changes to main window?",  // 115
-        "One Word Per Line, Centered",     // 116
-        "One Word Per Line, Left-Justified",  // 117
-        "Flash Words",                     // 118
-        "Process Tildes",                  // 119
-        "Blank Time",                      // 120
-        "Wildcards",                       // 121
-        "matches a single character",      // 122
-        "matches zero or more characters",  // 123
-        "combines searches",               // 124
-        "matches a single vowel",          // 125
-        "matches a single consonent",      // 126
-        "Load all matches",                // 127
-        "Copy Full Text To Clipboard",     // 128
-        "matches the inside of ( )",       // 129
-        "Turn off wildcards",              // 130
-        "Drop Down List",                  // 131
-        "Error Saving: Lexiglide.bkm may be read-only",  // 132
-        "Search Results",                  // 133
-        "search subtraction",              // 134
-        "Order of Appearance",             // 135
-        "Alphabetical Order",              // 136
-        "Right to Left Alphabetical Order",  // 137
-        "Word Length",                     // 138
-        "Frequency of Appearance",         // 139
-        "One Word Per Line, Right-Justified",  // 140
-        "Hi-lite Text",                    // 141
-        "(* hi-lites all letters)",        // 142
-        "Hi-lite",                         // 143
+        "Finished",                                                   // 81
+        "Typing",                                                     // 82
+        "Clipboard Text",                                             // 83
+        "Dropped Text",                                               // 84
+        "Couldn't Open",                                              // 85
+        "There's no text on the clipboard",                           // 86
+        "Loading File",                                               // 87
+        "Save File",                                                  // 88
+        nullptr,                                                      // 89
+        nullptr,                                                      // 90
+        nullptr,                                                      // 91
+        "Nothing to bookmark",                                        // 92
+        "This is a header. Nothing is bookmarked here.",              // 93
+        "Problem with bookmark. Lexiglide.bkm is probably corrupt.",  // 94
+        "Do you want to save changes?",                               // 95
+        "Note",                                                       // 96
+        nullptr,                                                      // 97
+        "Pages",                                                      // 98
+        "Characters",                                                 // 99
+        "Font",                                                       // 100
+        "Fontsize",                                                   // 101
+        "Send To Printer?",                                           // 102
+        "Preparing to Print",                                         // 103
+        "Phonetic Pronunciations",                                    // 104
+        nullptr,                                                      // 105
+        "caused a problem",                                           // 106
+        "Print...",                                                   // 107
+        "Slow Speaking",                                              // 108
+        nullptr,                                                      // 109
+        "Edit",                                                       // 110
+        "Load Clipboard Text",                                        // 111
+        "Edit Text...",                                               // 112
+        "Text is too long for the editor",                            // 113
+        "Do you want to save typed text?",                            // 114
+        "Commit changes to main window?",                             // 115
+        "One Word Per Line, Centered",                                // 116
+        "One Word Per Line, Left-Justified",                          // 117
+        "Flash Words",                                                // 118
+        "Process Tildes",                                             // 119
+        "Blank Time",                                                 // 120
+        "Wildcards",                                                  // 121
+        "matches a single character",                                 // 122
+        "matches zero or more characters",                            // 123
+        "combines searches",                                          // 124
+        "matches a single vowel",                                     // 125
+        "matches a single consonent",                                 // 126
+        "Load all matches",                                           // 127
+        "Copy Full Text To Clipboard",                                // 128
+        "matches the inside of ( )",                                  // 129
+        "Turn off wildcards",                                         // 130
+        "Drop Down List",                                             // 131
+        "Error Saving: Lexiglide.bkm may be read-only",               // 132
+        "Search Results",                                             // 133
+        "search subtraction",                                         // 134
+        "Order of Appearance",                                        // 135
+        "Alphabetical Order",                                         // 136
+        "Right to Left Alphabetical Order",                           // 137
+        "Word Length",                                                // 138
+        "Frequency of Appearance",                                    // 139
+        "One Word Per Line, Right-Justified",                         // 140
+        "Hi-lite Text",                                               // 141
+        "(* hi-lites all letters)",                                   // 142
+        "Hi-lite",                                                    // 143
     };
     int n = 81;
     for (const char* text : kBuiltIn) {

@@ -217,8 +217,7 @@ void ZippityDooDah(AppState& app) {
     src.archiveTempFolder = folder;
     const QString target = ExtractedPath(folder, member);
     switch (ExtractMember(archive, member, target, src.maxLoadBytes)) {
-        case Extraction::Done:
-            break;
+        case Extraction::Done: break;
         case Extraction::TooLarge:
             QDir().rmdir(folder);
             src.memberChoice = -1;
@@ -254,14 +253,9 @@ bool ExtractBookmarkedMember(AppState& app) {
     src.archiveTempFolder = folder;
     const QString target = ExtractedPath(folder, member);
     switch (ExtractMember(s.archivePath, member, target, src.maxLoadBytes)) {
-        case Extraction::Done:
-            break;
-        case Extraction::TooLarge:
-            CouldNotUnzip(app, member, SizeCapNote(app));
-            break;
-        case Extraction::Failed:
-            CouldNotUnzip(app, member);
-            break;
+        case Extraction::Done: break;
+        case Extraction::TooLarge: CouldNotUnzip(app, member, SizeCapNote(app)); break;
+        case Extraction::Failed: CouldNotUnzip(app, member); break;
     }
     // On failure the open that follows finds no file, says so and removes the folder.
     s.currentFilePath = target;

@@ -185,7 +185,7 @@ qsizetype IndexOfCi(QStringView s, const char* lower, qsizetype from) {
 // case. Remembers its last answer, so that a marker that is missing is not searched for again
 // from every tag that follows.
 class Lookahead {
-  public:
+public:
     Lookahead(QStringView input, const char* lowerMarker)
         : input_(input), marker_(lowerMarker), length_(qsizetype(std::strlen(lowerMarker))) {}
 
@@ -200,7 +200,7 @@ class Lookahead {
     }
     qsizetype Length() const { return length_; }
 
-  private:
+private:
     qsizetype Search(qsizetype from) const {
         const QChar first = QLatin1Char(marker_[0]);
         while (from >= 0 && from < input_.size()) {
@@ -243,7 +243,7 @@ QString LinkNumber(int number) {
 // The converted text: a buffer written in place, since appending to a QString character by
 // character costs more than the rest of the conversion.
 class Output {
-  public:
+public:
     explicit Output(qsizetype expected) {
         buffer_.resize(std::max<qsizetype>(expected, 64));
         data_ = buffer_.data();
@@ -286,7 +286,7 @@ class Output {
         return std::move(buffer_);
     }
 
-  private:
+private:
     void Grow(qsizetype more) {
         buffer_.resize(std::max(buffer_.size() + buffer_.size() / 2, size_ + more));
         data_ = buffer_.data();
@@ -310,7 +310,7 @@ void AppendCode(Text& out, char32_t code) {
 }
 
 class Converter {
-  public:
+public:
     Converter(AppState& app, QStringView input, int depth)
         : app_(app),
           in_(input),
@@ -325,7 +325,7 @@ class Converter {
 
     QString Run();
 
-  private:
+private:
     bool LastIsLf() const { return !out_.isEmpty() && out_.back() == u'\n'; }
     void Paragraph() { out_.append(QLatin1String("\n\n")); }
     // Returns false when the conversion ends at this tag.
@@ -432,12 +432,8 @@ QString Converter::Run() {
                     out_.append(u' ');
                 }
                 break;
-            case u'&':
-                Entity(k);
-                break;
-            case u'#':
-                Hash(k);
-                break;
+            case u'&': Entity(k); break;
+            case u'#': Hash(k); break;
             case u'=':
                 if (!clipboard_) {
                     if (inTitle_) {

@@ -22,7 +22,9 @@ void DecryptTextIfPgp(AppState& app) {
     }
 }
 
-void DecryptFile(AppState& app) { app.windows().NotBuilt(QStringLiteral("PGP decryption")); }
+void DecryptFile(AppState& app) {
+    app.windows().NotBuilt(QStringLiteral("PGP decryption"));
+}
 
 void WipeAndDelete(const QString& path) {
     const qint64 length = QFileInfo(path).size();

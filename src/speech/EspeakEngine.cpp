@@ -53,7 +53,9 @@ EspeakEngine::~EspeakEngine() {
     alive_ = false;
 }
 
-int EspeakEngine::CountEngines() { return static_cast<int>(voiceNames_.size()); }
+int EspeakEngine::CountEngines() {
+    return static_cast<int>(voiceNames_.size());
+}
 
 QString EspeakEngine::ModeName(int voice) {
     if (voice < 1 || voice > voiceNames_.size()) {
@@ -81,6 +83,10 @@ void EspeakEngine::AudioReset() {
     espeak_Cancel();
 }
 
-bool EspeakEngine::IsSpeaking() const { return espeak_IsPlaying() != 0; }
+bool EspeakEngine::IsSpeaking() const {
+    return espeak_IsPlaying() != 0;
+}
 
-void EspeakEngine::WaitUntilDone() { espeak_Synchronize(); }
+void EspeakEngine::WaitUntilDone() {
+    espeak_Synchronize();
+}

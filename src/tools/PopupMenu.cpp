@@ -13,7 +13,7 @@ namespace {
 struct Command {
     const char* name;
     const char* caption;
-    int uiText;  // 0: none
+    int uiText;                          // 0: none
     std::function<void(AppState&)> run;  // empty: not in this version yet
 };
 
@@ -43,7 +43,9 @@ std::function<void(AppState&)> LoadSlotCommand(int slot) {
     return [slot](AppState& app) { LoadSlot(app, slot); };
 }
 
-void Exit(AppState& app) { app.surface().Close(); }
+void Exit(AppState& app) {
+    app.surface().Close();
+}
 
 // Every item of the menu, top to bottom; submenus follow their parent.
 const QVector<Command>& Commands() {
@@ -94,7 +96,8 @@ const QVector<Command>& Commands() {
 bool IsSubmenuItem(const QString& name) {
     return (name.startsWith(QLatin1String("mnuSave")) && name != QLatin1String("mnuSaveText") &&
             name != QLatin1String("mnuSaveSettingz")) ||
-           (name.startsWith(QLatin1String("mnuLoad")) && name != QLatin1String("mnuLoadSettingz")) ||
+           (name.startsWith(QLatin1String("mnuLoad")) &&
+            name != QLatin1String("mnuLoadSettingz")) ||
            name == QLatin1String("mnuExportSettings") || name == QLatin1String("mnuImportSettings");
 }
 
@@ -111,7 +114,8 @@ QVector<MenuItem> BuildPopupMenu(const AppState& app) {
         MenuItem item = Item(app, c);
         if (name == QLatin1String("mnuMenuSpeak")) {
             item.enabled = true;
-        } else if (name == QLatin1String("mnuSaveSettingz") || name == QLatin1String("mnuLoadSettingz")) {
+        } else if (name == QLatin1String("mnuSaveSettingz") ||
+                   name == QLatin1String("mnuLoadSettingz")) {
             item.enabled = true;
         } else if (name == QLatin1String("mnuCopy") || name == QLatin1String("mnuAppend")) {
             item.visible = false;

@@ -20,7 +20,8 @@ bool WriteTextFile(const QString& path, const QString& text) {
 
 void SaveText(AppState& app) {
     const QString path = app.dialogs().SaveFileName(
-        app.uiText.Text(88), {FileFilter{QStringLiteral("Text Files (*.txt)"), QStringLiteral("*.txt")}},
+        app.uiText.Text(88),
+        {FileFilter{QStringLiteral("Text Files (*.txt)"), QStringLiteral("*.txt")}},
         QStringLiteral("txt"), app.platform.workingDir);
     if (path.isEmpty()) {
         return;

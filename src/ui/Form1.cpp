@@ -27,7 +27,9 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     canvas_.fill(backColor_);
 }
 
-QColor Form1::ColorOf(int rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF); }
+QColor Form1::ColorOf(int rgb) {
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
 
 QFont Form1::FontOf(const FontSpec& spec) {
     QFont font(spec.face);
@@ -158,7 +160,9 @@ void Form1::Invalidate(const Rect& rect) {
     update(QRect(rect.left, rect.top, rect.Width(), rect.Height()));
 }
 
-void Form1::Repaint() { update(); }
+void Form1::Repaint() {
+    update();
+}
 
 void Form1::SetProgressLine(int x1, int y1, int x2, int y2) {
     const QRect old = QRect(progress_.p1(), progress_.p2()).normalized().adjusted(-3, -3, 3, 3);
@@ -272,7 +276,7 @@ void Form1::mousePressEvent(QMouseEvent* event) {
     if (app_ == nullptr) {
         return;
     }
-    const int button = event->button() == Qt::RightButton ? kRightButton
+    const int button = event->button() == Qt::RightButton  ? kRightButton
                        : event->button() == Qt::LeftButton ? kLeftButton
                                                            : 4;
     const QPoint at = event->position().toPoint();

@@ -10,13 +10,13 @@ struct AppState;
 // "Save Current Settings": asks for the menu text of the slot being saved.
 class Form3 : public ProgramWindow {
     Q_OBJECT
-  public:
+public:
     explicit Form3(AppState& app, QWidget* parent = nullptr);
     QAbstractButton* OkButton() const override;
     QAbstractButton* CancelButton() const override;
     QWidget* AnswerControl() const override;
 
-  private:
+private:
     void btnOK_Click();
     void btnCancel_Click();
 

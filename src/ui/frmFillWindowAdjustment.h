@@ -9,7 +9,7 @@ struct AppState;
 // measurements of the page, chosen by clicking one of the digits 1 to 9 along the top edge.
 class frmFillWindowAdjustment : public ProgramWindow {
     Q_OBJECT
-  public:
+public:
     explicit frmFillWindowAdjustment(AppState& app, QWidget* parent = nullptr);
     QAbstractButton* OkButton() const override;
     QAbstractButton* CancelButton() const override;
@@ -19,11 +19,11 @@ class frmFillWindowAdjustment : public ProgramWindow {
     static constexpr int kCell = 20;
     static constexpr int kDigits = 9;
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
-  private:
+private:
     void btnOkay_Click();
 
     AppState& app_;

@@ -16,17 +16,17 @@ struct AppState;
 // The working copy holds one value per class; OK writes each to every entry of its class.
 class frmPropor : public ProgramWindow {
     Q_OBJECT
-  public:
+public:
     static constexpr int kClassCount = 17;
 
     explicit frmPropor(AppState& app, QWidget* parent = nullptr);
     QAbstractButton* OkButton() const override;
     QAbstractButton* CancelButton() const override;
 
-  protected:
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     void Opt_Click(int index);
     void btnDefault_Click();
     void btnRegine_Click();

@@ -43,9 +43,15 @@ frmSpeechEngine::frmSpeechEngine(AppState& app, QWidget* parent)
     resize(360, 300);
 }
 
-QAbstractButton* frmSpeechEngine::OkButton() const { return btnOK_; }
-QAbstractButton* frmSpeechEngine::CancelButton() const { return btnCancel_; }
-QWidget* frmSpeechEngine::AnswerControl() const { return List1_; }
+QAbstractButton* frmSpeechEngine::OkButton() const {
+    return btnOK_;
+}
+QAbstractButton* frmSpeechEngine::CancelButton() const {
+    return btnCancel_;
+}
+QWidget* frmSpeechEngine::AnswerControl() const {
+    return List1_;
+}
 
 void frmSpeechEngine::btnOK_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);

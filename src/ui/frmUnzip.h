@@ -11,16 +11,16 @@ struct AppState;
 // memberChoice (-1 when none is selected), Cancel and the close box leave -1.
 class frmUnzip : public ProgramWindow {
     Q_OBJECT
-  public:
+public:
     explicit frmUnzip(AppState& app, QWidget* parent = nullptr);
     QAbstractButton* OkButton() const override;
     QAbstractButton* CancelButton() const override;
     QWidget* AnswerControl() const override;
 
-  protected:
+protected:
     void resizeEvent(QResizeEvent* event) override;
 
-  private:
+private:
     void Ziplistbox_Click(QListWidgetItem* item);
     void btnUnzip_Click();
     void btnCancel_Click();

@@ -221,7 +221,7 @@ TEST(TypedNumbers, ANumberAboveTheLastLinkLinksNowhere) {
 // History moves in Type Your Own mode (not typing) present nothing, which shows the rules of
 // moving on their own.
 class HistoryKeys : public ::testing::Test {
-  protected:
+protected:
     HeadlessApp h;
     ReadingSession& s = h.app->session;
     void SetUp() override { h.app->settings.mode = 5; }

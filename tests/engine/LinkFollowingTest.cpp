@@ -11,7 +11,7 @@ namespace {
 
 // A real web server on 127.0.0.1 serving a folder, for as long as the test needs it.
 class WebServer {
-  public:
+public:
     explicit WebServer(const QString& folder) {
         process_.setProgram(QStringLiteral("python3"));
         process_.setArguments({QStringLiteral("-u"), QStringLiteral("-m"),
@@ -38,7 +38,7 @@ class WebServer {
     }
     int Port() const { return port_; }
 
-  private:
+private:
     QProcess process_;
     int port_ = 0;
 };

@@ -382,7 +382,7 @@ TEST(OneWord, SetsTheModeAndCountsTheWords) {
 namespace {
 // The headless drawing area, noting what is erased.
 class ErasingSurface : public RecordingSurface {
-  public:
+public:
     using RecordingSurface::RecordingSurface;
     void Clear() override { ++clears; }
     void Fill(const Rect& rect) override { fills.push_back(rect); }

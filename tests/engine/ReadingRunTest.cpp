@@ -231,10 +231,15 @@ TEST(StartUp, CommandLineIsOnePathOpenedAtTheFirstSizeNotification) {
     // The file opens before the script runs, in the mode of the start (Page); the whole text
     // fits on the first page, so the caption already says Finished and the history keeps the
     // caption the text was opened with.
-    EXPECT_EQ(run.Of(QStringLiteral("caption")).value(1), Json(QStringLiteral("Lexiglide... ") + path));
-    EXPECT_EQ(run.LastState()[QStringLiteral("history")].toArray()[0].toObject()[QStringLiteral("title")].toString(),
+    EXPECT_EQ(run.Of(QStringLiteral("caption")).value(1),
+              Json(QStringLiteral("Lexiglide... ") + path));
+    EXPECT_EQ(run.LastState()[QStringLiteral("history")]
+                  .toArray()[0]
+                  .toObject()[QStringLiteral("title")]
+                  .toString(),
               QStringLiteral("... ") + path);
-    EXPECT_EQ(run.Of(QStringLiteral("show")), QStringList{Json(QStringLiteral("Once upon a time"))});
+    EXPECT_EQ(run.Of(QStringLiteral("show")),
+              QStringList{Json(QStringLiteral("Once upon a time"))});
     EXPECT_EQ(run.LastState()[QStringLiteral("currentText")].toString(),
               QStringLiteral("Once upon a time"));
     EXPECT_TRUE(run.LastState()[QStringLiteral("textFromFile")].toBool());
@@ -245,6 +250,7 @@ TEST(StartUp, CommandLineNamingAMissingFileSaysCouldNotOpen) {
     options.args = QStringLiteral("/no/such/folder/letter.txt");
     const CliRun run = RunCli(QStringLiteral("state\n"), options);
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    EXPECT_EQ(run.Of(QStringLiteral("message")), QStringList{QStringLiteral("\"Couldn't Open letter.txt\"")});
+    EXPECT_EQ(run.Of(QStringLiteral("message")),
+              QStringList{QStringLiteral("\"Couldn't Open letter.txt\"")});
     EXPECT_EQ(run.LastState()[QStringLiteral("caption")].toString(), QStringLiteral("Lexiglide"));
 }

@@ -13,7 +13,7 @@
 namespace {
 
 class Typing : public ::testing::Test {
-  protected:
+protected:
     HeadlessApp h;
     AppState& app = *h.app;
     TypingState& t = app.typing;

@@ -28,9 +28,9 @@ TEST(ScriptDriver, RejectsBadScriptsWithTheLineNumber) {
 }
 
 TEST(ScriptDriver, SetsFieldsAndPrintsTheState) {
-    const CliRun run = RunCli(QStringLiteral(
-        "set displayTime 350\nset fontName \"Serif\"\nset useTextArea true\n"
-        "set windowTop 12.5\nstate\n"));
+    const CliRun run =
+        RunCli(QStringLiteral("set displayTime 350\nset fontName \"Serif\"\nset useTextArea true\n"
+                              "set windowTop 12.5\nstate\n"));
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     const QJsonObject s = run.LastState();
     EXPECT_EQ(s[QStringLiteral("displayTime")].toInt(), 350);
@@ -43,8 +43,9 @@ TEST(ScriptDriver, SetsFieldsAndPrintsTheState) {
 }
 
 TEST(ScriptDriver, VirtualClockMovesOnlyToDueCommands) {
-    const CliRun run = RunCli(QStringLiteral("at 250 state\nstate\nat 100 state\n"),
-                              CliOptions{QString(), QString(), QString(), QStringLiteral("86399.9")});
+    const CliRun run =
+        RunCli(QStringLiteral("at 250 state\nstate\nat 100 state\n"),
+               CliOptions{QString(), QString(), QString(), QStringLiteral("86399.9")});
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     const QStringList times = [&] {
         QStringList t;
@@ -56,8 +57,8 @@ TEST(ScriptDriver, VirtualClockMovesOnlyToDueCommands) {
         return t;
     }();
     // A command due in the past is delivered at once, without moving the clock back.
-    EXPECT_EQ(times, (QStringList{QStringLiteral("250"), QStringLiteral("250"),
-                                  QStringLiteral("250")}));
+    EXPECT_EQ(times,
+              (QStringList{QStringLiteral("250"), QStringLiteral("250"), QStringLiteral("250")}));
 }
 
 TEST(ScriptDriver, PopupMenuChoosesOrClosesWithoutAChoice) {
@@ -116,8 +117,9 @@ TEST(ScriptDriver, MenuCaptionsComeFromALoadedLanguageFile) {
     const CliRun run = RunCli(QStringLiteral("inspect menu\nstate\n"), options);
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     const QString menu = run.Of(QStringLiteral("window")).value(0);
-    EXPECT_TRUE(menu.contains(QLatin1String("\"mnuExit\":{\"checked\":false,\"enabled\":true,"
-                                            "\"text\":\"text 16\"")))
+    EXPECT_TRUE(
+        menu.contains(QLatin1String("\"mnuExit\":{\"checked\":false,\"enabled\":true,"
+                                    "\"text\":\"text 16\"")))
         << menu.toStdString();
     EXPECT_TRUE(menu.contains(QLatin1String("\"text\":\"text 111\""))) << menu.toStdString();
     EXPECT_EQ(run.LastState()[QStringLiteral("caption")].toString(), QStringLiteral("text 1"));

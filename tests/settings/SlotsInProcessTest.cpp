@@ -17,7 +17,7 @@ namespace {
 // Opens the program's real windows; a person types `answer` into the slot-name dialog and
 // presses OK, or presses Cancel when there is no answer.
 class Person : public ProgramWindows {
-  public:
+public:
     std::optional<QString> answer;
     QStringList opened;
     bool ShowModal(AppState& app, const QString& codeName) override {

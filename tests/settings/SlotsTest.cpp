@@ -95,7 +95,7 @@ QString ControlText(const QJsonObject& controls, const QString& name) {
 }
 
 class Slots : public testing::Test {
-  protected:
+protected:
     QTemporaryDir dir;
     QString IniPath() const { return dir.filePath(QStringLiteral("Lexiglide.ini")); }
     void Write(const QByteArray& bytes) { WriteFile(IniPath(), bytes); }

@@ -29,9 +29,9 @@ inline void PrintTo(const QStringList& list, std::ostream* os) {
 // worked by `windowAnswer` as a person would. Parts of the program not built into this version
 // are noted instead of ending the run.
 class Harness : public ProgramWindows {
-  public:
+public:
     class Desktop : public RecordingDesktop {
-      public:
+    public:
         using RecordingDesktop::RecordingDesktop;
         QString OpenFileName(const QString& title, const QList<FileFilter>& filters,
                              const QString& startFolder, bool mustExist) override {
@@ -132,10 +132,10 @@ class Harness : public ProgramWindows {
     QTemporaryDir programDir;
     QStringList lines;
 
-  private:
+private:
     HeadlessLog log_;
 
-  public:
+public:
     VirtualClock clock;
     RecordingSurface surface;
     AnswerQueue answers;

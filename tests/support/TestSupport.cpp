@@ -67,7 +67,9 @@ QString Json(const QString& text) {
     return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
 }
 
-QString TestData(const QString& name) { return QStringLiteral(LEXIGLIDE_TEST_DATA "/") + name; }
+QString TestData(const QString& name) {
+    return QStringLiteral(LEXIGLIDE_TEST_DATA "/") + name;
+}
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());

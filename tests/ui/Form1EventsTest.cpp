@@ -14,7 +14,7 @@ namespace {
 
 // Stands in for the reader at the pop-up menu: it closes the menu without a choice.
 class ReaderAtTheMenu : public ProgramWindows {
-  public:
+public:
     bool ShowModal(AppState&, const QString& name) override {
         shown.append(name);
         return true;

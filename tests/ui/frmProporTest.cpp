@@ -16,7 +16,7 @@
 namespace {
 
 class PauseDialog : public ::testing::Test {
-  protected:
+protected:
     HeadlessApp h;
     AppState& app = *h.app;
     std::unique_ptr<frmPropor> window;

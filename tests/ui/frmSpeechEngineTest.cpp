@@ -59,5 +59,6 @@ TEST_F(VoiceChoice, TakesItsTextsFromTheLoadedTable) {
     h.app->uiText.uiTextLoaded = true;
     frmSpeechEngine window(*h.app);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Stimme"));
-    EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("btnOK"))->text(), QStringLiteral("Gut"));
+    EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("btnOK"))->text(),
+              QStringLiteral("Gut"));
 }

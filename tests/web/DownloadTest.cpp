@@ -20,7 +20,7 @@ QString U(const char* utf8) {
 
 // The event processing a download does between pieces, where a person's Esc would arrive.
 class CountingPump : public EventPump {
-  public:
+public:
     void ProcessEvents() override {
         ++calls;
         if (onProcess) {
@@ -36,7 +36,7 @@ class CountingPump : public EventPump {
 };
 
 class DownloadTest : public testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         server_ = new QProcess;
         server_->setProgram(QStringLiteral("python3"));

@@ -56,7 +56,9 @@ void VirtualClock::WaitProcessing(int ms) {
     AdvanceTo(end);
 }
 
-int CharWidth(int fontHeight) { return std::max(1, fontHeight / 2); }
+int CharWidth(int fontHeight) {
+    return std::max(1, fontHeight / 2);
+}
 
 QStringList WrapLines(const QString& text, int width, int fontHeight) {
     QString t = text;
@@ -121,7 +123,9 @@ void RecordingSurface::SetCaption(const QString& caption) {
     }
 }
 
-void RecordingSurface::NudgeMouse() { log_.Emit(clock_.TickCount(), QStringLiteral("nudge")); }
+void RecordingSurface::NudgeMouse() {
+    log_.Emit(clock_.TickCount(), QStringLiteral("nudge"));
+}
 
 QString AnswerQueue::Pop() {
     if (answers_.empty()) {

@@ -19,11 +19,17 @@
 
 #include <chrono>
 
-QtEventPump::QtEventPump() { timer_.start(); }
+QtEventPump::QtEventPump() {
+    timer_.start();
+}
 
-void QtEventPump::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void QtEventPump::ProcessEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
-qint64 QtEventPump::NowMicros() const { return timer_.nsecsElapsed() / 1000; }
+qint64 QtEventPump::NowMicros() const {
+    return timer_.nsecsElapsed() / 1000;
+}
 
 void QtEventPump::WaitUntil(qint64 deadlineMicros) {
     for (;;) {
@@ -66,11 +72,17 @@ bool QtDesktop::HasText() const {
     return data != nullptr && data->hasText();
 }
 
-QString QtDesktop::Text() const { return QGuiApplication::clipboard()->text(); }
+QString QtDesktop::Text() const {
+    return QGuiApplication::clipboard()->text();
+}
 
-void QtDesktop::SetText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+void QtDesktop::SetText(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+}
 
-void QtDesktop::Clear() { QGuiApplication::clipboard()->clear(); }
+void QtDesktop::Clear() {
+    QGuiApplication::clipboard()->clear();
+}
 
 void QtDesktop::Open(const QString& target) {
     const QUrl url = QUrl::fromUserInput(target, QString(), QUrl::AssumeLocalFile);
