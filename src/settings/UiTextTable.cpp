@@ -80,21 +80,16 @@ void UiTextTable::StoreBuiltInTexts() {
     }
 }
 
-bool ReadUiTextFile(UiTextTable& table, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    const QString text = DecodeFileBytes(file.readAll());
-    file.close();
+bool FillUiTextTable(UiTextTable& table, const QByteArray& bytes) {
+    const QString text = DecodeFileBytes(bytes);
     // A line ends at CR LF or at a lone CR; a lone LF is part of the line.
     int n = 0;
-    int start = 0;
-    const int length = static_cast<int>(text.size());
+    qsizetype start = 0;
+    const qsizetype length = text.size();
     while (start < length) {
-        int end = start;
-        while (end < length && text[end] != QLatin1Char('\r')) {
-            ++end;
+        qsizetype end = text.indexOf(QLatin1Char('\r'), start);
+        if (end < 0) {
+            end = length;
         }
         if (++n > 150) {
             return false;
@@ -106,6 +101,14 @@ bool ReadUiTextFile(UiTextTable& table, const QString& path) {
         }
     }
     return true;
+}
+
+bool ReadUiTextFile(UiTextTable& table, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    return FillUiTextTable(table, file.readAll());
 }
 
 void LoadUiTextTable(AppState& app) {

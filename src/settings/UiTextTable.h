@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -20,6 +21,8 @@ struct UiTextTable {
     void StoreBuiltInTexts();
 };
 
+// Puts the lines of a language file into entries 1, 2, ...; false when there are more than 150.
+bool FillUiTextTable(UiTextTable& table, const QByteArray& bytes);
 // Reads language.txt from the program's folder into the table. Returns false when the file could
 // not be opened or had more than 150 lines (uiTextLoaded stays false).
 bool ReadUiTextFile(UiTextTable& table, const QString& path);
