@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QUrl>
 
 Form1::Form1(QWidget* parent) : QWidget(parent) {
@@ -201,6 +202,10 @@ void Form1::SetWindowState(int state) {
     if (state == 1) {
         setWindowState(Qt::WindowMinimized);
     } else if (state == 2) {
+        // Without a window manager nobody maximises the window: give it the screen's room.
+        if (!isVisible() && screen() != nullptr) {
+            setGeometry(screen()->availableGeometry());
+        }
         setWindowState(Qt::WindowMaximized);
     } else {
         setWindowState(Qt::WindowNoState);
