@@ -32,9 +32,9 @@ QColor Form1::ColorOf(int rgb) {
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
-QFont Form1::FontOf(const FontSpec& spec) {
-    QFont font(spec.face);
-    font.setPixelSize(std::max(1, spec.height));
+QFont Form1::FontOf(const FontSpec& wanted) {
+    QFont font(wanted.face);
+    font.setPixelSize(std::max(1, wanted.height));
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;
 }

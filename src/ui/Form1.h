@@ -61,7 +61,7 @@ protected:
 
 private:
     static QColor ColorOf(int rgb);
-    static QFont FontOf(const FontSpec& spec);
+    static QFont FontOf(const FontSpec& wanted);
 
     AppState* app_ = nullptr;
     bool notifySizes_ = false;
