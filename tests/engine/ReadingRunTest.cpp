@@ -2,7 +2,9 @@
 #include "TestSupport.h"
 #include "engine/ReadingRun.h"
 
+#include <QFile>
 #include <QJsonArray>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -253,4 +255,168 @@ TEST(StartUp, CommandLineNamingAMissingFileSaysCouldNotOpen) {
     EXPECT_EQ(run.Of(QStringLiteral("message")),
               QStringList{QStringLiteral("\"Couldn't Open letter.txt\"")});
     EXPECT_EQ(run.LastState()[QStringLiteral("caption")].toString(), QStringLiteral("Lexiglide"));
+}
+
+TEST_F(StartHistory, ClipboardPageIsConvertedWhateverTheCaseOfItsHtmlTag) {
+    const struct {
+        const char* clipboard;
+        bool converted;
+    } cases[] = {
+        {"<html><b>Bold</b> words</html>", true},   {"<HTML><i>Upper</i></HTML>", true},
+        {"before <HtMl><u>mixed</u>", true},        {"<htm><b>not a page</b>", false},
+        {"<body><b>no html tag</b></body>", false},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.clipboard);
+        h.desktop.Put(text);
+        h.app->session.textActive = false;
+        Start(*h.app);
+        const QString& read = h.app->session.currentText;
+        if (c.converted) {
+            EXPECT_FALSE(read.contains(QLatin1Char('<')))
+                << c.clipboard << " -> " << read.toStdString();
+        } else {
+            EXPECT_EQ(read, text) << c.clipboard;
+        }
+    }
+}
+
+// A One Word run with tildes: Start shows the processed text from its beginning with a count of
+// its own, so the reading position the text came with stays as it was.
+TEST(StartOneWord, TildesAreShownFromTheStartAndLeaveThePosition) {
+    const struct {
+        bool paused;
+        const char* shown;
+    } cases[] = {
+        {true, "\"un\""},
+        {false, "\"un\" \"unbeliev\" \"unbelievable\" \"story\""},
+    };
+    for (const auto& c : cases) {
+        HeadlessApp h;
+        ReadingSession& s = h.app->session;
+        h.app->settings.mode = 1;
+        h.app->settings.processTildes = 1;
+        s.readingPosition = 9;
+        s.keepPosition = true;
+        s.stopRequested = c.paused;
+        s.textActive = false;
+        s.pendingText = QStringLiteral("un~believ~able story");
+        s.pendingTextReady = true;
+        Start(*h.app);
+        EXPECT_EQ(h.Of(QStringLiteral("show")).join(QLatin1Char(' ')), QString::fromUtf8(c.shown))
+            << "paused " << c.paused;
+        EXPECT_EQ(s.readingPosition, 9) << "paused " << c.paused;
+        EXPECT_EQ(s.currentText, QStringLiteral("un unbeliev unbelievable story"));
+    }
+}
+
+// Maximising or restoring the window while a text is paused draws the unit on screen again, at
+// the new size, and nothing after it.
+TEST(StartUp, NewWindowSizeRedrawsThePausedUnit) {
+    const struct {
+        int mode;
+        const char* unit;
+    } cases[] = {
+        {1, "alpha"},
+        {2, "alpha beta"},
+        {3, "alpha beta gamma"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run =
+            RunCli(QStringLiteral("set mode %1\nset groupLength 8\n"
+                                  "drop-text \"alpha beta gamma\\r\\ndelta epsilon\"\n"
+                                  "click left 5 5\nresize 640 480\nstate\n")
+                       .arg(c.mode));
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        const QString unit = Json(QString::fromUtf8(c.unit));
+        EXPECT_EQ(run.Of(QStringLiteral("show")), (QStringList{unit, unit}))
+            << run.All().toStdString();
+        EXPECT_TRUE(run.LastState()[QStringLiteral("textActive")].toBool());
+        EXPECT_TRUE(run.LastState()[QStringLiteral("stopRequested")].toBool());
+    }
+    // A page is laid out again from its first word.
+    QString words;
+    for (int i = 0; i < 300; ++i) {
+        words += QStringLiteral("word%1 ").arg(i);
+    }
+    CliOptions options;
+    options.size = QStringLiteral("400x200");
+    const CliRun page =
+        RunCli(QStringLiteral("drop-text %1\nresize 300 200\nstate\n").arg(Json(words)), options);
+    ASSERT_EQ(page.exitCode, 0) << page.errors.toStdString();
+    const QStringList shown = page.Of(QStringLiteral("show"));
+    ASSERT_EQ(shown.size(), 2) << page.All().toStdString();
+    EXPECT_TRUE(shown[1].startsWith(QLatin1String("\"word0 word1 ")));
+    EXPECT_LT(shown[1].size(), shown[0].size());  // the smaller window holds less
+    EXPECT_EQ(page.LastState()[QStringLiteral("wordStartPosition")].toInt(), 0);
+
+    // With no text the new size only clears the window.
+    const CliRun empty = RunCli(QStringLiteral("resize 300 200\n"));
+    EXPECT_TRUE(empty.Of(QStringLiteral("show")).isEmpty());
+}
+
+// An archive named on the command line: its one member opens without a question; with several
+// the member list comes first, and closing it without a choice leaves the program without a text.
+TEST(StartUp, ArchiveOnTheCommandLineOpensTheChosenMember) {
+    QTemporaryDir dir;
+    WriteFile(dir.filePath(QStringLiteral("a.txt")), "only member text");
+    WriteFile(dir.filePath(QStringLiteral("b.txt")), "second member");
+    const auto zip = [&](const QString& archive, const QStringList& members) {
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral("zip"), QStringList{QStringLiteral("-q"), archive} + members);
+        return p.waitForFinished() && p.exitCode() == 0;
+    };
+    ASSERT_TRUE(zip(QStringLiteral("one.ZIP"), {QStringLiteral("a.txt")}));
+    ASSERT_TRUE(zip(QStringLiteral("two.zip"), {QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    const struct {
+        const char* archive;
+        const char* script;
+        bool asked;
+        const char* text;
+    } cases[] = {
+        {"one.ZIP", "state\n", false, "only member text"},
+        {"two.zip", "control frmUnzip Ziplistbox 1\npress frmUnzip btnUnzip\nstate\n", true,
+         "second member"},
+        {"two.zip", "press frmUnzip btnCancel\nstate\n", true, ""},
+        {"two.zip", "state\n", true, ""},
+    };
+    for (const auto& c : cases) {
+        CliOptions options;
+        options.args = dir.filePath(QString::fromLatin1(c.archive));
+        const CliRun run = RunCli(QString::fromLatin1(c.script), options);
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        EXPECT_EQ(run.Of(QStringLiteral("dialog")).contains(Json(QStringLiteral("frmUnzip"))),
+                  c.asked)
+            << c.script;
+        const QJsonObject state = run.LastState();
+        EXPECT_EQ(state[QStringLiteral("currentText")].toString(), QString::fromUtf8(c.text))
+            << c.script;
+        EXPECT_EQ(run.Of(QStringLiteral("show")).isEmpty(), *c.text == '\0') << c.script;
+    }
+}
+
+TEST(Shutdown, UnsavedTypedTextIsOfferedForSavingOnce) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("typed.txt"));
+    const struct {
+        const char* answers;
+        bool saved;
+    } cases[] = {
+        {"answer no\n", false},
+        {"", false},
+        {"answer yes\nanswer PATH\n", true},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(path);
+        const QString script =
+            QStringLiteral("set mode 5\nset typingActive true\ntype \"Hello\"\n") +
+            QString::fromLatin1(c.answers).replace(QLatin1String("PATH"), Json(path));
+        const CliRun run = RunCli(script);
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        EXPECT_EQ(run.Of(QStringLiteral("question")),
+                  QStringList{Json(QStringLiteral("Do you want to save typed text?"))})
+            << c.answers;
+        EXPECT_EQ(QFile::exists(path), c.saved) << c.answers;
+    }
 }
