@@ -40,7 +40,7 @@ frmSpeechEngine::frmSpeechEngine(AppState& app, QWidget* parent)
     }
     connect(btnOK_, &QPushButton::clicked, this, &frmSpeechEngine::btnOK_Click);
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
-    resize(360, 300);
+    setFixedSize(360, 300);
 }
 
 QAbstractButton* frmSpeechEngine::OkButton() const {
@@ -55,7 +55,10 @@ QWidget* frmSpeechEngine::AnswerControl() const {
 
 void frmSpeechEngine::btnOK_Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int chosen = List1_->currentRow() + 1;  // 0 when nothing is selected
+    // The selected entry, not the current one: focus makes the first entry current without
+    // choosing it, and no choice means voice 0.
+    const QList<QListWidgetItem*> selected = List1_->selectedItems();
+    const int chosen = selected.isEmpty() ? 0 : List1_->row(selected.first()) + 1;
     if (app_.speech && chosen > 0) {
         app_.speech->Select(chosen);
     }

@@ -1,6 +1,8 @@
 #include "HeadlessApp.h"
 #include "ui/frmSpeechEngine.h"
 
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -49,8 +51,18 @@ TEST_F(VoiceChoice, OkSelectsTheVoiceCancelChangesNothing) {
 TEST_F(VoiceChoice, NoSelectionGivesVoiceZero) {
     h.app->settings.voiceIndex = 7;  // beyond the list: nothing is selected
     frmSpeechEngine window(*h.app);
+    // The list takes the focus when the window opens; that alone chooses no voice.
+    auto* list = window.findChild<QListWidget*>(QStringLiteral("List1"));
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(list, &focus);
     window.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
     EXPECT_EQ(h.app->settings.voiceIndex, 0);
+    EXPECT_EQ(engine->selected, 0);
+}
+
+TEST_F(VoiceChoice, HasAFixedSize) {
+    frmSpeechEngine window(*h.app);
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
 }
 
 TEST_F(VoiceChoice, TakesItsTextsFromTheLoadedTable) {
