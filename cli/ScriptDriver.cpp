@@ -147,8 +147,21 @@ int TypedCharacter(const KeyInfo& key, int shift) {
         }
         return key.code == vk::Space || key.code == vk::Escape ? key.character : 0;
     }
-    if (letter && (shift & kShift) != 0) {
-        return key.code;
+    if ((shift & kShift) != 0) {
+        if (letter) {
+            return key.code;
+        }
+        // The shifted characters of the US keyboard, as the window's character event gets them.
+        if (key.code >= '0' && key.code <= '9') {
+            return QStringLiteral(")!@#$%^&*(").at(key.code - '0').unicode();
+        }
+        switch (key.code) {
+            case vk::Period: return '>';
+            case vk::Comma: return '<';
+            case vk::Slash: return '?';
+            case vk::Equals: return '+';
+            default: break;
+        }
     }
     return key.character;
 }

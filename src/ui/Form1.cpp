@@ -96,6 +96,17 @@ int Form1::VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers) {
         case Qt::Key_Less: return vk::Comma;
         case Qt::Key_Greater: return vk::Period;
         case Qt::Key_Question: return vk::Slash;
+        // Shifted digits of the US keyboard arrive as their characters; the key is the digit's.
+        case Qt::Key_Exclam: return '1';
+        case Qt::Key_At: return '2';
+        case Qt::Key_NumberSign: return '3';
+        case Qt::Key_Dollar: return '4';
+        case Qt::Key_Percent: return '5';
+        case Qt::Key_AsciiCircum: return '6';
+        case Qt::Key_Ampersand: return '7';
+        case Qt::Key_ParenLeft: return '9';
+        case Qt::Key_ParenRight: return '0';
+        case Qt::Key_Underscore: return 189;
         default: return 0;
     }
 }

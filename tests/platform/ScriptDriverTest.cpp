@@ -125,3 +125,25 @@ TEST(ScriptDriver, MenuCaptionsComeFromALoadedLanguageFile) {
     EXPECT_EQ(run.LastState()[QStringLiteral("caption")].toString(), QStringLiteral("text 1"));
     EXPECT_TRUE(run.LastState()[QStringLiteral("uiTextLoaded")].toBool());
 }
+
+TEST(ScriptDriver, KeysTypeTheirShiftedCharacters) {
+    const struct {
+        const char* key;
+        const char* typed;
+    } cases[] = {
+        {"A", "a"},           {"A shift", "A"},     {"1", "1"},
+        {"1 shift", "!"},     {"0 shift", ")"},     {"Period shift", ">"},
+        {"Comma shift", "<"}, {"Slash shift", "?"}, {"Equals shift", "+"},
+        {"Add shift", "+"},   {"Subtract", "-"},
+    };
+    for (const auto& c : cases) {
+        // Type Your Own shows what was typed.
+        const CliRun run = RunCli(QStringLiteral("set mode 5\nset typingActive true\nkey %1\n")
+                                      .arg(QString::fromLatin1(c.key)));
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        const QStringList shown = run.Of(QStringLiteral("show"));
+        ASSERT_FALSE(shown.isEmpty()) << c.key;
+        EXPECT_EQ(shown.last(), Json(QString::fromLatin1(c.typed) + QStringLiteral("\r\n\r\n")))
+            << c.key;
+    }
+}
