@@ -260,6 +260,7 @@ ScriptDriver::ScriptDriver(const DriverOptions& options)
     app_ = std::make_unique<AppState>(platform_);
     clock_.deliverDue = [this] { DeliverDue(); };
     clock_.deliverUntil = [this](qint64 tick) { DeliverUntil(tick); };
+    surface_.onClose = [this] { CloseMainWindow(); };
 }
 
 ScriptDriver::~ScriptDriver() = default;
@@ -316,15 +317,27 @@ void ScriptDriver::DeliverNext() {
 }
 
 void ScriptDriver::DeliverDue() {
-    while (!queue_.empty() && queue_.front().due <= clock_.TickCount()) {
+    while (!queue_.empty() && !surface_.closeRequested &&
+           queue_.front().due <= clock_.TickCount()) {
         DeliverNext();
     }
 }
 
 void ScriptDriver::DeliverUntil(qint64 tick) {
-    while (!queue_.empty() && queue_.front().due <= tick) {
+    while (!queue_.empty() && !surface_.closeRequested && queue_.front().due <= tick) {
         DeliverNext();
     }
+}
+
+void ScriptDriver::CloseMainWindow() {
+    // Closing the main window runs its shutdown at once, as the window's close event does; no
+    // input reaches the program after it.
+    for (auto it = openWindows_.begin(); it != openWindows_.end(); ++it) {
+        if (it.value()) {
+            it.value()->close();
+        }
+    }
+    FormUnload(*app_);
 }
 
 int ScriptDriver::Run(const QStringList& scriptLines) {
@@ -335,12 +348,7 @@ int ScriptDriver::Run(const QStringList& scriptLines) {
     while (!queue_.empty() && !surface_.closeRequested) {
         DeliverNext();
     }
-    for (auto it = openWindows_.begin(); it != openWindows_.end(); ++it) {
-        if (it.value()) {
-            it.value()->close();
-        }
-    }
-    FormUnload(app);
+    CloseMainWindow();
     std::fflush(stdout);
     return 0;
 }

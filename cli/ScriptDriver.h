@@ -45,6 +45,8 @@ private:
     void DeliverNext();
     void DeliverDue();
     void DeliverUntil(qint64 tick);
+    // Closes open windows and runs the main window's shutdown steps (once).
+    void CloseMainWindow();
     void Execute(const Command& command);
     [[noreturn]] void Fail(int line, const QString& message);
     void Emit(const QString& kind, const QJsonValue& arg = QJsonValue::Undefined);

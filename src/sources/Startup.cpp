@@ -154,6 +154,11 @@ void FormUnload(AppState& app) {
         return;
     }
     app.mainWindowClosed = true;
+    // A presentation or download still running ends with the window, and nothing resumes it; a
+    // cycling text would otherwise keep the program alive with nothing on screen.
+    app.session.stopRequested = true;
+    app.session.textActive = false;
+    app.session.escapeRequested = true;
     if (TypedTextUnsaved(app) && app.dialogs().Question(app.uiText.Text(114))) {
         SaveText(app);
     }

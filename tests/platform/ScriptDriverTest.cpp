@@ -147,3 +147,37 @@ TEST(ScriptDriver, KeysTypeTheirShiftedCharacters) {
             << c.key;
     }
 }
+
+TEST(ScriptDriver, ExitDuringAReadingEndsTheRunAndTheScript) {
+    // Forty words or lines take far longer than the three seconds of the script.
+    QStringList words;
+    for (int i = 0; i < 40; ++i) {
+        words.append(QStringLiteral("word%1").arg(i));
+    }
+    const QString text = words.join(QLatin1Char(' '));
+    const QString lines = words.join(QLatin1String("\r\n"));
+    const struct {
+        int mode;
+        const QString& text;
+        const char* exit;
+    } cases[] = {
+        {1, text, "at 1000 menu mnuExit\n"},
+        {3, lines, "at 1000 menu mnuExit\n"},
+        // From the pop-up menu, which pauses the run and would resume it after the choice.
+        {1, text, "at 1000 click right 5 5\nmenu mnuExit\n"},
+        {3, lines, "at 1000 click right 5 5\nmenu mnuExit\n"},
+    };
+    for (const auto& c : cases) {
+        const QString script = QStringLiteral("set mode %1\ndrop-text %2\n%3at 3000 state\n")
+                                   .arg(c.mode)
+                                   .arg(Json(c.text), QString::fromLatin1(c.exit));
+        const CliRun run = RunCli(script);
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        // Nothing is delivered after the window closed, and nothing more is shown.
+        EXPECT_TRUE(run.Of(QStringLiteral("state")).isEmpty()) << script.toStdString();
+        ASSERT_FALSE(run.lines.isEmpty());
+        EXPECT_LT(run.lines.last().section(QLatin1Char(' '), 0, 0).toLongLong(), 2000)
+            << script.toStdString() << "\n"
+            << run.All().toStdString();
+    }
+}

@@ -79,9 +79,16 @@ public:
     QRectF GeometryTwips() const override { return geometry_; }
     void SetGeometryTwips(const QRectF& geometry) override { geometry_ = geometry; }
     void SetFocus() override {}
-    void Close() override { closeRequested = true; }
+    void Close() override {
+        closeRequested = true;
+        if (onClose) {
+            onClose();
+        }
+    }
 
     bool closeRequested = false;
+    // Runs when the window is closed, as a window's close event does.
+    std::function<void()> onClose;
     bool busy_ = false;
     bool progressVisible_ = false;
     int progress_[4] = {0, 0, 0, 0};
