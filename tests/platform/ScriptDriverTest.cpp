@@ -1,3 +1,4 @@
+#include "HeadlessApp.h"
 #include "TestSupport.h"
 
 #include <QJsonDocument>
@@ -179,5 +180,41 @@ TEST(ScriptDriver, ExitDuringAReadingEndsTheRunAndTheScript) {
         EXPECT_LT(run.lines.last().section(QLatin1Char(' '), 0, 0).toLongLong(), 2000)
             << script.toStdString() << "\n"
             << run.All().toStdString();
+    }
+}
+
+// Common dialogs answered from the queue: OK keeps what the dialog opened with, nothing queued
+// cancels it.
+TEST(HeadlessDialogs, OkKeepsTheStartingFontAndColour) {
+    const struct {
+        const char* answer;  // nullptr: nothing queued
+        bool chosen;
+        const char* face;
+        double size;
+        int color;
+    } cases[] = {
+        {"ok", true, "Tahoma", 32, 0x123456}, {"Arial 12.5", true, "Arial", 12.5, -1},
+        {"255", false, "", 0, 255},           {"cancel", false, "", 0, -1},
+        {nullptr, false, "", 0, -1},
+    };
+    for (const auto& c : cases) {
+        HeadlessApp h;
+        FontChoice start;
+        start.face = QStringLiteral("Tahoma");
+        start.pointSize = 32;
+        if (c.answer != nullptr) {
+            h.answers.Push(QString::fromLatin1(c.answer));
+        }
+        const std::optional<FontChoice> font = h.desktop.ChooseFont(start);
+        EXPECT_EQ(font.has_value(), c.chosen) << c.answer;
+        if (font) {
+            EXPECT_EQ(font->face, QString::fromLatin1(c.face)) << c.answer;
+            EXPECT_EQ(font->pointSize, c.size) << c.answer;
+        }
+        if (c.answer != nullptr) {
+            h.answers.Push(QString::fromLatin1(c.answer));
+        }
+        const std::optional<int> color = h.desktop.ChooseColor(0x123456);
+        EXPECT_EQ(color.value_or(-1), c.color) << c.answer;
     }
 }

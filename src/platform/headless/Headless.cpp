@@ -183,12 +183,16 @@ QString RecordingDesktop::SaveFileName(const QString&, const QList<FileFilter>&,
     return path;
 }
 
-std::optional<FontChoice> RecordingDesktop::ChooseFont(const FontChoice&) {
+std::optional<FontChoice> RecordingDesktop::ChooseFont(const FontChoice& start) {
     log_.Emit(clock_.TickCount(), QStringLiteral("dialog"), QStringLiteral("font"));
-    // The answer is the face, a blank and the point size: "Arial 12.5".
+    // The answer is the face, a blank and the point size: "Arial 12.5"; OK keeps the font the
+    // dialog opened with.
     const QString a = TextAnswer();
+    if (a == QLatin1String("ok")) {
+        return start;
+    }
     const qsizetype blank = a.lastIndexOf(QLatin1Char(' '));
-    if (a.isEmpty() || a == QLatin1String("ok") || blank <= 0) {
+    if (a.isEmpty() || blank <= 0) {
         return std::nullopt;
     }
     bool ok = false;
@@ -199,10 +203,14 @@ std::optional<FontChoice> RecordingDesktop::ChooseFont(const FontChoice&) {
     return FontChoice{a.left(blank), size};
 }
 
-std::optional<int> RecordingDesktop::ChooseColor(int) {
+std::optional<int> RecordingDesktop::ChooseColor(int start) {
     log_.Emit(clock_.TickCount(), QStringLiteral("dialog"), QStringLiteral("color"));
+    const QString a = TextAnswer();
+    if (a == QLatin1String("ok")) {
+        return start;  // OK keeps the colour the dialog opened with
+    }
     bool ok = false;
-    const int rgb = TextAnswer().toInt(&ok);
+    const int rgb = a.toInt(&ok);
     return ok ? std::optional<int>(rgb) : std::nullopt;
 }
 
