@@ -420,3 +420,39 @@ TEST(Shutdown, UnsavedTypedTextIsOfferedForSavingOnce) {
         EXPECT_EQ(QFile::exists(path), c.saved) << c.answers;
     }
 }
+
+// Only the last three letters of a command-line path decide whether it is a settings export:
+// such a file goes to the import, never to the reader, and the language file is loaded anyway.
+TEST(StartUp, SettingsFilesOnTheCommandLineAreImportedNotOpened) {
+    const struct {
+        const char* name;
+        bool settings;
+    } cases[] = {
+        {"mine.set", true},      {"MINE.SET", true}, {"offset", true},
+        {"settings.txt", false}, {"set.txt", false},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        QByteArray lines;
+        for (int n = 1; n <= 150; ++n) {
+            lines += "text " + QByteArray::number(n) + "\r\n";
+        }
+        WriteFile(dir.filePath(QStringLiteral("language.txt")), lines);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        WriteFile(path, "alpha beta");
+        CliOptions options;
+        options.programDir = dir.path();
+        options.args = path;
+        const CliRun run = RunCli(QStringLiteral("state\n"), options);
+        if (c.settings && run.exitCode == 2) {
+            // This version has no import yet; the driver names it, which shows where the file went.
+            EXPECT_TRUE(run.errors.contains(QLatin1String("ImportSettings"))) << c.name;
+            continue;
+        }
+        ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.errors.toStdString();
+        EXPECT_EQ(run.Of(QStringLiteral("show")).contains(Json(QStringLiteral("alpha beta"))),
+                  !c.settings)
+            << c.name;
+        EXPECT_TRUE(run.LastState()[QStringLiteral("uiTextLoaded")].toBool()) << c.name;
+    }
+}
