@@ -9,6 +9,7 @@
 #include "ui/WindowFactory.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -594,11 +596,27 @@ void ScriptDriver::Press(const Command& c) {
         Fail(c.line, QStringLiteral("usage: press WINDOW NAME"));
     }
     ProgramWindow* w = OpenWindow(c, c.words[1]);
-    auto* button = w->findChild<QAbstractButton*>(c.words[2]);
-    if (button == nullptr) {
-        Fail(c.line, QStringLiteral("%1 has no button '%2'").arg(c.words[1], c.words[2]));
+    QWidget* control = w->findChild<QWidget*>(c.words[2]);
+    if (control == nullptr) {
+        Fail(c.line, QStringLiteral("%1 has no control '%2'").arg(c.words[1], c.words[2]));
     }
-    button->click();
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        button->click();
+        return;
+    }
+    // Any other control gets a left click in its middle, as from the mouse.
+    QWidget* target = control;
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(control)) {
+        target = area->viewport();
+    }
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    const QPointF global = target->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
 }
 
 void ScriptDriver::AnswerWindow(ProgramWindow& window, const QString& answer) {

@@ -3,6 +3,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -217,4 +218,32 @@ TEST(HeadlessDialogs, OkKeepsTheStartingFontAndColour) {
         const std::optional<int> color = h.desktop.ChooseColor(0x123456);
         EXPECT_EQ(color.value_or(-1), c.color) << c.answer;
     }
+}
+
+TEST(ScriptDriver, PressClicksAnyControlInItsMiddle) {
+    QTemporaryDir dir;
+    QStringList members;
+    for (int i = 10; i < 50; ++i) {
+        members.append(QStringLiteral("m%1.txt").arg(i));
+        WriteFile(dir.filePath(members.last()), "member " + QByteArray::number(i));
+    }
+    QProcess zip;
+    zip.setWorkingDirectory(dir.path());
+    zip.start(QStringLiteral("zip"),
+              QStringList{QStringLiteral("-q"), QStringLiteral("many.zip")} + members);
+    ASSERT_TRUE(zip.waitForFinished() && zip.exitCode() == 0);
+    CliOptions options;
+    options.args = dir.filePath(QStringLiteral("many.zip"));
+    // A click on the member list chooses the entry under the pointer.
+    const CliRun run = RunCli(
+        QStringLiteral("press frmUnzip Ziplistbox\npress frmUnzip btnUnzip\nstate\n"), options);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_TRUE(run.LastState()[QStringLiteral("currentText")].toString().startsWith(
+        QLatin1String("member ")))
+        << run.All().toStdString();
+
+    const CliRun wrong = RunCli(QStringLiteral("press frmUnzip Nothing\n"), options);
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_TRUE(wrong.errors.contains(QLatin1String("line 1: frmUnzip has no control 'Nothing'")))
+        << wrong.errors.toStdString();
 }
