@@ -23,6 +23,9 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     backColor_ = ColorOf(Rgb(0, 128, 192));
     textColor_ = ColorOf(Rgb(192, 192, 192));
+    // The designed place and size, in pixels of 15 twips; restoring a maximised window returns
+    // here.
+    move(2475 / 15, 540 / 15);
     resize(8355 / 15, 3195 / 15);
     canvas_ = QImage(size(), QImage::Format_RGB32);
     canvas_.fill(backColor_);

@@ -127,6 +127,14 @@ TEST(Form1Keys, QtKeysBecomeThePlatformsVirtualKeyCodes) {
     }
 }
 
+TEST(Form1Window, StartsAtItsDesignedPlaceAndSize) {
+    Form1 window;
+    EXPECT_EQ(window.pos(), QPoint(165, 36));
+    EXPECT_EQ(window.size(), QSize(557, 213));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Lexiglide"));
+    EXPECT_TRUE(window.acceptDrops());
+}
+
 TEST(Form1Keys, ModifiersBecomeTheShiftState) {
     const struct {
         Qt::KeyboardModifiers modifiers;
