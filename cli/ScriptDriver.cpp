@@ -484,8 +484,13 @@ void ScriptDriver::Execute(const Command& c) {
         }
         DropFiles(app, paths);
     } else if (cmd == QLatin1String("resize")) {
-        surface_.Resize(IntArg(c, 1), IntArg(c, 2));
-        FormResize(app);
+        const int width = IntArg(c, 1);
+        const int height = IntArg(c, 2);
+        // As with a real window, only a change of size is notified.
+        if (width != surface_.Width() || height != surface_.Height()) {
+            surface_.Resize(width, height);
+            FormResize(app);
+        }
     } else if (cmd == QLatin1String("answer")) {
         if (c.words.size() != 2) {
             Fail(c.line, QStringLiteral("usage: answer VALUE"));

@@ -350,6 +350,11 @@ TEST(StartUp, NewWindowSizeRedrawsThePausedUnit) {
     EXPECT_LT(shown[1].size(), shown[0].size());  // the smaller window holds less
     EXPECT_EQ(page.LastState()[QStringLiteral("wordStartPosition")].toInt(), 0);
 
+    // The same size again is no change.
+    const CliRun same = RunCli(
+        QStringLiteral("set mode 1\ndrop-text \"alpha beta\"\nclick left 5 5\nresize 1000 700\n"));
+    EXPECT_EQ(same.Of(QStringLiteral("show")), QStringList{Json(QStringLiteral("alpha"))});
+
     // With no text the new size only clears the window.
     const CliRun empty = RunCli(QStringLiteral("resize 300 200\n"));
     EXPECT_TRUE(empty.Of(QStringLiteral("show")).isEmpty());
