@@ -16,17 +16,8 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Lexiglide"));
 
     Form1 window;
-    QtEventPump pump;
-    QtDesktop desktop(&window);
-    QtWindows windows(&window);
-    Platform platform;
-    platform.surface = &window;
-    platform.pump = &pump;
-    platform.clock = &pump;
-    platform.clipboard = &desktop;
-    platform.shell = &desktop;
-    platform.dialogs = &desktop;
-    platform.windows = &windows;
+    QtPlatformSet qt(&window, window);
+    Platform& platform = qt.platform;
     platform.createSpeechEngine = [] { return EspeakEngine::Create(); };
     platform.findProgram = [](const QString& name) { return QStandardPaths::findExecutable(name); };
     platform.programDir =

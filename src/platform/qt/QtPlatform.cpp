@@ -23,6 +23,16 @@ QtEventPump::QtEventPump() {
     timer_.start();
 }
 
+QtPlatformSet::QtPlatformSet(QWidget* owner, Surface& surface) : desktop(owner), windows(owner) {
+    platform.surface = &surface;
+    platform.pump = &pump;
+    platform.clock = &pump;
+    platform.clipboard = &desktop;
+    platform.shell = &desktop;
+    platform.dialogs = &desktop;
+    platform.windows = &windows;
+}
+
 void QtEventPump::ProcessEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

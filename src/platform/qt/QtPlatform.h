@@ -56,5 +56,17 @@ private:
     QWidget* owner_;
 };
 
+// The Qt platform around a main window, assembled.
+struct QtPlatformSet {
+    QtPlatformSet(QWidget* owner, Surface& surface);
+    QtPlatformSet(const QtPlatformSet&) = delete;
+    QtPlatformSet& operator=(const QtPlatformSet&) = delete;
+
+    QtEventPump pump;
+    QtDesktop desktop;
+    QtWindows windows;
+    Platform platform;
+};
+
 // Qt's file-dialog filter text for a list of description/pattern pairs.
 QString QtFilterText(const QList<FileFilter>& filters);
