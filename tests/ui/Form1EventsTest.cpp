@@ -38,17 +38,10 @@ public:
 // the virtual clock and the clipboard and message boxes are recorded.
 struct WindowApp {
     WindowApp()
-        : headlessLog([this](const QString& line) { log.append(line); }),
-          clock(headlessLog, 43200),
-          desktop(headlessLog, clock, answers) {
-        platform.surface = &form;
-        platform.pump = &clock;
-        platform.clock = &clock;
-        platform.clipboard = &desktop;
-        platform.shell = &desktop;
-        platform.dialogs = &desktop;
-        platform.windows = &windows;
-        app = std::make_unique<AppState>(platform);
+        : headless([this](const QString& line) { log.append(line); }, windows),
+          clock(headless.clock) {
+        headless.platform.surface = &form;
+        app = std::make_unique<AppState>(headless.platform);
         app->uiText.StoreBuiltInTexts();
         form.Attach(app.get());
         form.resize(1000, 700);
@@ -65,13 +58,10 @@ struct WindowApp {
     }
 
     QStringList log;
-    HeadlessLog headlessLog;
-    VirtualClock clock;
-    AnswerQueue answers;
-    RecordingDesktop desktop;
     ReaderAtTheMenu windows;
     Form1 form;
-    Platform platform;
+    HeadlessPlatform headless;
+    VirtualClock& clock;
     std::unique_ptr<AppState> app;
 };
 

@@ -17,18 +17,9 @@ namespace {
 // The real main window on the offscreen platform as the drawing surface, the virtual clock for
 // time.
 struct PageWindow {
-    PageWindow()
-        : headlessLog([](const QString&) {}),
-          clock(headlessLog, 43200),
-          desktop(headlessLog, clock, answers) {
-        platform.surface = &form;
-        platform.pump = &clock;
-        platform.clock = &clock;
-        platform.clipboard = &desktop;
-        platform.shell = &desktop;
-        platform.dialogs = &desktop;
-        platform.windows = noWindows.platform.windows;
-        app = std::make_unique<AppState>(platform);
+    PageWindow() : headless([](const QString&) {}, windows) {
+        headless.platform.surface = &form;
+        app = std::make_unique<AppState>(headless.platform);
         app->uiText.StoreBuiltInTexts();
         form.Attach(app.get());
         form.resize(800, 600);
@@ -51,13 +42,9 @@ struct PageWindow {
         return {left, right};
     }
 
-    HeadlessApp noWindows;
-    HeadlessLog headlessLog;
-    VirtualClock clock;
-    AnswerQueue answers;
-    RecordingDesktop desktop;
+    NoProgramWindows windows;
     Form1 form;
-    Platform platform;
+    HeadlessPlatform headless;
     std::unique_ptr<AppState> app;
 };
 
