@@ -1,10 +1,10 @@
 #include "ScriptDriver.h"
 
 #include "StateFields.h"
-#include "engine/KeyboardMouse.h"
+#include "commands/KeyboardMouse.h"
+#include "commands/PopupMenu.h"
 #include "sources/OpenFile.h"
 #include "sources/Startup.h"
-#include "tools/PopupMenu.h"
 #include "ui/ProgramWindow.h"
 #include "ui/WindowFactory.h"
 

@@ -1,11 +1,9 @@
 #include "engine/Typing.h"
 
 #include "AppState.h"
-#include "engine/KeyboardMouse.h"
 #include "engine/Presentations.h"
 #include "engine/ReadingRun.h"
 #include "speech/PronunciationRules.h"
-#include "tools/TextCommands.h"
 
 #include <QSaveFile>
 
@@ -105,6 +103,8 @@ void SpeakWord(AppState& app, int after) {
     Say(app, spoken);
 }
 
+}  // namespace
+
 void PutBackDeleted(AppState& app) {
     TypingState& t = app.typing;
     if (t.typingPosition == 0) {
@@ -132,30 +132,8 @@ void DeletePreviousWord(AppState& app) {
     ShowTyped(app, i - 1);
 }
 
-}  // namespace
-
 QString TypedPart(const AppState& app) {
     return app.typing.typedText.left(std::max(0, app.typing.typingPosition - 1));
-}
-
-void TypingKeyDown(AppState& app, int keyCode, int shift) {
-    if (shift == kCtrl) {
-        switch (keyCode) {
-            case vk::Insert: PutBackDeleted(app); return;
-            case vk::Back: DeletePreviousWord(app); return;
-            case 'C':
-                app.clipboard().SetText(TypedPart(app));
-                app.control.suppressKeyPress = true;
-                return;
-            case 'S': SaveText(app); return;
-            default: break;
-        }
-    }
-    if (keyCode == vk::F11) {
-        FullScreenCommand(app);
-    } else if (keyCode == vk::F5) {
-        ShowProgramWindow(app, QStringLiteral("frmEdit"));
-    }
 }
 
 void TypeCharacter(AppState& app, int keyAscii) {

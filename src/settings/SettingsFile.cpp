@@ -4,7 +4,6 @@
 #include "engine/ReadingRun.h"
 #include "settings/SettingsRows.h"
 #include "settings/TextCodec.h"
-#include "tools/PopupMenu.h"
 
 #include <QDir>
 #include <QFile>
@@ -319,6 +318,17 @@ QString SaveItemName(int slot) {
                            : QString();
 }
 
+QString SaveItemCaption(int slot) {
+    static const char* const kCaptions[kSlotCount] = {"&Default...", "Two...", "Three...",
+                                                      "Four...", "Five..."};
+    return ValidSlot(slot) ? QString::fromLatin1(kCaptions[slot - 1]) : QString();
+}
+
+QString LoadItemCaption(int slot) {
+    return ValidSlot(slot) ? QStringLiteral("Load ") + QLatin1String(kSlotWords[slot - 1])
+                           : QString();
+}
+
 QString LoadItemName(int slot) {
     return ValidSlot(slot) ? QStringLiteral("mnuLoad") + QLatin1String(kSlotWords[slot - 1])
                            : QString();
@@ -329,9 +339,7 @@ void SaveSlot(AppState& app, int slot) {
         return;
     }
     SettingsTable& table = app.settingsTable;
-    const QVector<MenuItem> menu = BuildPopupMenu(app);
-    const MenuItem* item = FindMenuItem(menu, SaveItemName(slot));
-    app.slotNameDialog.label = item != nullptr ? item->caption : QString();
+    app.slotNameDialog.label = app.menuCaptions.value(SaveItemName(slot), SaveItemCaption(slot));
 
     const FileRead read = ReadSettingsInto(app);
     std::optional<QString> caption;

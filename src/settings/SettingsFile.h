@@ -40,6 +40,9 @@ QString StorableItem(const QString& text);
 // The code names of slot 1..5's Save and Load menu items.
 QString SaveItemName(int slot);
 QString LoadItemName(int slot);
+// The slot items' own captions, before a slot name or the language file changes them.
+QString SaveItemCaption(int slot);
+QString LoadItemCaption(int slot);
 
 // Save the live settings into slot 1..5 of Lexiglide.ini, asking for the slot's name.
 void SaveSlot(AppState& app, int slot);

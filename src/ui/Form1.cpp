@@ -1,7 +1,7 @@
 #include "ui/Form1.h"
 
 #include "AppState.h"
-#include "engine/KeyboardMouse.h"
+#include "commands/KeyboardMouse.h"
 #include "sources/OpenFile.h"
 #include "sources/Startup.h"
 

@@ -1,7 +1,7 @@
 #include "HeadlessApp.h"
 #include "MissingParts.h"
 #include "TestSupport.h"
-#include "engine/KeyboardMouse.h"
+#include "commands/KeyboardMouse.h"
 #include "engine/Typing.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "AppState.h"
-#include "engine/KeyboardMouse.h"
+#include "commands/KeyboardMouse.h"
 #include "platform/headless/Headless.h"
 #include "ui/Form1.h"
 

@@ -1,6 +1,6 @@
 #include "HeadlessApp.h"
 #include "TestSupport.h"
-#include "engine/KeyboardMouse.h"
+#include "commands/KeyboardMouse.h"
 #include "engine/ReadingRun.h"
 
 #include <QDir>

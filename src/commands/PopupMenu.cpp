@@ -1,7 +1,7 @@
-#include "tools/PopupMenu.h"
+#include "commands/PopupMenu.h"
 
 #include "AppState.h"
-#include "engine/KeyboardMouse.h"
+#include "commands/KeyboardMouse.h"
 #include "settings/SettingsFile.h"
 #include "sources/OpenFile.h"
 #include "tools/TextCommands.h"
@@ -12,7 +12,7 @@ namespace {
 
 struct Command {
     const char* name;
-    const char* caption;
+    QString caption;
     int uiText;                          // 0: none
     std::function<void(AppState&)> run;  // empty: not in this version yet
 };
@@ -20,8 +20,7 @@ struct Command {
 MenuItem Item(const AppState& app, const Command& c) {
     MenuItem item;
     item.name = QString::fromLatin1(c.name);
-    const QString own = QString::fromUtf8(c.caption);
-    item.caption = c.uiText > 0 ? app.uiText.Loaded(c.uiText, own) : own;
+    item.caption = c.uiText > 0 ? app.uiText.Loaded(c.uiText, c.caption) : c.caption;
     const auto changed = app.menuCaptions.find(item.name);
     if (changed != app.menuCaptions.end()) {
         item.caption = changed.value();
@@ -60,21 +59,21 @@ const QVector<Command>& Commands() {
         {"mnuPrint", "Print...", 107, {}},
         {"-", "", 0, {}},
         {"mnuSaveSettingz", "&Save Settings", 7, {}},
-        {"mnuSaveDefault", "&Default...", 0, SaveSlotCommand(1)},
-        {"mnuSaveTwo", "Two...", 0, SaveSlotCommand(2)},
-        {"mnuSaveThree", "Three...", 0, SaveSlotCommand(3)},
-        {"mnuSaveFour", "Four...", 0, SaveSlotCommand(4)},
-        {"mnuSaveFive", "Five...", 0, SaveSlotCommand(5)},
+        {"mnuSaveDefault", SaveItemCaption(1), 0, SaveSlotCommand(1)},
+        {"mnuSaveTwo", SaveItemCaption(2), 0, SaveSlotCommand(2)},
+        {"mnuSaveThree", SaveItemCaption(3), 0, SaveSlotCommand(3)},
+        {"mnuSaveFour", SaveItemCaption(4), 0, SaveSlotCommand(4)},
+        {"mnuSaveFive", SaveItemCaption(5), 0, SaveSlotCommand(5)},
         {"mnuExportSettings", "&Export Settings...", 17, {}},
         {"-", "", 0, {}},
         {"mnuOptions", "Options...", 6, {}},
         {"-", "", 0, {}},
         {"mnuLoadSettingz", "Load Settin&gs", 8, {}},
-        {"mnuLoadDefault", "Load Default", 0, LoadSlotCommand(1)},
-        {"mnuLoadTwo", "Load Two", 0, LoadSlotCommand(2)},
-        {"mnuLoadThree", "Load Three", 0, LoadSlotCommand(3)},
-        {"mnuLoadFour", "Load Four", 0, LoadSlotCommand(4)},
-        {"mnuLoadFive", "Load Five", 0, LoadSlotCommand(5)},
+        {"mnuLoadDefault", LoadItemCaption(1), 0, LoadSlotCommand(1)},
+        {"mnuLoadTwo", LoadItemCaption(2), 0, LoadSlotCommand(2)},
+        {"mnuLoadThree", LoadItemCaption(3), 0, LoadSlotCommand(3)},
+        {"mnuLoadFour", LoadItemCaption(4), 0, LoadSlotCommand(4)},
+        {"mnuLoadFive", LoadItemCaption(5), 0, LoadSlotCommand(5)},
         {"mnuImportSettings", "&Import Settings...", 18, {}},
         {"-", "", 0, {}},
         {"mnuFullScreen", "Full Screen (F11)", 9, {}},

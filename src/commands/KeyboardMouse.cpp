@@ -1,6 +1,7 @@
-#include "engine/KeyboardMouse.h"
+#include "commands/KeyboardMouse.h"
 
 #include "AppState.h"
+#include "commands/PopupMenu.h"
 #include "engine/History.h"
 #include "engine/PageKeys.h"
 #include "engine/Presentations.h"
@@ -8,7 +9,6 @@
 #include "engine/Typing.h"
 #include "sources/HtmlToText.h"
 #include "sources/OpenFile.h"
-#include "tools/PopupMenu.h"
 #include "tools/TextCommands.h"
 #include "web/Download.h"
 
@@ -632,6 +632,28 @@ void RightClickMenu(AppState& app, int x, int y) {
         MouseDown(app, kLeftButton, 0, x, y);
     }
     c.menuPausedRun = false;
+}
+
+// The keys that act while typing (Ctrl+Insert, Ctrl+Backspace, Ctrl+C, Ctrl+S, F11, F5); every
+// other key does nothing here and its character arrives in TypeCharacter.
+void TypingKeyDown(AppState& app, int keyCode, int shift) {
+    if (shift == kCtrl) {
+        switch (keyCode) {
+            case vk::Insert: PutBackDeleted(app); return;
+            case vk::Back: DeletePreviousWord(app); return;
+            case 'C':
+                app.clipboard().SetText(TypedPart(app));
+                app.control.suppressKeyPress = true;
+                return;
+            case 'S': SaveText(app); return;
+            default: break;
+        }
+    }
+    if (keyCode == vk::F11) {
+        FullScreenCommand(app);
+    } else if (keyCode == vk::F5) {
+        ShowProgramWindow(app, QStringLiteral("frmEdit"));
+    }
 }
 
 }  // namespace

@@ -1,9 +1,5 @@
 #pragma once
 
-#include <QString>
-
-struct AppState;
-
 // Shift states: 1 Shift, 2 Ctrl, 4 Alt. Key codes are the platform's virtual-key codes.
 enum ShiftState { kShift = 1, kCtrl = 2, kAlt = 4 };
 enum MouseButton { kLeftButton = 1, kRightButton = 2 };
@@ -46,16 +42,3 @@ enum : int {
     Slash = 191
 };
 }  // namespace vk
-
-void KeyDown(AppState& app, int keyCode, int shift);
-void KeyPress(AppState& app, int keyAscii);
-void MouseDown(AppState& app, int button, int shift, int x, int y);
-// "S&top (Esc)".
-void StopReading(AppState& app);
-
-// F8: each character preceded by three commas, which the speech engine takes as pauses.
-QString SpellText(const QString& text);
-// Opens one of the program's windows modally; one this version lacks is reported.
-void ShowProgramWindow(AppState& app, const QString& codeName);
-// Full screen on or off (F11).
-void FullScreenCommand(AppState& app);
