@@ -241,6 +241,8 @@ void FollowLink(AppState& app, int number, bool hideLinks) {
     }
     // Download works on the table's own entry, so a cut fragment stays cut there too.
     QString& address = links.address[number];
+    // Esc during the page ends the download of its frames too.
+    FetchScope fetching(app);
     s.pendingText = Download(app, address);
     if (s.pendingText.isEmpty()) {
         FollowLinkEnded(app);
@@ -270,6 +272,7 @@ void FollowLink(AppState& app, int number, bool hideLinks) {
         app.control.hideLinksOnce = true;
     }
     s.pendingText = HtmlToText(app, s.pendingText);
+    fetching.End();
 
     s.history[static_cast<size_t>(s.currentHistoryIndex)].position = s.wordStartPosition;
     s.stopRequested = true;

@@ -716,7 +716,7 @@ void Converter::TagRules(qsizetype& k, std::string_view name) {
         if (!StartsWithCi(address, "http")) {
             address = Resolve(address);
         }
-        if (depth_ < kMaxFrameDepth) {
+        if (depth_ < kMaxFrameDepth && TakeFrameFetch(app_, address)) {
             framesText_ += Download(app_, address);
         }
         return;
@@ -777,5 +777,6 @@ void Converter::TagRules(qsizetype& k, std::string_view name) {
 }  // namespace
 
 QString HtmlToText(AppState& app, const QString& html) {
+    const FetchScope scope(app);
     return Converter(app, html, 0).Run();
 }

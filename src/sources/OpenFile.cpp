@@ -278,6 +278,8 @@ void DropText(AppState& app, const QString& text) {
         s.textActive = false;
     } else {
         QString dropped = s.pendingText;
+        // Esc during the page ends the download of its frames too.
+        FetchScope fetching(app);
         s.pendingText = Download(app, dropped);
         if (s.pendingText.isEmpty()) {
             app.control.typedNumber.clear();
@@ -285,6 +287,7 @@ void DropText(AppState& app, const QString& text) {
             return;
         }
         s.pendingText = HtmlToText(app, s.pendingText);
+        fetching.End();
         SaveHistoryPlace(app);
         s.stopRequested = true;
         s.textActive = false;

@@ -206,6 +206,7 @@ struct CurlHandle {
 };
 
 QString Fetch(AppState& app, QString& address) {
+    const FetchScope scope(app);
     app.web.lastUrl = address;
     if (IsHandedOver(address)) {
         app.shell().Open(address);
@@ -257,7 +258,6 @@ QString Fetch(AppState& app, QString& address) {
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, Progress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
 
-    app.session.escapeRequested = false;
     const CURLcode rc = curl_easy_perform(h);
 
     if (transfer.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
@@ -284,6 +284,40 @@ QString Fetch(AppState& app, QString& address) {
 }
 
 }  // namespace
+
+FetchScope::FetchScope(AppState& app) : app_(app) {
+    if (app_.web.fetchDepth++ == 0) {
+        app_.session.escapeRequested = false;
+        app_.web.framesFetched.clear();
+    }
+}
+
+FetchScope::~FetchScope() {
+    End();
+}
+
+void FetchScope::End() {
+    if (open_) {
+        open_ = false;
+        if (--app_.web.fetchDepth == 0) {
+            app_.web.framesFetched.clear();
+        }
+    }
+}
+
+bool TakeFrameFetch(AppState& app, const QString& address) {
+    QSet<QString>& fetched = app.web.framesFetched;
+    if (app.session.escapeRequested || fetched.size() >= kMaxFrameDownloads) {
+        return false;
+    }
+    // The same page with another fragment is the same download.
+    const QString page = address.left(address.indexOf(u'#'));
+    if (fetched.contains(page)) {
+        return false;
+    }
+    fetched.insert(page);
+    return true;
+}
 
 void SetPageAddress(DownloadState& web, const QString& address) {
     const qsizetype hostStart = HostStart(address);

@@ -6,6 +6,28 @@
 struct AppState;
 struct DownloadState;
 
+// One command's downloads: a page, the frames of that page and what they pull in. Esc ends all of
+// it, so escapeRequested is cleared when the outermost scope begins and not by every download.
+class FetchScope {
+public:
+    explicit FetchScope(AppState& app);
+    ~FetchScope();
+    FetchScope(const FetchScope&) = delete;
+    FetchScope& operator=(const FetchScope&) = delete;
+    // Ends the scope before its owner goes on to other work (a presentation).
+    void End();
+
+private:
+    AppState& app_;
+    bool open_ = true;
+};
+
+// A conversion downloads at most this many frames in all, each address once.
+inline constexpr int kMaxFrameDownloads = 64;
+// True when a frame at this address may still be downloaded by the conversion in progress; the
+// address then counts as fetched.
+bool TakeFrameFetch(AppState& app, const QString& address);
+
 // Fetches the document at a web address and returns its text; empty when nothing was loaded.
 // A fragment ("#name") is cut from the caller's address too.
 QString Download(AppState& app, QString& address);

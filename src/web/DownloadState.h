@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 // What the Open URL dialog is asked to show when it opens.
@@ -11,4 +12,9 @@ struct DownloadState {
     OpenUrlRequest openUrlRequest = OpenUrlRequest::None;
     QString siteRoot;
     QString pageFolder;
+
+    // Nesting of FetchScope: only the outermost one clears escapeRequested.
+    int fetchDepth = 0;
+    // Frame addresses the conversion in progress has downloaded, its frames' frames included.
+    QSet<QString> framesFetched;
 };

@@ -65,6 +65,11 @@ protected:
         return Download(*h.app, address);
     }
     QStringList Messages() const { return h.Of(QStringLiteral("message")); }
+    // Requests the server answered so far.
+    int Requests() {
+        QString address = base_ + QStringLiteral("/count");
+        return Download(*h.app, address).toInt();
+    }
 
     static QProcess* server_;
     static QString base_;
@@ -230,6 +235,53 @@ TEST_F(DownloadTest, FrameSetThatLoadsItselfEnds) {
     const QString text = HtmlToText(*h.app, Get(QStringLiteral("/loop.html")));
     EXPECT_FALSE(text.contains(u'<'));
     EXPECT_FALSE(h.app->control.hideLinksOnce);
+}
+
+TEST_F(DownloadTest, FrameDownloadsOfOneConversionAreBounded) {
+    struct {
+        const char* path;
+        int frames;
+    } cases[] = {
+        {"/self.html", 1},                   // 30 frames of the page itself: fetched once
+        {"/fan/.html", kMaxFrameDownloads},  // ten new frames on each of 1,110 pages
+    };
+    for (const auto& c : cases) {
+        const int before = Requests();
+        QElapsedTimer hangGuard;
+        hangGuard.start();
+        const QString text = HtmlToText(*h.app, Get(U(c.path)));
+        EXPECT_LT(hangGuard.elapsed(), 30000) << c.path;
+        EXPECT_EQ(Requests() - before - 1, c.frames) << c.path;
+        EXPECT_TRUE(h.app->web.framesFetched.isEmpty());
+        EXPECT_FALSE(text.isEmpty()) << c.path;
+    }
+    // The next conversion has its own allowance.
+    const int before = Requests();
+    HtmlToText(*h.app, Get(QStringLiteral("/self.html")));
+    EXPECT_EQ(Requests() - before - 1, 1);
+}
+
+TEST_F(DownloadTest, EscEndsTheWholeConversionOfAFrameSet) {
+    const QString page = Get(QStringLiteral("/fan/.html"));
+    const int before = Requests();
+    // The person presses Esc once, while the first frame comes.
+    bool pressed = false;
+    pump.onProcess = [&] {
+        if (!pressed) {
+            pressed = true;
+            h.app->session.escapeRequested = true;
+        }
+    };
+    HtmlToText(*h.app, page);
+    EXPECT_LE(Requests() - before, 1);
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+TEST_F(DownloadTest, EscFromBeforeTheConversionDoesNotStopItsFrames) {
+    h.app->session.escapeRequested = true;
+    const QString text = HtmlToText(*h.app, QStringLiteral("<html><frameset><frame src=\"") +
+                                                base_ + QStringLiteral("/page.html\"></html>"));
+    EXPECT_EQ(text, U("\n\nThe page "));
 }
 
 TEST(PageAddress, SiteRootAndPageFolder) {

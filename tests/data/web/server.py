@@ -2,7 +2,8 @@
 """A small HTTP server on 127.0.0.1 for the download tests.
 
 Prints the port it listens on as its first line, then "sent-first" whenever the slow page has
-sent its first part. Ends when its standard input closes.
+sent its first part. Ends when its standard input closes. "/count" answers how many requests
+came before it.
 """
 
 import http.server
@@ -42,7 +43,21 @@ PAGES = {
                            b'<html><title>Right</title>Right text <a href="r.html">R</a>'
                            b"</html>\n"),
     "/loop.html": ("text/html", b'<html><frameset><frame src="loop.html"></frameset></html>\n'),
+    "/self.html": ("text/html", b"<html><frameset>" + b'<frame src="self.html">' * 30 +
+                   b"</frameset>Self</html>\n"),
 }
+
+
+REQUESTS = 0
+REQUESTS_LOCK = threading.Lock()
+
+
+def fan_page(name):
+    """Ten frames of new pages, each such a frame set again, down to 1,110 pages in all."""
+    frames = b""
+    if len(name) < 3:
+        frames = b"".join(b'<frame src="%s%d.html">' % (name.encode(), i) for i in range(10))
+    return b"<html><frameset>" + frames + b"</frameset>Fan " + name.encode() + b"</html>\n"
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -59,8 +74,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(body)
 
     def do_GET(self):
+        global REQUESTS
         path = self.path
-        if path in PAGES:
+        if path == "/count":
+            with REQUESTS_LOCK:
+                self.send_body("text/plain", str(REQUESTS).encode())
+            return
+        with REQUESTS_LOCK:
+            REQUESTS += 1
+        if path.startswith("/fan/") and path.endswith(".html"):
+            self.send_body("text/html", fan_page(path[len("/fan/"):-len(".html")]))
+        elif path in PAGES:
             self.send_body(*PAGES[path])
         elif path == "/agent":
             self.send_body("text/plain", self.headers.get("User-Agent", "").encode("latin-1"))
