@@ -1,6 +1,7 @@
 #include "settings/UiTextTable.h"
 
 #include "AppState.h"
+#include "settings/FileAccess.h"
 #include "settings/TextCodec.h"
 
 #include <QFile>
@@ -104,11 +105,11 @@ bool FillUiTextTable(UiTextTable& table, const QByteArray& bytes) {
 }
 
 bool ReadUiTextFile(UiTextTable& table, const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    return FillUiTextTable(table, file.readAll());
+    // 150 lines never come near a mebibyte; anything larger, or anything but a regular file, is
+    // a damaged file and the built-in texts stay.
+    constexpr qint64 kMaxLanguageFileBytes = 1024 * 1024;
+    const FileBytes loaded = ReadRegularFile(path, kMaxLanguageFileBytes);
+    return loaded.status == FileReadStatus::Read && FillUiTextTable(table, loaded.bytes);
 }
 
 void LoadUiTextTable(AppState& app) {

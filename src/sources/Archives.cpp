@@ -1,6 +1,7 @@
 #include "sources/Archives.h"
 
 #include "AppState.h"
+#include "settings/FileAccess.h"
 #include "settings/SettingsExport.h"
 
 #include <QDir>
@@ -11,6 +12,11 @@
 #include <zip.h>
 
 #include <memory>
+
+#include <csignal>
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,9 +29,19 @@ struct ZipFileCloser {
 using ZipArchive = std::unique_ptr<zip_t, ZipCloser>;
 using ZipFile = std::unique_ptr<zip_file_t, ZipFileCloser>;
 
+// Only a regular file is opened as an archive: a FIFO or a device named like one would hold the
+// program or never end.
 ZipArchive OpenZip(const QString& path) {
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) {
+        return nullptr;
+    }
     int error = 0;
-    return ZipArchive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
+    zip_t* archive = zip_fdopen(fd, 0, &error);
+    if (archive == nullptr) {
+        ::close(fd);
+    }
+    return ZipArchive(archive);
 }
 
 QString MemberName(zip_t* archive, zip_uint64_t index) {
@@ -38,7 +54,9 @@ bool IsFolderEntry(const QString& name) {
     return name.endsWith(QLatin1Char('/'));
 }
 
-enum class Extraction { Done, Failed, TooLarge };
+// Damaged: the member's data broke off or did not check out part-way, or its copy could not be
+// written whole.
+enum class Extraction { Done, Failed, TooLarge, Damaged };
 
 // Writes the first member called `member` into `target`, a file that must not exist yet. The
 // declared size is checked first and the bytes are counted while they are written, so that a
@@ -80,7 +98,7 @@ Extraction ExtractMember(const QString& archivePath, const QString& member, cons
     for (;;) {
         const zip_int64_t n = zip_fread(in.get(), buffer.data(), zip_uint64_t(buffer.size()));
         if (n < 0) {
-            result = Extraction::Failed;
+            result = Extraction::Damaged;
             break;
         }
         if (n == 0) {
@@ -92,12 +110,12 @@ Extraction ExtractMember(const QString& archivePath, const QString& member, cons
             break;
         }
         if (out.write(buffer.constData(), n) != n) {
-            result = Extraction::Failed;
+            result = Extraction::Damaged;
             break;
         }
     }
     if (!out.flush()) {
-        result = Extraction::Failed;
+        result = Extraction::Damaged;
     }
     out.close();
     if (result != Extraction::Done) {
@@ -108,6 +126,10 @@ Extraction ExtractMember(const QString& archivePath, const QString& member, cons
 
 void CouldNotUnzip(AppState& app, const QString& what, const QString& note = {}) {
     app.dialogs().MessageBox(QStringLiteral("Could not unzip ") + what + note);
+}
+
+QString DamagedNote() {
+    return QStringLiteral(" (damaged or incomplete)");
 }
 
 QString ExtractedPath(const QString& folder, const QString& member) {
@@ -136,25 +158,20 @@ QString SizeCapNote(const AppState& app) {
     return QStringLiteral(" (larger than ") + size + QLatin1Char(')');
 }
 
-QString CreateTemporary(AppState& app, bool folder) {
+QString CreateTemporary(AppState& app) {
+    const QString base = app.sources.tempFolder.Path();
+    if (base.isEmpty()) {
+        return {};
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
         if (attempt > 0) {
             app.pump().Wait(2);
         }
-        const QString path =
-            app.ProgramFile(QLatin1Char('~') + QString::number(app.clock().TickCount()));
-        if (folder) {
-            // mkdir fails when anything of that name exists, so the folder is always fresh.
-            if (QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                       QFileDevice::ExeOwner)) {
-                return path;
-            }
-        } else {
-            QFile file(path);
-            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-                return path;
-            }
+        const QString path = base + QStringLiteral("/~") + QString::number(app.clock().TickCount());
+        // mkdir fails when anything of that name exists, so the folder is always fresh.
+        if (QDir().mkdir(
+                path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+            return path;
         }
     }
     return {};
@@ -208,7 +225,7 @@ void ZippityDooDah(AppState& app) {
         CouldNotUnzip(app, archive);
         return;
     }
-    const QString folder = CreateTemporary(app, true);
+    const QString folder = CreateTemporary(app);
     if (folder.isEmpty()) {
         src.memberChoice = -1;
         CouldNotUnzip(app, archive);
@@ -222,6 +239,12 @@ void ZippityDooDah(AppState& app) {
             QDir().rmdir(folder);
             src.memberChoice = -1;
             CouldNotUnzip(app, archive, SizeCapNote(app));
+            return;
+        case Extraction::Damaged:
+            // Part of a text would pass for all of it; nothing is opened.
+            QDir().rmdir(folder);
+            src.memberChoice = -1;
+            CouldNotUnzip(app, archive, DamagedNote());
             return;
         case Extraction::Failed:
             // The open that follows reports the missing file and removes the folder.
@@ -246,7 +269,7 @@ bool ExtractBookmarkedMember(AppState& app) {
         CouldNotUnzip(app, member);
         return false;
     }
-    const QString folder = CreateTemporary(app, true);
+    const QString folder = CreateTemporary(app);
     if (folder.isEmpty()) {
         return false;
     }
@@ -254,6 +277,10 @@ bool ExtractBookmarkedMember(AppState& app) {
     const QString target = ExtractedPath(folder, member);
     switch (ExtractMember(s.archivePath, member, target, src.maxLoadBytes)) {
         case Extraction::Done: break;
+        case Extraction::Damaged:
+            QDir().rmdir(folder);
+            CouldNotUnzip(app, member, DamagedNote());
+            return false;
         case Extraction::TooLarge: CouldNotUnzip(app, member, SizeCapNote(app)); break;
         case Extraction::Failed: CouldNotUnzip(app, member); break;
     }
@@ -287,51 +314,72 @@ void ImportSettingsFile(AppState& app) {
     }
 }
 
-GunzipResult GunzipFile(AppState& app) {
+GunzipResult GunzipFile(AppState& app, QByteArray& output) {
     SourceState& src = app.sources;
-    QString& path = app.session.currentFilePath;
-    const QString temp = CreateTemporary(app, false);
-    if (temp.isEmpty()) {
+    const QString& path = app.session.currentFilePath;
+    output.clear();
+    // The file is opened here, not by gunzip, so that a FIFO or a device never reaches it; a
+    // name that is no file is then read, and refused, as it is.
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) {
         return GunzipResult::Unchanged;
     }
     QProcess gunzip;
     gunzip.setProgram(src.gunzipProgram);
-    // "--" keeps a path that starts with "-" from being read as an option.
-    gunzip.setArguments({QStringLiteral("-c"), QStringLiteral("--"), path});
+    gunzip.setArguments({QStringLiteral("-c")});
     gunzip.setStandardInputFile(QProcess::nullDevice());
-    gunzip.setStandardOutputFile(temp, QIODevice::Truncate);
     gunzip.setStandardErrorFile(QProcess::nullDevice());
-    gunzip.start();
-    bool tooLarge = false;
-    bool succeeded = false;
-    if (gunzip.waitForStarted()) {
-        // Window events run between the polls; the output is watched so that a gzip bomb is
-        // stopped close to the cap.
-        while (!gunzip.waitForFinished(50) && gunzip.state() != QProcess::NotRunning) {
-            app.pump().ProcessEvents();
-            if (QFileInfo(temp).size() > src.maxLoadBytes) {
-                tooLarge = true;
-                gunzip.kill();
-                gunzip.waitForFinished();
-                break;
-            }
+    const pid_t parent = ::getpid();
+    gunzip.setChildProcessModifier([fd, parent] {
+        // gunzip reads the file we opened, and dies with the program instead of writing on.
+        ::dup2(fd, STDIN_FILENO);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) {
+            ::_exit(127);
         }
-        succeeded =
-            !tooLarge && gunzip.exitStatus() == QProcess::NormalExit && gunzip.exitCode() == 0;
-    }
-    const QFileInfo output(temp);
-    if (tooLarge || output.size() > src.maxLoadBytes) {
-        QFile::remove(temp);
-        return GunzipResult::TooLarge;
-    }
-    // Empty output means the file was not gzip data or gunzip failed, and the file is read as it
-    // is; a gzip file that holds nothing decompresses cleanly to an empty text.
-    if (output.exists() && output.size() == 0 && !succeeded) {
-        QFile::remove(temp);
+    });
+    gunzip.start();
+    const bool started = gunzip.waitForStarted();
+    ::close(fd);
+    if (!started) {
         return GunzipResult::Unchanged;
     }
-    src.gunzipTempActive = true;
-    src.sourcePath = path;
-    path = temp;
-    return GunzipResult::Decompressed;
+    // The output comes through a pipe into memory, checked against the cap as it arrives;
+    // window events run between the pieces.
+    bool tooLarge = false;
+    for (;;) {
+        const bool more = gunzip.waitForReadyRead(50);
+        output.append(gunzip.readAllStandardOutput());
+        if (output.size() > src.maxLoadBytes) {
+            tooLarge = true;
+            gunzip.kill();
+            break;
+        }
+        if (!more && gunzip.state() == QProcess::NotRunning) {
+            break;
+        }
+        app.pump().ProcessEvents();
+    }
+    gunzip.waitForFinished();
+    if (!tooLarge) {
+        output.append(gunzip.readAllStandardOutput());
+        tooLarge = output.size() > src.maxLoadBytes;
+    }
+    if (tooLarge) {
+        output.clear();
+        return GunzipResult::TooLarge;
+    }
+    // Status 2 is a warning (trailing bytes after the data, for one); the data came out whole.
+    const bool succeeded = gunzip.exitStatus() == QProcess::NormalExit &&
+                           (gunzip.exitCode() == 0 || gunzip.exitCode() == 2);
+    if (succeeded) {
+        return GunzipResult::Decompressed;
+    }
+    // No output means the file was not gzip data, and it is read as it is; output that broke off
+    // is part of a text that would pass for all of it.
+    if (output.isEmpty()) {
+        return GunzipResult::Unchanged;
+    }
+    output.clear();
+    return GunzipResult::Damaged;
 }

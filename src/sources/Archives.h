@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -16,11 +17,11 @@ void ZippityDooDah(AppState& app);
 // then unchanged.
 bool ExtractBookmarkedMember(AppState& app);
 
-enum class GunzipResult { Decompressed, Unchanged, TooLarge };
-// The gzip step of OpenFile: decompresses currentFilePath into a temporary file through the
-// external gunzip and points currentFilePath at it. Unchanged when gunzip gave no output (the file
-// is then read as it is); TooLarge when the output passed the size cap (nothing is left behind).
-GunzipResult GunzipFile(AppState& app);
+enum class GunzipResult { Decompressed, Unchanged, TooLarge, Damaged };
+// The gzip step of OpenFile: decompresses currentFilePath through the external gunzip into
+// `output`. Unchanged when gunzip gave no output (the file is then read as it is); TooLarge when
+// the output passed the size cap; Damaged when gunzip failed after giving part of the output.
+GunzipResult GunzipFile(AppState& app, QByteArray& output);
 
 // Removes the member file extracted last and its temporary folder; clears extractedFromArchive.
 void RemoveExtractedMember(AppState& app);
@@ -38,6 +39,6 @@ bool IsSafeMemberName(const QString& name);
 QString NamePart(const QString& path);
 // " (larger than 512 MB)" for the size cap in force.
 QString SizeCapNote(const AppState& app);
-// Creates "~<tick count>" in the program's folder for the owner alone, exclusively: a folder or an
-// empty file. Up to 100 names are tried, 2 ms apart; empty when none was free.
-QString CreateTemporary(AppState& app, bool folder);
+// Creates the folder "~<tick count>" in the program's private temporary folder for the owner
+// alone, exclusively. Up to 100 names are tried, 2 ms apart; empty when none was free.
+QString CreateTemporary(AppState& app);

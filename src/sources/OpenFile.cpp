@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "engine/ReadingRun.h"
 #include "settings/CommonDialogs.h"
+#include "settings/FileAccess.h"
 #include "settings/SettingsExport.h"
 #include "settings/TextCodec.h"
 #include "sources/Archives.h"
@@ -12,6 +13,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 namespace {
 
@@ -30,12 +33,6 @@ void RemoveTemporaries(AppState& app) {
     if (src.extractedFromArchive) {
         RemoveExtractedMember(app);
     }
-    if (src.gunzipTempActive) {
-        src.gunzipTempActive = false;
-        QFile::setPermissions(s.currentFilePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QFile::remove(s.currentFilePath);
-        s.currentFilePath = src.sourcePath;
-    }
     if (src.pgpTempActive) {
         src.pgpTempActive = false;
         WipeAndDelete(s.currentFilePath);
@@ -43,14 +40,15 @@ void RemoveTemporaries(AppState& app) {
     }
 }
 
-void FailOpen(AppState& app, bool tooLarge) {
+// `note` says why, where the name alone would not tell the reader.
+void FailOpen(AppState& app, const QString& note = {}) {
     ReadingSession& s = app.session;
     RemoveTemporaries(app);
     s.keepPosition = false;
     app.surface().SetBusyPointer(false);
     s.textHasFile = false;
     app.dialogs().MessageBox(app.uiText.Text(85) + QLatin1Char(' ') + NamePart(s.currentFilePath) +
-                             (tooLarge ? SizeCapNote(app) : QString()));
+                             note);
     SetCaption(app, s.titleBase);
 }
 
@@ -70,45 +68,21 @@ QList<FileFilter> OpenFileFilters() {
 
 ReadResult ReadWholeFile(AppState& app) {
     ReadingSession& s = app.session;
-    const QString& path = s.currentFilePath;
-    if (path.isEmpty() || QFileInfo(path).isDir()) {
-        return ReadResult::Failed;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    // Opened without waiting and only as a regular file: a FIFO or a device named here would
+    // hold the program or feed it without end.
+    const int fd = OpenRegularFile(s.currentFilePath);
+    if (fd < 0) {
         return ReadResult::Failed;
     }
     SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(87));
-    const qint64 cap = app.sources.maxLoadBytes;
-    const qint64 size = file.size();
-    if (size > cap) {
-        return ReadResult::TooLarge;
+    const FileBytes read = ReadOpenFile(fd, app.sources.maxLoadBytes);
+    ::close(fd);
+    switch (read.status) {
+        case FileReadStatus::Read: break;
+        case FileReadStatus::TooLarge: return ReadResult::TooLarge;
+        default: return ReadResult::Failed;
     }
-    // Read to the end rather than trusting the size, which a file that grows or a special file
-    // does not tell; the cap still holds.
-    QByteArray bytes(size, Qt::Uninitialized);
-    qint64 total = 0;
-    for (;;) {
-        if (total == bytes.size()) {
-            if (total > cap) {
-                return ReadResult::TooLarge;
-            }
-            bytes.resize(std::min(cap + 1, std::max<qint64>(total * 2, 1 << 16)));
-        }
-        const qint64 n = file.read(bytes.data() + total, bytes.size() - total);
-        if (n < 0) {
-            return ReadResult::Failed;
-        }
-        if (n == 0) {
-            break;
-        }
-        total += n;
-    }
-    if (total > cap) {
-        return ReadResult::TooLarge;
-    }
-    bytes.truncate(total);
-    s.pendingText = DecodeFileBytes(bytes);
+    s.pendingText = DecodeFileBytes(read.bytes);
     return ReadResult::Read;
 }
 
@@ -117,24 +91,36 @@ void OpenFile(AppState& app) {
     SourceState& src = app.sources;
     QString& path = s.currentFilePath;
     app.surface().SetBusyPointer(true);
+    bool decompressed = false;
     if (src.gunzipAvailable && path.endsWith(QLatin1Char('z'), Qt::CaseInsensitive)) {
-        if (GunzipFile(app) == GunzipResult::TooLarge) {
-            FailOpen(app, true);
+        QByteArray output;
+        switch (GunzipFile(app, output)) {
+            case GunzipResult::Decompressed:
+                decompressed = true;
+                s.pendingText = DecodeFileBytes(output);
+                break;
+            case GunzipResult::Unchanged: break;
+            case GunzipResult::TooLarge: FailOpen(app, SizeCapNote(app)); return;
+            case GunzipResult::Damaged:
+                FailOpen(app, QStringLiteral(" (damaged or incomplete)"));
+                return;
+        }
+    }
+    // A decompressed text is already in memory; its name ends in "z", never in "PGP" or "ASC".
+    if (!decompressed) {
+        if (src.pgpAvailable) {
+            if (EndsWith(path, QStringLiteral("PGP"))) {
+                DecryptFile(app);
+            }
+            if (EndsWith(path, QStringLiteral("ASC"))) {
+                DecryptFile(app);
+            }
+        }
+        const ReadResult read = ReadWholeFile(app);
+        if (read != ReadResult::Read) {
+            FailOpen(app, read == ReadResult::TooLarge ? SizeCapNote(app) : QString());
             return;
         }
-    }
-    if (src.pgpAvailable) {
-        if (EndsWith(path, QStringLiteral("PGP"))) {
-            DecryptFile(app);
-        }
-        if (EndsWith(path, QStringLiteral("ASC"))) {
-            DecryptFile(app);
-        }
-    }
-    const ReadResult read = ReadWholeFile(app);
-    if (read != ReadResult::Read) {
-        FailOpen(app, read == ReadResult::TooLarge);
-        return;
     }
     QString shownName = path;
     // A member of an archive is shown by the archive's name, also when it was packed once more.
@@ -142,15 +128,6 @@ void OpenFile(AppState& app) {
     if (fromArchive) {
         RemoveExtractedMember(app);
         shownName = s.archivePath + QStringLiteral(">>") + src.archiveMemberName;
-    }
-    if (src.gunzipTempActive) {
-        src.gunzipTempActive = false;
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QFile::remove(path);
-        path = src.sourcePath;
-        if (!fromArchive) {
-            shownName = src.sourcePath;
-        }
     }
     if (src.pgpTempActive) {
         src.pgpTempActive = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sources/SizeCap.h"
+#include "sources/TempFolder.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,7 +23,6 @@ struct SourceState {
     // currentFilePath meanwhile).
     QString extractedFilePath;
     QString archiveMemberName;
-    bool gunzipTempActive = false;
     bool pgpTempActive = false;
     QString sourcePath;
 
@@ -33,4 +33,7 @@ struct SourceState {
 
     // The most a file, an archive member or a gzip output may hold; tests lower it.
     qint64 maxLoadBytes = kMaxLoadBytes;
+
+    // Where extraction folders and other short-lived files of this run go.
+    PrivateTempFolder tempFolder;
 };

@@ -69,7 +69,8 @@ void FormLoad(AppState& app) {
     s.nextHistorySlot = 0;
     set.fillWindowStep = 1;
     s.firstCopyPending = true;
-    app.sources.gunzipTempActive = false;
+    // Folders of earlier runs that were killed or crashed are removed.
+    RemoveStaleTempFolders();
     s.titleBase = QStringLiteral("Lexiglide");
     app.surface().SetCaption(s.titleBase);
     s.textHasFile = false;

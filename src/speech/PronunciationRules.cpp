@@ -1,6 +1,7 @@
 #include "speech/PronunciationRules.h"
 
 #include "AppState.h"
+#include "settings/FileAccess.h"
 #include "settings/TextCodec.h"
 #include "sources/SizeCap.h"
 
@@ -179,18 +180,13 @@ void LoadPronunciationRules(AppState& app) {
     if (table.scriptEngineVersion.isEmpty()) {
         return;
     }
-    QFile file(app.ProgramFile(QStringLiteral("phonetics.txt")));
-    // A file past the size cap is skipped like a damaged one.
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxLoadBytes) {
+    // A file past the size cap, or one that is no regular file, is skipped like a damaged one.
+    const FileBytes loaded =
+        ReadRegularFile(app.ProgramFile(QStringLiteral("phonetics.txt")), kMaxLoadBytes);
+    if (loaded.status != FileReadStatus::Read) {
         return;
     }
-    const QByteArray bytes = file.readAll();
-    const bool readWhole = file.error() == QFileDevice::NoError;
-    file.close();
-    if (!readWhole) {
-        return;
-    }
-    std::optional<QVector<PronunciationRule>> rules = ParsePronunciationRules(bytes);
+    std::optional<QVector<PronunciationRule>> rules = ParsePronunciationRules(loaded.bytes);
     if (!rules) {
         return;
     }

@@ -7,6 +7,8 @@
 
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -181,10 +183,15 @@ TEST_F(ArchivesTest, ExtractionGoesIntoAFreshFolderForTheOwnerAlone) {
     ASSERT_TRUE(src.extractedFromArchive);
     const QFileInfo folder(src.archiveTempFolder);
     EXPECT_EQ(folder.fileName(), QStringLiteral("~0"));
-    EXPECT_EQ(folder.absolutePath(), QFileInfo(h.programDir.path()).absoluteFilePath());
+    // Inside the program's own folder under the system's temporary folder, never beside the
+    // program, whose folder may be read-only.
+    const QFileInfo own(folder.absolutePath());
+    EXPECT_EQ(own.absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    EXPECT_TRUE(own.fileName().startsWith(QStringLiteral("lexiglide-%1.").arg(getpid())));
     const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     const auto everyone = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                           QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(own.permissions() & everyone, QFileDevice::Permissions());
     EXPECT_EQ(folder.permissions() & everyone, QFileDevice::Permissions());
     EXPECT_EQ(QFileInfo(s.currentFilePath).permissions() & (owner | everyone), owner);
     OpenFile(app);

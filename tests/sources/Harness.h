@@ -110,10 +110,16 @@ public:
         }
         return out;
     }
-    // Names in the program's folder that start with "~" (temporary files and folders).
+    // Names in the program's folder that start with "~" (temporary files and folders), and
+    // whatever the program's private temporary folder holds.
     QStringList Temporaries() const {
-        return QDir(programDir.path())
-            .entryList({QStringLiteral("~*")}, QDir::AllEntries | QDir::Hidden | QDir::System);
+        const auto all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+        QStringList names = QDir(programDir.path()).entryList({QStringLiteral("~*")}, all);
+        const QString temp = app->sources.tempFolder.Path();
+        for (const QString& name : QDir(temp).entryList(all)) {
+            names.append(QStringLiteral("temp/") + name);
+        }
+        return names;
     }
 
     // A person choosing a list entry by its text and pressing OK.

@@ -2,6 +2,7 @@
 #include "Harness.h"
 #include "TestSupport.h"
 
+#include "sources/Archives.h"
 #include "sources/OpenFile.h"
 
 #include <QTemporaryDir>
@@ -167,7 +168,6 @@ TEST_F(OpenFileTest, GzipFilesAreDecompressedAndLeaveNoTemporaryFile) {
         EXPECT_EQ(s.currentText, c.text);
         EXPECT_EQ(h.surface.Caption(), QStringLiteral("Lexiglide... ") + path);
         EXPECT_EQ(s.currentFilePath, path);
-        EXPECT_FALSE(app.sources.gunzipTempActive);
         EXPECT_EQ(h.Temporaries(), QStringList());
     }
     EXPECT_TRUE(h.Of(QStringLiteral("message")).isEmpty());
@@ -194,14 +194,17 @@ TEST_F(OpenFileTest, GzipOutputPastTheCapLoadsNothingAndLeavesNothing) {
 }
 
 TEST_F(OpenFileTest, TemporaryNameInUseIsSkipped) {
-    // "~0" is the name the first gzip output would take on the virtual clock.
-    QDir(h.programDir.path()).mkdir(QStringLiteral("~0"));
-    const QString path = Path(QStringLiteral("n.gz"));
-    ASSERT_TRUE(Gzip("zipped", path));
-    Open(path);
+    // "~0" is the name the first extraction folder would take on the virtual clock.
+    const QString temp = app.sources.tempFolder.Path();
+    ASSERT_TRUE(QDir(temp).mkdir(QStringLiteral("~0")));
+    const QString archive = Path(QStringLiteral("n.zip"));
+    ASSERT_TRUE(MakeZip(archive, {{QStringLiteral("n.txt"), "zipped"}}));
+    s.currentFilePath = archive;
+    ZippityDooDah(app);
+    OpenFile(app);
     EXPECT_EQ(s.currentText, QStringLiteral("zipped"));
     EXPECT_EQ(h.Of(QStringLiteral("wait")), QStringList{QStringLiteral("2")});
-    EXPECT_EQ(h.Temporaries(), QStringList{QStringLiteral("~0")});
+    EXPECT_EQ(h.Temporaries(), QStringList{QStringLiteral("temp/~0")});
 }
 
 TEST_F(OpenFileTest, OnlyTheFirstDroppedFileIsOpened) {

@@ -1,0 +1,141 @@
+#include "settings/FileAccess.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString SystemError(int code) {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+}  // namespace
+
+int OpenRegularFile(const QString& path, FileReadStatus* status, QString* error) {
+    FileReadStatus dummyStatus;
+    QString dummyError;
+    FileReadStatus& why = status != nullptr ? *status : dummyStatus;
+    QString& reason = error != nullptr ? *error : dummyError;
+    if (path.isEmpty()) {
+        why = FileReadStatus::Missing;
+        return -1;
+    }
+    const QByteArray name = QFile::encodeName(path);
+    int fd;
+    do {
+        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        const int code = errno;
+        // A folder cannot be opened for reading as a file on some systems; it is not a file.
+        why = code == EISDIR ? FileReadStatus::NotRegular : FileReadStatus::Missing;
+        reason = SystemError(code);
+        return -1;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        why = FileReadStatus::NotRegular;
+        reason = QStringLiteral("It is not a regular file.");
+        return -1;
+    }
+    // Reads of a regular file never wait; the flag only kept the open from waiting.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    why = FileReadStatus::Read;
+    return fd;
+}
+
+FileBytes ReadOpenFile(int fd, qint64 cap) {
+    FileBytes result;
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        result.status = FileReadStatus::Failed;
+        result.error = SystemError(errno);
+        return result;
+    }
+    if (info.st_size > cap) {
+        result.status = FileReadStatus::TooLarge;
+        return result;
+    }
+    // Read to the end rather than trusting the size, which a file that grows does not tell; the
+    // cap still holds.
+    QByteArray& bytes = result.bytes;
+    bytes.resize(qsizetype(std::min<qint64>(cap + 1, std::max<qint64>(info.st_size, 0) + 1)));
+    qint64 total = 0;
+    for (;;) {
+        if (total == bytes.size()) {
+            if (total > cap) {
+                bytes.clear();
+                result.status = FileReadStatus::TooLarge;
+                return result;
+            }
+            bytes.resize(qsizetype(std::min(cap + 1, std::max<qint64>(total * 2, 1 << 16))));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            bytes.clear();
+            result.status = FileReadStatus::Failed;
+            result.error = SystemError(errno);
+            return result;
+        }
+        if (n == 0) {
+            break;
+        }
+        total += n;
+    }
+    if (total > cap) {
+        bytes.clear();
+        result.status = FileReadStatus::TooLarge;
+        return result;
+    }
+    bytes.truncate(qsizetype(total));
+    bytes.squeeze();
+    result.status = FileReadStatus::Read;
+    return result;
+}
+
+FileBytes ReadRegularFile(const QString& path, qint64 cap) {
+    FileBytes result;
+    const int fd = OpenRegularFile(path, &result.status, &result.error);
+    if (fd < 0) {
+        return result;
+    }
+    result = ReadOpenFile(fd, cap);
+    ::close(fd);
+    return result;
+}
+
+QString RefusedWriteReason(const QString& path) {
+    const QFileInfo entry(path);
+    if (!entry.exists() && !entry.isSymLink()) {
+        return {};
+    }
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        return entry.isSymLink() ? QStringLiteral("It is a link that leads nowhere.")
+                                 : SystemError(errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return QStringLiteral("It is not a regular file.");
+    }
+    return {};
+}
+
+QString WriteTarget(const QString& path) {
+    const QFileInfo entry(path);
+    if (!entry.isSymLink()) {
+        return path;
+    }
+    const QString target = entry.canonicalFilePath();
+    return target.isEmpty() ? path : target;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Reading and writing files by name where the name may lead anywhere: to a FIFO, a device, a
+// folder or a link. Nothing here blocks on opening, reads without end or writes over a device.
+
+enum class FileReadStatus {
+    Read,
+    Missing,     // no such file, or it could not be opened
+    NotRegular,  // a FIFO, a device, a socket or a folder
+    TooLarge,    // more bytes than the cap
+    Failed,      // a read error part-way
+};
+
+struct FileBytes {
+    FileReadStatus status = FileReadStatus::Missing;
+    QByteArray bytes;
+    QString error;  // the system's reason, for the failures that have one
+};
+
+// Opens `path` for reading without blocking (a FIFO with no writer never holds the program) and
+// gives the descriptor only when it is a regular file; -1 otherwise, with the reason in `status`.
+int OpenRegularFile(const QString& path, FileReadStatus* status = nullptr,
+                    QString* error = nullptr);
+
+// The whole regular file at `path`, at most `cap` bytes; a file that grows past the cap while it
+// is read is TooLarge too.
+FileBytes ReadRegularFile(const QString& path, qint64 cap);
+// The same from a descriptor OpenRegularFile gave; the descriptor stays open.
+FileBytes ReadOpenFile(int fd, qint64 cap);
+
+// Why the program may not write a file at `path`, or empty when it may: the path must name
+// nothing yet, a regular file, or a link that ends at one (followed, so users' links keep
+// working). Anything else (a device, a FIFO, a folder, a dangling link) is refused.
+QString RefusedWriteReason(const QString& path);
+// Where a write to `path` goes: a link's final target, else the path itself.
+QString WriteTarget(const QString& path);
