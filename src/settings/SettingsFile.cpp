@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "engine/ReadingRun.h"
+#include "settings/FileAccess.h"
 #include "settings/SettingsRows.h"
 #include "settings/TextCodec.h"
 
@@ -78,25 +79,35 @@ bool ValidSlot(int slot) {
 struct FileRead {
     int completeRecords = 0;
     std::optional<QString> caption;
+    // Why a file that is there could not be read; empty when it was read or is missing.
+    QString unreadable;
 };
+
+QString UnreadableReason(const FileBytes& read, const QString& path) {
+    switch (read.status) {
+        case FileReadStatus::Read: return {};
+        case FileReadStatus::Missing:
+            if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
+                return {};
+            }
+            return read.error.isEmpty() ? QStringLiteral("It cannot be opened.") : read.error;
+        case FileReadStatus::NotRegular: return QStringLiteral("It is not a regular file.");
+        case FileReadStatus::TooLarge:
+            return QStringLiteral("It is larger than %1 MB.").arg(kMaxSettingsFileBytes >> 20);
+        case FileReadStatus::Failed: return read.error;
+    }
+    return {};
+}
 
 // Refills the table from the settings file, item by item, as far as the file goes.
 FileRead ReadSettingsInto(AppState& app) {
     FileRead result;
-    const QFileInfo info(app.settingsFilePath);
-    if (!info.isFile() || info.size() > kMaxSettingsFileBytes) {
+    const FileBytes read = ReadRegularFile(app.settingsFilePath, kMaxSettingsFileBytes);
+    if (read.status != FileReadStatus::Read) {
+        result.unreadable = UnreadableReason(read, app.settingsFilePath);
         return result;
     }
-    QFile file(app.settingsFilePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return result;
-    }
-    const QByteArray bytes = file.read(kMaxSettingsFileBytes + 1);
-    file.close();
-    if (bytes.size() > kMaxSettingsFileBytes) {
-        return result;
-    }
-    const SettingsFileText text = ParseSettingsFile(bytes);
+    const SettingsFileText text = ParseSettingsFile(read.bytes);
     for (qsizetype i = 0; i < text.items.size(); ++i) {
         app.settingsTable.At(static_cast<int>(i / kRecordItems) + 1,
                              static_cast<int>(i % kRecordItems) + 1) = text.items[i];
@@ -104,6 +115,11 @@ FileRead ReadSettingsInto(AppState& app) {
     result.completeRecords = text.CompleteRecords();
     result.caption = text.caption;
     return result;
+}
+
+void TellNotSaved(AppState& app, const QString& reason) {
+    app.dialogs().MessageBox(QStringLiteral("The settings could not be saved to %1.\n%2")
+                                 .arg(QDir::toNativeSeparators(app.settingsFilePath), reason));
 }
 
 // The rows a save writes from the live values; the others keep what the file held.
@@ -146,10 +162,16 @@ bool WriteSlot(AppState& app, int slot, const std::optional<QString>& caption) {
     const QString captionLine = caption ? StorableItem(*caption) : QString();
     const QByteArray bytes = SettingsFileBytes(next, captionLine);
 
+    // A link to the settings file is followed; a device or anything else under the name is
+    // never replaced.
+    QString failure = RefusedWriteReason(app.settingsFilePath);
+    if (!failure.isEmpty()) {
+        TellNotSaved(app, failure);
+        return false;
+    }
     // Unbuffered, so that a short write (a full disk, a size limit) shows in write()'s result
     // instead of being lost in a flush that commit() does not check.
-    QSaveFile file(app.settingsFilePath);
-    QString failure;
+    QSaveFile file(WriteTarget(app.settingsFilePath));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         failure = file.errorString();
     } else if (file.write(bytes) != bytes.size()) {
@@ -161,8 +183,7 @@ bool WriteSlot(AppState& app, int slot, const std::optional<QString>& caption) {
         failure = file.errorString();
     }
     if (!failure.isEmpty()) {
-        app.dialogs().MessageBox(QStringLiteral("The settings could not be saved to %1.\n%2")
-                                     .arg(QDir::toNativeSeparators(app.settingsFilePath), failure));
+        TellNotSaved(app, failure);
         return false;
     }
     app.settingsTable.cell = next.cell;
@@ -342,6 +363,12 @@ void SaveSlot(AppState& app, int slot) {
     app.slotNameDialog.label = app.menuCaptions.value(SaveItemName(slot), SaveItemCaption(slot));
 
     const FileRead read = ReadSettingsInto(app);
+    if (!read.unreadable.isEmpty()) {
+        // Writing it anew would lose the other slots and the caption it may hold.
+        TellNotSaved(
+            app, QStringLiteral("It could not be read, and was left as it is: ") + read.unreadable);
+        return;
+    }
     std::optional<QString> caption;
     if (read.completeRecords == kSlotCount) {
         caption = read.caption;

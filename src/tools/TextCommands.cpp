@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "engine/Typing.h"
+#include "settings/FileAccess.h"
 
 #include <QSaveFile>
 
@@ -10,7 +11,11 @@ bool TypedTextUnsaved(const AppState& app) {
 }
 
 bool WriteTextFile(const QString& path, const QString& text) {
-    QSaveFile file(path);
+    // Only a regular file, or a link to one, is written; a device under the name stays as it is.
+    if (!RefusedWriteReason(path).isEmpty()) {
+        return false;
+    }
+    QSaveFile file(WriteTarget(path));
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }

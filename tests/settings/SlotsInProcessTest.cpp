@@ -1,9 +1,12 @@
 #include "HeadlessApp.h"
+#include "TestSupport.h"
 #include "settings/SettingsFile.h"
+#include "tools/TextCommands.h"
 #include "ui/Form3.h"
 #include "ui/WindowFactory.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +14,12 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -116,6 +125,123 @@ TEST(SlotsInProcess, TheNameDialogShowsTheSlotAndSelectsItsName) {
     window->reject();  // Esc
     EXPECT_FALSE(p.App().slotNameDialog.accepted);
     EXPECT_EQ(p.App().slotNameDialog.name, QStringLiteral("Evening"));
+}
+
+// A settings file the program cannot read, or a name that is no regular file, is refused on save
+// and left exactly as it is: writing it anew would lose the other slots and the caption.
+TEST(SlotsInProcess, SaveRefusesAFileItCannotReadOrThatIsNoFile) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& ini, const QString& dir)> make;
+        const char* reason;
+    };
+    const auto fifo = [](const QString& path) {
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    };
+    std::vector<Case> cases = {
+        {"larger than 64 MB",
+         [](const QString& ini, const QString&) {
+             QFile big(ini);
+             ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(big.resize(kMaxSettingsFileBytes + 1));  // sparse: costs no disk
+         },
+         "It is larger than 64 MB."},
+        {"a FIFO", [&](const QString& ini, const QString&) { ASSERT_TRUE(fifo(ini)); },
+         "It is not a regular file."},
+        {"a link to a FIFO",
+         [&](const QString& ini, const QString& dir) {
+             ASSERT_TRUE(fifo(dir + QStringLiteral("/pipe")));
+             ASSERT_TRUE(QFile::link(dir + QStringLiteral("/pipe"), ini));
+         },
+         "It is not a regular file."},
+        {"a folder", [](const QString& ini, const QString&) { ASSERT_TRUE(QDir().mkdir(ini)); },
+         "It is not a regular file."},
+        {"a link that leads nowhere",
+         [](const QString& ini, const QString& dir) {
+             ASSERT_TRUE(QFile::link(dir + QStringLiteral("/gone.ini"), ini));
+         },
+         "No such file or directory"},
+    };
+    if (::getuid() != 0) {  // the owner of every file can read it anyway
+        cases.push_back({"unreadable",
+                         [](const QString& ini, const QString&) {
+                             QFile f(ini);
+                             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                             f.close();
+                             QFile::setPermissions(ini, QFileDevice::WriteOwner);
+                         },
+                         "Permission denied"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("Lexiglide.ini"));
+        c.make(ini, dir.path());
+        const QFileInfo before(ini);
+        Program p(dir.path(), QLocale::c());
+        p.person.answer = QStringLiteral("Evening");
+        SaveSlot(p.App(), 2);
+        EXPECT_EQ(p.h.Of(QStringLiteral("message")),
+                  QStringList{Json(QStringLiteral("The settings could not be saved to ") + ini +
+                                   QStringLiteral(".\nIt could not be read, and was left as it "
+                                                  "is: ") +
+                                   QString::fromLatin1(c.reason))});
+        EXPECT_TRUE(p.person.opened.isEmpty());
+        const QFileInfo after(ini);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isFile(), before.isFile());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.size(), before.size());
+        const QStringList left =
+            QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        EXPECT_FALSE(left.join(u' ').contains(QStringLiteral("Lexiglide.ini.")));
+    }
+}
+
+// A link to a regular file is the user's own set-up: the save goes through it to the file.
+TEST(SlotsInProcess, SaveWritesThroughALinkToARegularFile) {
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("elsewhere.ini"));
+    const QString ini = dir.filePath(QStringLiteral("Lexiglide.ini"));
+    ASSERT_TRUE(QFile::link(real, ini));
+    {
+        QFile f(real);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Program p(dir.path(), QLocale::c());
+    p.person.answer = QStringLiteral("Evening");
+    SaveSlot(p.App(), 2);
+    EXPECT_TRUE(p.h.Of(QStringLiteral("message")).isEmpty());
+    EXPECT_TRUE(QFileInfo(ini).isSymLink());
+    QFile f(real);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("\"Evening\""));
+}
+
+// Saved text goes only to a regular file or through a link to one.
+TEST(SaveTextFile, RefusesWhatIsNoRegularFile) {
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString link = dir.filePath(QStringLiteral("link.txt"));
+    ASSERT_TRUE(QFile::link(pipe, link));
+    EXPECT_FALSE(WriteTextFile(pipe, QStringLiteral("text")));
+    EXPECT_FALSE(WriteTextFile(link, QStringLiteral("text")));
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(pipe).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+
+    const QString real = dir.filePath(QStringLiteral("real.txt"));
+    const QString toReal = dir.filePath(QStringLiteral("to-real.txt"));
+    ASSERT_TRUE(QFile::link(real, toReal));
+    WriteFile(real, "old");
+    EXPECT_TRUE(WriteTextFile(toReal, QStringLiteral("kept")));
+    EXPECT_TRUE(QFileInfo(toReal).isSymLink());
+    QFile f(real);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("kept"));
 }
 
 }  // namespace
