@@ -410,13 +410,13 @@ void PeriodKey(AppState& app, int shift) {
 void CommaKey(AppState& app, int shift) {
     Settings& set = app.settings;
     if (shift == kCtrl && PageOrTyping(app)) {
-        const int h = set.textAreaBottom - set.textAreaTop;
+        const qint64 h = qint64(set.textAreaBottom) - set.textAreaTop;
         const int by = h > 72 ? 5 : h > 1 ? 1 : 0;
         set.textAreaBottom -= by;
         set.textAreaTop += by;
         PageRedrawCurrent(app);
     } else if (shift == kAlt && PageOrTyping(app)) {
-        const int w = set.textAreaRight - set.textAreaLeft;
+        const qint64 w = qint64(set.textAreaRight) - set.textAreaLeft;
         const int by = w > 50 ? 5 : w > 0 ? 1 : 0;
         set.textAreaLeft += by;
         set.textAreaRight -= by;

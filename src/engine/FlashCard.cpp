@@ -113,7 +113,7 @@ void PresentFlashCard(AppState& app, QString& text, int& position) {
             surface.Fill(band);
             surface.Repaint();
             const qint64 blankedAt = pump.NowMicros();
-            pump.WaitUntil(blankedAt + qint64(set.blankTime) * 1000);
+            pump.WaitUntil(blankedAt + qint64(std::max(0, set.blankTime)) * 1000);
         }
     }
 

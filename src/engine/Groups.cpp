@@ -126,7 +126,7 @@ void PresentGroups(AppState& app, QString& text, int& position) {
         }
         if (set.flashWords == 1) {
             const qint64 blankedAt = pump.NowMicros();
-            pump.WaitUntil(blankedAt + qint64(set.blankTime) * 1000);
+            pump.WaitUntil(blankedAt + qint64(std::max(0, set.blankTime)) * 1000);
         }
     }
     EndOfTextWithSpeed(app, position);

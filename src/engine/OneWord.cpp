@@ -4,6 +4,8 @@
 #include "engine/Presentations.h"
 #include "engine/ReadingRun.h"
 
+#include <algorithm>
+
 namespace {
 
 // The character at a 1-based position; NUL outside the text, so that a text changed by a
@@ -18,7 +20,7 @@ QChar CharAt(const QString& text, int position) {
 // Waits until `ms` milliseconds after the moment `since` (microseconds of the pump's clock), so
 // the time spent drawing and handling input is part of the unit's time, not added to it.
 void WaitFrom(AppState& app, qint64 since, int ms) {
-    app.pump().WaitUntil(since + qint64(ms) * 1000);
+    app.pump().WaitUntil(since + qint64(std::max(0, ms)) * 1000);
 }
 
 // The word shown letter by letter. Returns when the whole word is on screen.

@@ -204,9 +204,15 @@ Rect PageTextRect(const AppState& app) {
     if (!st.useTextArea) {
         return app.platform.surface->Area();
     }
-    return Rect{
-        std::min(st.textAreaLeft, st.textAreaRight), std::min(st.textAreaTop, st.textAreaBottom),
-        std::max(st.textAreaLeft, st.textAreaRight), std::max(st.textAreaTop, st.textAreaBottom)};
+    // Kept inside the window, so that no value a settings file holds makes the arithmetic on
+    // the rectangle overflow.
+    const Rect window = app.platform.surface->Area();
+    const auto x = [&](int v) { return std::clamp(v, window.left, window.right); };
+    const auto y = [&](int v) { return std::clamp(v, window.top, window.bottom); };
+    return Rect{std::min(x(st.textAreaLeft), x(st.textAreaRight)),
+                std::min(y(st.textAreaTop), y(st.textAreaBottom)),
+                std::max(x(st.textAreaLeft), x(st.textAreaRight)),
+                std::max(y(st.textAreaTop), y(st.textAreaBottom))};
 }
 
 Align PageAlign(const Settings& settings) {

@@ -6,7 +6,7 @@
 Rect WordBand(const AppState& app) {
     const Surface& surface = *app.platform.surface;
     // fontSize × 20 is formed as a 16-bit value.
-    const auto twentieths = static_cast<qint16>(app.settings.fontSize * 20);
+    const auto twentieths = static_cast<qint16>(qint64(app.settings.fontSize) * 20);
     const int h = twentieths / (2 * app.platform.twipsPerPixel);
     const int middle = surface.Height() / 2;
     return Rect{0, middle - h, surface.Width(), middle + h};

@@ -6,6 +6,7 @@
 #include "sources/Pgp.h"
 
 #include <cmath>
+#include <limits>
 
 QString TrimBlanks(const QString& text) {
     qsizetype a = 0;
@@ -20,8 +21,12 @@ QString TrimBlanks(const QString& text) {
 }
 
 int RoundTime(double ms) {
+    // Extreme multipliers make any time up to infinity; a wait is 0 to 2^31 - 1 ms.
     if (!(ms > 0)) {
         return 0;
+    }
+    if (ms >= double(std::numeric_limits<int>::max())) {
+        return std::numeric_limits<int>::max();
     }
     return static_cast<int>(std::nearbyint(ms));
 }
