@@ -315,6 +315,8 @@ void ScriptDriver::DeliverNext() {
     Command c = queue_.front();
     queue_.pop_front();
     clock_.AdvanceTo(c.due);
+    lastDeliveryTick_ = clock_.TickCount();
+    waitsAtDelivery_ = clock_.WaitCount();
     Execute(c);
 }
 
@@ -323,11 +325,22 @@ void ScriptDriver::DeliverDue() {
            queue_.front().due <= clock_.TickCount()) {
         DeliverNext();
     }
+    EndIfClockStill();
 }
 
 void ScriptDriver::DeliverUntil(qint64 tick) {
     while (!queue_.empty() && !surface_.closeRequested && queue_.front().due <= tick) {
         DeliverNext();
+    }
+}
+
+void ScriptDriver::EndIfClockStill() {
+    // A run that waits without the clock moving (zero waits, cycling) would never let the
+    // script end after it; its end is due now and comes as any due command does. A run that
+    // takes time ends first, and the script after it.
+    if (delivering_ && queue_.empty() && !surface_.closeRequested && !app_->mainWindowClosed &&
+        clock_.TickCount() == lastDeliveryTick_ && clock_.WaitCount() > waitsAtDelivery_) {
+        CloseMainWindow();
     }
 }
 
@@ -347,6 +360,7 @@ int ScriptDriver::Run(const QStringList& scriptLines) {
     AppState& app = *app_;
     FormLoad(app);
     FormResize(app);
+    delivering_ = true;
     while (!queue_.empty() && !surface_.closeRequested) {
         DeliverNext();
     }

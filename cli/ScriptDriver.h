@@ -42,6 +42,9 @@ private:
         QStringList words;  // tokens; TEXT arguments keep their JSON form
     };
     bool Parse(const QStringList& lines);
+    // The end of the script (closing the window) at an event processing of a run that has
+    // waited since the last command without the clock moving.
+    void EndIfClockStill();
     void DeliverNext();
     void DeliverDue();
     void DeliverUntil(qint64 tick);
@@ -71,5 +74,10 @@ private:
     std::unique_ptr<AppState> app_;
     std::deque<Command> queue_;
     int currentLine_ = 0;
+    // Set once start-up has returned and the script's commands are being delivered.
+    bool delivering_ = false;
+    // The virtual time at which the last command was delivered, and the waits made until then.
+    qint64 lastDeliveryTick_ = 0;
+    qint64 waitsAtDelivery_ = 0;
     QHash<QString, QPointer<ProgramWindow>> openWindows_;
 };

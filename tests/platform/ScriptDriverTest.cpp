@@ -1,6 +1,7 @@
 #include "HeadlessApp.h"
 #include "TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -246,4 +247,34 @@ TEST(ScriptDriver, PressClicksAnyControlInItsMiddle) {
     EXPECT_EQ(wrong.exitCode, 2);
     EXPECT_TRUE(wrong.errors.contains(QLatin1String("line 1: frmUnzip has no control 'Nothing'")))
         << wrong.errors.toStdString();
+}
+
+// A cycling run with zero waits never moves the clock; the end of the script still comes, at the
+// run's next event processing, and closes the window.
+TEST(ScriptDriver, EndOfScriptReachesARunThatTakesNoTime) {
+    QString still = QStringLiteral(
+        "set groupLength 10\nset cycleContinuously 1\nset displayTime 0\nset blankTime 0\n");
+    for (int i = 1; i <= 23; ++i) {
+        still += QStringLiteral("set pauseMultipliers[%1] 0\n").arg(i);
+    }
+    const QString text = QStringLiteral(
+        "\"One, two. Three four five six seven eight nine ten eleven twelve thirteen.\\r\\n"
+        "Second line here.\\r\\nThird line.\"");
+    for (int mode : {1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        QElapsedTimer hangGuard;
+        hangGuard.start();
+        const CliRun run = RunCli(QStringLiteral("set mode %1\n").arg(mode) + still +
+                                  QStringLiteral("drop-text ") + text + QLatin1Char('\n'));
+        EXPECT_LT(hangGuard.elapsed(), 30000);
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        EXPECT_FALSE(run.Of(QStringLiteral("show")).isEmpty());
+        for (const QString& line : run.lines) {
+            EXPECT_TRUE(line.startsWith(QLatin1String("0 "))) << line.toStdString();
+        }
+    }
+    // A run that takes time still ends before the script does.
+    const CliRun timed = RunCli(QStringLiteral("set mode 1\ndrop-text \"Stop. Go\"\n"));
+    EXPECT_EQ(timed.Of(QStringLiteral("show")),
+              (QStringList{QStringLiteral("\"Stop.\""), QStringLiteral("\"Go\"")}));
 }

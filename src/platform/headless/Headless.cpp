@@ -43,12 +43,14 @@ void VirtualClock::AdvanceTo(qint64 tickMs) {
 void VirtualClock::WaitUntil(qint64 deadlineMicros) {
     const qint64 deadline = (deadlineMicros + 999) / 1000;
     const qint64 ms = deadline > tickMs_ ? deadline - tickMs_ : 0;
+    ++waits_;
     log_.Emit(tickMs_, QStringLiteral("wait"), QJsonValue(double(ms)));
     AdvanceTo(deadline);
 }
 
 void VirtualClock::WaitProcessing(int ms) {
     const qint64 end = tickMs_ + (ms > 0 ? ms : 0);
+    ++waits_;
     log_.Emit(tickMs_, QStringLiteral("wait"), QJsonValue(double(end - tickMs_)));
     if (deliverUntil) {
         deliverUntil(end);

@@ -39,9 +39,12 @@ public:
     std::function<void()> deliverDue;
     // Delivers input due up to a tick while the clock moves there.
     std::function<void(qint64)> deliverUntil;
+    // Timed waits so far, of any length.
+    qint64 WaitCount() const { return waits_; }
 
 private:
     HeadlessLog& log_;
+    qint64 waits_ = 0;
     double startSeconds_;
     qint64 tickMs_ = 0;
 };
