@@ -250,6 +250,9 @@ QString Fetch(AppState& app, QString& address) {
     curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    // A server that stops sending holds the program no longer than this.
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, app.web.stallSeconds);
     curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBytes));
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, TakeBody);
@@ -264,6 +267,12 @@ QString Fetch(AppState& app, QString& address) {
         app.dialogs().MessageBox(QStringLiteral("The document at ") + address +
                                  QStringLiteral(" is larger than ") + SizeText(maxBytes) +
                                  QStringLiteral(" and was not loaded."));
+        SetBusy(app, false);
+        return {};
+    }
+    // A stalled server's part of a page would pass for all of it.
+    if (rc == CURLE_OPERATION_TIMEDOUT && !transfer.escaped) {
+        app.dialogs().MessageBox(failure);
         SetBusy(app, false);
         return {};
     }

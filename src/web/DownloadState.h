@@ -13,6 +13,9 @@ struct DownloadState {
     QString siteRoot;
     QString pageFolder;
 
+    // A download that brings no byte for this long ends as failed; tests shorten it.
+    long stallSeconds = 60;
+
     // Nesting of FetchScope: only the outermost one clears escapeRequested.
     int fetchDepth = 0;
     // Frame addresses the conversion in progress has downloaded, its frames' frames included.

@@ -284,6 +284,21 @@ TEST_F(DownloadTest, EscFromBeforeTheConversionDoesNotStopItsFrames) {
     EXPECT_EQ(text, U("\n\nThe page "));
 }
 
+TEST_F(DownloadTest, StalledServerEndsTheDownloadAsFailed) {
+    h.app->web.stallSeconds = 1;
+    for (const char* path : {"/silent", "/slow"}) {
+        SCOPED_TRACE(path);
+        h.log.clear();
+        QElapsedTimer hangGuard;
+        hangGuard.start();
+        EXPECT_EQ(Get(U(path)), QString());
+        EXPECT_LT(hangGuard.elapsed(), 25000);  // the server holds the line for 30 s
+        EXPECT_EQ(Messages(),
+                  QStringList{Json(U("Couldn't download ") + base_ + U(path) + U("."))});
+        EXPECT_FALSE(h.surface.busy_);
+    }
+}
+
 TEST(PageAddress, SiteRootAndPageFolder) {
     struct {
         const char* address;

@@ -100,6 +100,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             self.wfile.write(b"<html>")
             self.close_connection = True
+        elif path == "/silent":
+            time.sleep(30)  # accepts the connection and says nothing
+            self.close_connection = True
         elif path == "/slow":
             self.send_response(200)
             self.send_header("Content-Type", "text/html")
