@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -296,6 +297,52 @@ TEST_F(DownloadTest, StalledServerEndsTheDownloadAsFailed) {
         EXPECT_EQ(Messages(),
                   QStringList{Json(U("Couldn't download ") + base_ + U(path) + U("."))});
         EXPECT_FALSE(h.surface.busy_);
+    }
+}
+
+TEST_F(DownloadTest, LocalProgramsAndLaunchersNeverGoToTheSystem) {
+    QTemporaryDir dir;
+    const auto make = [&](const char* name, bool executable) {
+        const QString path = dir.filePath(U(name));
+        WriteFile(path, "#!/bin/sh\n");
+        QFile::setPermissions(path, executable ? QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ExeOwner
+                                               : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return path;
+    };
+    const QString exe = make("setup.exe", true);
+    const QString zip = make("run.zip", true);
+    const QString pdf = make("doc.pdf", false);
+    const QString png = make("pic.png", true);
+    const QString launcher = make("start.desktop", false);
+    ASSERT_TRUE(QFile::link(launcher, dir.filePath(U("notes.pdf"))));
+    const QString file = QStringLiteral("file://");
+    const struct {
+        QString address;
+        const char* refusal;  // nullptr: handed to the system
+    } cases[] = {
+        {file + exe, " is a program."},
+        {zip, " is a program."},
+        {file + launcher + U("#.pdf"), " is a launcher, which would start a program."},
+        {file + dir.filePath(U("notes.pdf")), " is a launcher, which would start a program."},
+        {U("smb://host/share/doc.pdf"), " is neither a web address nor a file on this computer."},
+        {file + pdf, nullptr},
+        {pdf, nullptr},
+        {file + png, nullptr},
+        {U("https://x.example/setup.exe"), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        h.log.clear();
+        QString address = c.address;
+        EXPECT_EQ(Download(*h.app, address), QString());
+        if (c.refusal == nullptr) {
+            EXPECT_EQ(h.Of(QStringLiteral("shell")), QStringList{Json(c.address)});
+            EXPECT_TRUE(Messages().isEmpty());
+        } else {
+            EXPECT_TRUE(h.Of(QStringLiteral("shell")).isEmpty());
+            EXPECT_EQ(Messages(), QStringList{Json(U("Not opened: ") + c.address + U(c.refusal))});
+        }
     }
 }
 
