@@ -15,6 +15,76 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// Laying text out costs tens of bytes per character, so a word far wider than the window is cut
+// to what can be seen before Qt sees it. A cut word of this many characters is still wider than
+// any line, so it keeps its line to itself and the lines around it stay as they were.
+qsizetype LongestRun(int width) {
+    return std::max<qsizetype>(65536, qsizetype(width) * 16);
+}
+
+bool IsBlank(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+// Ends a cut on a whole character, not between the halves of a surrogate pair.
+qsizetype WholeCharacters(QStringView text, qsizetype from, qsizetype count) {
+    if (count > 0 && text[from + count - 1].isHighSurrogate()) {
+        --count;
+    }
+    return count;
+}
+
+// `text` with every run of blanks or of other characters longer than `run` cut to `run`, and
+// ending after `total` characters; the text itself when nothing needs cutting.
+QString CutForLayout(QStringView text, qsizetype run, qsizetype total) {
+    const qsizetype n = text.size();
+    bool needed = n > total;
+    for (qsizetype i = 0, start = 0; i < n && !needed; ++i) {
+        if (i > 0 && IsBlank(text[i]) != IsBlank(text[i - 1])) {
+            start = i;
+        }
+        needed = i - start >= run;
+    }
+    if (!needed) {
+        return text.toString();
+    }
+    QString out;
+    out.reserve(std::min(n, total));
+    qsizetype i = 0;
+    while (i < n && out.size() < total) {
+        qsizetype end = i + 1;
+        while (end < n && IsBlank(text[end]) == IsBlank(text[i])) {
+            ++end;
+        }
+        const qsizetype keep =
+            WholeCharacters(text, i, std::min({end - i, run, total - out.size()}));
+        out.append(text.mid(i, keep));
+        i = end;
+    }
+    return out;
+}
+
+// A single line centred on the rectangle: an overflowing text shows its middle, so the cut keeps
+// the middle part, enough characters to overflow the window on both sides.
+QString CutCentered(const QString& text, int width) {
+    const qsizetype keep = qsizetype(std::max(width, 1)) * 4 + 16;
+    if (text.size() <= keep) {
+        return text;
+    }
+    qsizetype from = (text.size() - keep) / 2;
+    if (text[from].isLowSurrogate()) {
+        ++from;
+    }
+    return text.mid(from, WholeCharacters(text, from, std::min(keep, text.size() - from)));
+}
+
+}  // namespace
+
 Form1::Form1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Lexiglide"));
@@ -135,7 +205,8 @@ void Form1::DrawCentered(const QString& text, const Rect& rect, const FontSpec& 
     painter.setFont(FontOf(font));
     painter.setPen(textColor_);
     painter.drawText(QRect(rect.left, rect.top, rect.Width(), rect.Height()),
-                     Qt::AlignCenter | Qt::TextDontClip | Qt::TextSingleLine, text);
+                     Qt::AlignCenter | Qt::TextDontClip | Qt::TextSingleLine,
+                     CutCentered(text, std::max(rect.Width(), width())));
 }
 
 void Form1::DrawWrapped(const QString& text, const Rect& rect, const FontSpec& font, Align align,
@@ -149,7 +220,13 @@ void Form1::DrawWrapped(const QString& text, const Rect& rect, const FontSpec& f
     const int horizontal = align == Align::Center  ? Qt::AlignHCenter
                            : align == Align::Right ? Qt::AlignRight
                                                    : Qt::AlignLeft;
-    painter.drawText(r, horizontal | Qt::AlignTop | Qt::TextWordWrap, text);
+    // Only the lines that fit can be seen, each at most a window wide in characters of a pixel
+    // or more; the rest of a long text is never laid out.
+    const int lines = rect.Height() / std::max(1, QFontMetrics(painter.font()).lineSpacing()) + 2;
+    const qsizetype run = LongestRun(rect.Width());
+    const qsizetype total = qsizetype(lines) * std::max(rect.Width(), 1) * 4 + run;
+    painter.drawText(r, horizontal | Qt::AlignTop | Qt::TextWordWrap,
+                     CutForLayout(text, run, total));
 }
 
 int Form1::MeasureWrapped(const QString& text, int width, const FontSpec& font) {
@@ -165,9 +242,13 @@ int Form1::MeasureWrapped(const QString& text, int width, const FontSpec& font) 
         }
     }
     const QFontMetrics metrics(FontOf(font));
+    // Words cut as for drawing measure the same lines; the whole text is measured, since the
+    // height is what is asked.
+    const QString cut =
+        CutForLayout(measured.toString(), LongestRun(width), std::numeric_limits<qsizetype>::max());
     return metrics
         .boundingRect(QRect(0, 0, std::max(1, width), 1 << 24), Qt::TextWordWrap,
-                      measured.isEmpty() ? QStringLiteral(" ") : measured.toString())
+                      cut.isEmpty() ? QStringLiteral(" ") : cut)
         .height();
 }
 
