@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -40,8 +41,8 @@ qsizetype WholeCharacters(QStringView text, qsizetype from, qsizetype count) {
 }
 
 // `text` with every run of blanks or of other characters longer than `run` cut to `run`, and
-// ending after `total` characters; the text itself when nothing needs cutting.
-QString CutForLayout(QStringView text, qsizetype run, qsizetype total) {
+// ending after `total` characters; nothing when it needs no cutting.
+std::optional<QString> CutForLayout(QStringView text, qsizetype run, qsizetype total) {
     const qsizetype n = text.size();
     bool needed = n > total;
     for (qsizetype i = 0, start = 0; i < n && !needed; ++i) {
@@ -51,10 +52,9 @@ QString CutForLayout(QStringView text, qsizetype run, qsizetype total) {
         needed = i - start >= run;
     }
     if (!needed) {
-        return text.toString();
+        return std::nullopt;
     }
     QString out;
-    out.reserve(std::min(n, total));
     qsizetype i = 0;
     while (i < n && out.size() < total) {
         qsizetype end = i + 1;
@@ -225,8 +225,8 @@ void Form1::DrawWrapped(const QString& text, const Rect& rect, const FontSpec& f
     const int lines = rect.Height() / std::max(1, QFontMetrics(painter.font()).lineSpacing()) + 2;
     const qsizetype run = LongestRun(rect.Width());
     const qsizetype total = qsizetype(lines) * std::max(rect.Width(), 1) * 4 + run;
-    painter.drawText(r, horizontal | Qt::AlignTop | Qt::TextWordWrap,
-                     CutForLayout(text, run, total));
+    const std::optional<QString> cut = CutForLayout(text, run, total);
+    painter.drawText(r, horizontal | Qt::AlignTop | Qt::TextWordWrap, cut ? *cut : text);
 }
 
 int Form1::MeasureWrapped(const QString& text, int width, const FontSpec& font) {
@@ -241,14 +241,16 @@ int Form1::MeasureWrapped(const QString& text, int width, const FontSpec& font) 
             measured.chop(1);
         }
     }
+    if (measured.isEmpty()) {
+        measured = u" ";
+    }
     const QFontMetrics metrics(FontOf(font));
     // Words cut as for drawing measure the same lines; the whole text is measured, since the
     // height is what is asked.
-    const QString cut =
-        CutForLayout(measured.toString(), LongestRun(width), std::numeric_limits<qsizetype>::max());
-    return metrics
-        .boundingRect(QRect(0, 0, std::max(1, width), 1 << 24), Qt::TextWordWrap,
-                      cut.isEmpty() ? QStringLiteral(" ") : cut)
+    const std::optional<QString> cut =
+        CutForLayout(measured, LongestRun(width), std::numeric_limits<qsizetype>::max());
+    const QString whole = cut ? *cut : measured.size() == text.size() ? text : measured.toString();
+    return metrics.boundingRect(QRect(0, 0, std::max(1, width), 1 << 24), Qt::TextWordWrap, whole)
         .height();
 }
 
