@@ -3,7 +3,9 @@
 #include "engine/ControlState.h"
 #include "engine/PageState.h"
 #include "engine/ReadingSession.h"
+#include "engine/Resume.h"
 #include "platform/Platform.h"
+#include "settings/ExtraSettings.h"
 #include "settings/Settings.h"
 #include "settings/SettingsTable.h"
 #include "settings/UiTextTable.h"
@@ -26,6 +28,8 @@ struct AppState {
 
     Platform& platform;
     Settings settings;
+    ExtraSettings extras;
+    ResumeTable resume;
     ReadingSession session;
     PageState page;
     ControlState control;
@@ -54,4 +58,6 @@ struct AppState {
     Shell& shell() { return *platform.shell; }
     // A path in the program's folder.
     QString ProgramFile(const QString& name) const;
+    // A path in the per-user data folder (the program's folder when none was given).
+    QString UserFile(const QString& name) const;
 };

@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
     platform.programDir =
         ChooseProgramDir(QCoreApplication::applicationDirPath(),
                          QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    platform.userDataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(platform.userDataDir);
     platform.workingDir = QDir::currentPath();
     // The whole argument text is one path.
     platform.commandLine = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));

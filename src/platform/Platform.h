@@ -22,8 +22,11 @@ struct Platform {
     std::function<std::unique_ptr<SpeechEngine>()> createSpeechEngine;
     // Finds an external program by name on the search path; empty when absent.
     std::function<QString(const QString&)> findProgram;
-    QString programDir;   // settings, language.txt, phonetics.txt, temporary files
-    QString workingDir;   // the current folder at start
+    QString programDir;  // settings, language.txt, phonetics.txt, temporary files
+    QString workingDir;  // the current folder at start
+    // The per-user data folder for the files that belong to the reader rather than to the
+    // program's set-up (the resume table, the extra settings); empty: the program's folder.
+    QString userDataDir;
     QString commandLine;  // the whole argument text
     // Twips per pixel of the screen.
     int twipsPerPixel = 15;

@@ -1,0 +1,32 @@
+#include "settings/ExtraSettings.h"
+
+#include "AppState.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+namespace {
+
+bool ReadBool(const QSettings& file, const char* key, bool fallback) {
+    const QString text = file.value(QLatin1String(key)).toString().trimmed().toLower();
+    if (text == QLatin1String("true") || text == QLatin1String("1")) {
+        return true;
+    }
+    if (text == QLatin1String("false") || text == QLatin1String("0")) {
+        return false;
+    }
+    return fallback;
+}
+
+}  // namespace
+
+void LoadExtraSettings(AppState& app) {
+    const QString path = app.UserFile(QStringLiteral("Lexiglide-extras.ini"));
+    // Anything but a regular file (a FIFO, a device) is no settings file.
+    if (!QFileInfo(path).isFile()) {
+        return;
+    }
+    const QSettings file(path, QSettings::IniFormat);
+    ExtraSettings& x = app.extras;
+    x.resumeDocuments = ReadBool(file, "resumeDocuments", x.resumeDocuments);
+}

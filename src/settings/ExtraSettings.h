@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+struct AppState;
+
+// Settings of the features beyond the classic set. They live in a file of their own,
+// "Lexiglide-extras.ini" in the per-user data folder, so that Lexiglide.ini keeps its format.
+struct ExtraSettings {
+    // Opening a document again continues where it was left.
+    bool resumeDocuments = true;
+};
+
+// Reads the file; a missing file, or a key that is missing or not a value of its type, keeps the
+// default.
+void LoadExtraSettings(AppState& app);
