@@ -6,6 +6,7 @@
 #include "settings/SettingsExport.h"
 #include "settings/TextCodec.h"
 #include "sources/Archives.h"
+#include "sources/Epub.h"
 #include "sources/HtmlToText.h"
 #include "sources/Pgp.h"
 #include "web/Download.h"
@@ -17,6 +18,10 @@ namespace {
 
 bool EndsWith(const QString& path, const QString& ending) {
     return path.endsWith(ending, Qt::CaseInsensitive);
+}
+
+bool IsEpubPath(const QString& path) {
+    return EndsWith(path, QStringLiteral(".epub"));
 }
 
 bool IsHtmlPath(const QString& path) {
@@ -63,8 +68,8 @@ void SaveHistoryPlace(AppState& app) {
 }  // namespace
 
 QList<FileFilter> OpenFileFilters() {
-    return {{QStringLiteral("*.txt; *.zip; *.set; *.htm; *.html"),
-             QStringLiteral("*.txt;*.zip;*.set;*.htm;*.html")},
+    return {{QStringLiteral("*.txt; *.zip; *.set; *.htm; *.html; *.epub"),
+             QStringLiteral("*.txt;*.zip;*.set;*.htm;*.html;*.epub")},
             {QStringLiteral("All files(*.*)"), QStringLiteral("*.*")}};
 }
 
@@ -131,10 +136,20 @@ void OpenFile(AppState& app) {
             DecryptFile(app);
         }
     }
-    const ReadResult read = ReadWholeFile(app);
-    if (read != ReadResult::Read) {
-        FailOpen(app, read == ReadResult::TooLarge);
-        return;
+    QString bookTitle;
+    if (IsEpubPath(path)) {
+        SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(87));
+        const EpubResult book = ReadEpub(app, path, s.pendingText, bookTitle);
+        if (book != EpubResult::Read) {
+            FailOpen(app, book == EpubResult::TooLarge);
+            return;
+        }
+    } else {
+        const ReadResult read = ReadWholeFile(app);
+        if (read != ReadResult::Read) {
+            FailOpen(app, read == ReadResult::TooLarge);
+            return;
+        }
     }
     QString shownName = path;
     // A member of an archive is shown by the archive's name, also when it was packed once more.
@@ -160,7 +175,9 @@ void OpenFile(AppState& app) {
             shownName = src.sourcePath;
         }
     }
-    if (IsHtmlPath(path)) {
+    if (!bookTitle.isEmpty()) {
+        shownName = bookTitle;
+    } else if (IsHtmlPath(path)) {
         s.htmlFromClipboard = false;
         s.pendingText = HtmlToText(app, s.pendingText);
     }
