@@ -1,6 +1,7 @@
 // Lexiglide: a reading aid that presents a text at a controlled pace.
 
 #include "AppState.h"
+#include "platform/qt/PdfReader.h"
 #include "platform/qt/QtPlatform.h"
 #include "sources/Startup.h"
 #include "speech/EspeakEngine.h"
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
     Form1 window;
     QtPlatformSet qt(&window, window);
     Platform& platform = qt.platform;
+    PdfReader pdf;
+    platform.documents = &pdf;
     platform.createSpeechEngine = [] { return EspeakEngine::Create(); };
     platform.findProgram = [](const QString& name) { return QStandardPaths::findExecutable(name); };
     platform.programDir =

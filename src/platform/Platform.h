@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Desktop.h"
+#include "platform/Documents.h"
 #include "platform/EventPump.h"
 #include "platform/ProgramWindows.h"
 #include "platform/Surface.h"
@@ -18,6 +19,7 @@ struct Platform {
     Shell* shell = nullptr;
     Dialogs* dialogs = nullptr;
     ProgramWindows* windows = nullptr;
+    DocumentReader* documents = nullptr;  // null: PDF documents cannot be read
     // Creates the speech engine at start-up; may return null (no engine).
     std::function<std::unique_ptr<SpeechEngine>()> createSpeechEngine;
     // Finds an external program by name on the search path; empty when absent.

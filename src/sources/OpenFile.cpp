@@ -8,6 +8,7 @@
 #include "sources/Archives.h"
 #include "sources/Epub.h"
 #include "sources/HtmlToText.h"
+#include "sources/Pdf.h"
 #include "sources/Pgp.h"
 #include "web/Download.h"
 
@@ -22,6 +23,10 @@ bool EndsWith(const QString& path, const QString& ending) {
 
 bool IsEpubPath(const QString& path) {
     return EndsWith(path, QStringLiteral(".epub"));
+}
+
+bool IsPdfPath(const QString& path) {
+    return EndsWith(path, QStringLiteral(".pdf"));
 }
 
 bool IsHtmlPath(const QString& path) {
@@ -48,14 +53,14 @@ void RemoveTemporaries(AppState& app) {
     }
 }
 
-void FailOpen(AppState& app, bool tooLarge) {
+void FailOpen(AppState& app, bool tooLarge, const QString& why = {}) {
     ReadingSession& s = app.session;
     RemoveTemporaries(app);
     s.keepPosition = false;
     app.surface().SetBusyPointer(false);
     s.textHasFile = false;
     app.dialogs().MessageBox(app.uiText.Text(85) + QLatin1Char(' ') + NamePart(s.currentFilePath) +
-                             (tooLarge ? SizeCapNote(app) : QString()));
+                             (tooLarge ? SizeCapNote(app) : why));
     SetCaption(app, s.titleBase);
 }
 
@@ -68,8 +73,8 @@ void SaveHistoryPlace(AppState& app) {
 }  // namespace
 
 QList<FileFilter> OpenFileFilters() {
-    return {{QStringLiteral("*.txt; *.zip; *.set; *.htm; *.html; *.epub"),
-             QStringLiteral("*.txt;*.zip;*.set;*.htm;*.html;*.epub")},
+    return {{QStringLiteral("*.txt; *.zip; *.set; *.htm; *.html; *.epub; *.pdf"),
+             QStringLiteral("*.txt;*.zip;*.set;*.htm;*.html;*.epub;*.pdf")},
             {QStringLiteral("All files(*.*)"), QStringLiteral("*.*")}};
 }
 
@@ -142,6 +147,17 @@ void OpenFile(AppState& app) {
         const EpubResult book = ReadEpub(app, path, s.pendingText, bookTitle);
         if (book != EpubResult::Read) {
             FailOpen(app, book == EpubResult::TooLarge);
+            return;
+        }
+    } else if (IsPdfPath(path)) {
+        SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(87));
+        const PdfResult pdf = ReadPdfFile(app, path, s.pendingText, bookTitle);
+        if (pdf == PdfResult::Locked) {
+            FailOpen(app, false, QStringLiteral(" (protected by a password)"));
+            return;
+        }
+        if (pdf != PdfResult::Read) {
+            FailOpen(app, pdf == PdfResult::TooLarge);
             return;
         }
     } else {
