@@ -1,6 +1,7 @@
 #include "settings/ExtraSettings.h"
 
 #include "AppState.h"
+#include "settings/Settings.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -18,6 +19,17 @@ bool ReadBool(const QSettings& file, const char* key, bool fallback) {
     return fallback;
 }
 
+// "#RRGGBB", as colours are written everywhere else on Linux.
+int ReadColor(const QSettings& file, const char* key, int fallback) {
+    const QString text = file.value(QLatin1String(key)).toString().trimmed();
+    bool ok = false;
+    const uint rgb = text.mid(1).toUInt(&ok, 16);
+    if (text.size() != 7 || !text.startsWith(u'#') || !ok) {
+        return fallback;
+    }
+    return Rgb(int(rgb >> 16) & 0xFF, int(rgb >> 8) & 0xFF, int(rgb) & 0xFF);
+}
+
 }  // namespace
 
 void LoadExtraSettings(AppState& app) {
@@ -29,4 +41,6 @@ void LoadExtraSettings(AppState& app) {
     const QSettings file(path, QSettings::IniFormat);
     ExtraSettings& x = app.extras;
     x.resumeDocuments = ReadBool(file, "resumeDocuments", x.resumeDocuments);
+    x.recognitionPoint = ReadBool(file, "recognitionPoint", x.recognitionPoint);
+    x.recognitionColor = ReadColor(file, "recognitionColor", x.recognitionColor);
 }

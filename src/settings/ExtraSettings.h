@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/Settings.h"
+
 #include <QString>
 
 struct AppState;
@@ -9,6 +11,9 @@ struct AppState;
 struct ExtraSettings {
     // Opening a document again continues where it was left.
     bool resumeDocuments = true;
+    // One Word places each word by its recognition letter, drawn in this colour.
+    bool recognitionPoint = false;
+    int recognitionColor = Rgb(255, 0, 0);
 };
 
 // Reads the file; a missing file, or a key that is missing or not a value of its type, keeps the
