@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ControlState.h"
+#include "engine/LivePace.h"
 #include "engine/PageState.h"
 #include "engine/ReadingSession.h"
 #include "engine/Resume.h"
@@ -30,6 +31,7 @@ struct AppState {
     Settings settings;
     ExtraSettings extras;
     ResumeTable resume;
+    LivePace livePace;
     ReadingSession session;
     PageState page;
     ControlState control;

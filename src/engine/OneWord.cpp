@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "engine/LivePace.h"
 #include "engine/PauseMultipliers.h"
 #include "engine/PresentationCommon.h"
 #include "engine/Presentations.h"
@@ -90,6 +91,7 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
     Rect band = WordBand(app);
     double lastNudge = app.clock().SecondsSinceMidnight();
     qint64 dueAt = 0;  // when the next word is due, after a wait
+    RestartLivePace(app, position);
 
     for (;;) {
         s.wordStartPosition = position;
@@ -171,6 +173,7 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
         const qint64 drawnAt =
             settings.teletypeByLetter != 0 ? app.pump().NowMicros() : UnitDrawnAt(app, dueAt);
         ShowProgress(app, position);
+        NoteLivePace(app, text, position);
 
         const int fontSize = settings.fontSize;
         app.pump().ProcessEvents();

@@ -43,6 +43,9 @@ struct ReadingSession {
     // The document being read, for resuming it later (empty: clipboard, dropped or typed text).
     QString documentKey;
     qsizetype documentLength = 0;
+    // The live pace: where it was last measured, and what it shows.
+    int livePacePosition = 0;
+    QString livePaceText;
 
     // Words-per-minute meter, in seconds since midnight.
     float runStartTime = 0;

@@ -41,6 +41,7 @@ void LoadExtraSettings(AppState& app) {
     const QSettings file(path, QSettings::IniFormat);
     ExtraSettings& x = app.extras;
     x.resumeDocuments = ReadBool(file, "resumeDocuments", x.resumeDocuments);
+    x.livePace = ReadBool(file, "livePace", x.livePace);
     x.recognitionPoint = ReadBool(file, "recognitionPoint", x.recognitionPoint);
     x.recognitionColor = ReadColor(file, "recognitionColor", x.recognitionColor);
 }

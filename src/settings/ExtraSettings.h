@@ -12,6 +12,8 @@ struct ExtraSettings {
     // Opening a document again continues where it was left.
     bool resumeDocuments = true;
     // One Word places each word by its recognition letter, drawn in this colour.
+    // With "Show Pause Length": the pace of the last 30 seconds and the time left beside it.
+    bool livePace = true;
     bool recognitionPoint = false;
     int recognitionColor = Rgb(255, 0, 0);
 };
