@@ -716,7 +716,8 @@ void Converter::TagRules(qsizetype& k, std::string_view name) {
         if (!StartsWithCi(address, "http")) {
             address = Resolve(address);
         }
-        if (depth_ < kMaxFrameDepth && TakeFrameFetch(app_, address)) {
+        if (depth_ < kMaxFrameDepth && !app_.control.offlineConversion &&
+            TakeFrameFetch(app_, address)) {
             framesText_ += Download(app_, address);
         }
         return;

@@ -7,7 +7,9 @@
 #include "settings/SettingsExport.h"
 #include "settings/TextCodec.h"
 #include "sources/Archives.h"
+#include "sources/Epub.h"
 #include "sources/HtmlToText.h"
+#include "sources/Pdf.h"
 #include "sources/Pgp.h"
 #include "web/Download.h"
 
@@ -20,6 +22,14 @@ namespace {
 
 bool EndsWith(const QString& path, const QString& ending) {
     return path.endsWith(ending, Qt::CaseInsensitive);
+}
+
+bool IsEpubPath(const QString& path) {
+    return EndsWith(path, QStringLiteral(".epub"));
+}
+
+bool IsPdfPath(const QString& path) {
+    return EndsWith(path, QStringLiteral(".pdf"));
 }
 
 bool IsHtmlPath(const QString& path) {
@@ -61,8 +71,8 @@ void SaveHistoryPlace(AppState& app) {
 }  // namespace
 
 QList<FileFilter> OpenFileFilters() {
-    return {{QStringLiteral("*.txt; *.zip; *.set; *.htm; *.html"),
-             QStringLiteral("*.txt;*.zip;*.set;*.htm;*.html")},
+    return {{QStringLiteral("*.txt; *.zip; *.set; *.htm; *.html; *.epub; *.pdf"),
+             QStringLiteral("*.txt;*.zip;*.set;*.htm;*.html;*.epub;*.pdf")},
             {QStringLiteral("All files(*.*)"), QStringLiteral("*.*")}};
 }
 
@@ -106,7 +116,9 @@ void OpenFile(AppState& app) {
                 return;
         }
     }
-    // A decompressed text is already in memory; its name ends in "z", never in "PGP" or "ASC".
+    // A decompressed text is already in memory; its name ends in "z", never in "PGP", "ASC",
+    // "epub" or "pdf".
+    QString bookTitle;
     if (!decompressed) {
         if (src.pgpAvailable) {
             if (EndsWith(path, QStringLiteral("PGP"))) {
@@ -116,10 +128,39 @@ void OpenFile(AppState& app) {
                 DecryptFile(app);
             }
         }
-        const ReadResult read = ReadWholeFile(app);
-        if (read != ReadResult::Read) {
-            FailOpen(app, read == ReadResult::TooLarge ? SizeCapNote(app) : QString());
-            return;
+        if (IsEpubPath(path) || IsPdfPath(path)) {
+            // Their libraries open the file by its name; a FIFO or a device must not reach them.
+            const int fd = OpenRegularFile(path);
+            if (fd < 0) {
+                FailOpen(app);
+                return;
+            }
+            ::close(fd);
+        }
+        if (IsEpubPath(path)) {
+            SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(87));
+            const EpubResult book = ReadEpub(app, path, s.pendingText, bookTitle);
+            if (book != EpubResult::Read) {
+                FailOpen(app, book == EpubResult::TooLarge ? SizeCapNote(app) : QString());
+                return;
+            }
+        } else if (IsPdfPath(path)) {
+            SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(87));
+            const PdfResult pdf = ReadPdfFile(app, path, s.pendingText, bookTitle);
+            if (pdf == PdfResult::Locked) {
+                FailOpen(app, QStringLiteral(" (protected by a password)"));
+                return;
+            }
+            if (pdf != PdfResult::Read) {
+                FailOpen(app, pdf == PdfResult::TooLarge ? SizeCapNote(app) : QString());
+                return;
+            }
+        } else {
+            const ReadResult read = ReadWholeFile(app);
+            if (read != ReadResult::Read) {
+                FailOpen(app, read == ReadResult::TooLarge ? SizeCapNote(app) : QString());
+                return;
+            }
         }
     }
     QString shownName = path;
@@ -137,7 +178,9 @@ void OpenFile(AppState& app) {
             shownName = src.sourcePath;
         }
     }
-    if (IsHtmlPath(path)) {
+    if (!bookTitle.isEmpty()) {
+        shownName = bookTitle;
+    } else if (IsHtmlPath(path)) {
         s.htmlFromClipboard = false;
         s.pendingText = HtmlToText(app, s.pendingText);
     }
