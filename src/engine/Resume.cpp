@@ -1,6 +1,7 @@
 #include "engine/Resume.h"
 
 #include "AppState.h"
+#include "settings/FileAccess.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -24,20 +25,21 @@ void LoadOnce(AppState& app) {
         return;
     }
     table.loaded = true;
-    QFile file(ResumeFilePath(app));
-    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) {
-        return;
-    }
-    const QByteArray bytes = file.read(ResumeTable::kMaxFileBytes + 1);
-    if (bytes.size() <= ResumeTable::kMaxFileBytes) {
-        table.entries = ParseResumeFile(bytes);
+    // Opened without waiting and only as a regular file, under its cap.
+    const FileBytes file = ReadRegularFile(ResumeFilePath(app), ResumeTable::kMaxFileBytes);
+    if (file.status == FileReadStatus::Read) {
+        table.entries = ParseResumeFile(file.bytes);
     }
 }
 
 // Written whole beside itself and renamed, readable by the owner only: a crash or a full disk
 // keeps the old file.
 void Save(const AppState& app) {
-    QSaveFile file(ResumeFilePath(app));
+    // A link is followed to a regular file; anything else under the name is left alone.
+    if (!RefusedWriteReason(ResumeFilePath(app)).isEmpty()) {
+        return;
+    }
+    QSaveFile file(WriteTarget(ResumeFilePath(app)));
     if (!file.open(QIODevice::WriteOnly)) {
         return;
     }

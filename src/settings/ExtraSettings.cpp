@@ -34,8 +34,11 @@ int ReadColor(const QSettings& file, const char* key, int fallback) {
 
 void LoadExtraSettings(AppState& app) {
     const QString path = app.UserFile(QStringLiteral("Lexiglide-extras.ini"));
-    // Anything but a regular file (a FIFO, a device) is no settings file.
-    if (!QFileInfo(path).isFile()) {
+    // Anything but a regular file (a FIFO, a device), or one far larger than a few keys, is no
+    // settings file.
+    constexpr qint64 kMaxExtrasBytes = 1024 * 1024;
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kMaxExtrasBytes) {
         return;
     }
     const QSettings file(path, QSettings::IniFormat);

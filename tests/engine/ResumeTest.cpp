@@ -3,13 +3,17 @@
 #include "engine/Resume.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -156,6 +160,32 @@ TEST(ResumeFile, KeepsWhatWasWrittenAndSkipsEntriesThatCannotBeTrue) {
     const QVector<ResumeEntry> kept = ParseResumeFile(odd);
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(kept[0].key, QStringLiteral("fine"));
+}
+
+// A FIFO under the resume file's name, or a link to one, is neither waited on nor replaced.
+TEST_F(ResumeTest, AResumeFileThatIsNoRegularFileIsLeftAlone) {
+    const QString a = Path(QStringLiteral("a.txt"));
+    WriteFile(a, kText.toUtf8());
+    const QString pipe = Path(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link to a FIFO" : "a FIFO");
+        const QString resume = Path(QStringLiteral("Lexiglide-resume.json"));
+        QFile::remove(resume);
+        if (link) {
+            ASSERT_TRUE(QFile::link(pipe, resume));
+        } else {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(resume).constData(), 0600), 0);
+        }
+        QElapsedTimer hangGuard;
+        hangGuard.start();
+        ReadIntoIt(a);
+        EXPECT_LT(hangGuard.elapsed(), 30000);
+        struct stat info;
+        ASSERT_EQ(::stat(QFile::encodeName(resume).constData(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode));
+        EXPECT_EQ(QFileInfo(resume).isSymLink(), link);
+    }
 }
 
 }  // namespace
