@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -252,8 +253,8 @@ void PresentPage(AppState& app, QString& text, int& position) {
         s.wordStartPosition = position;
         s.visibleGroup.clear();
         int start = std::clamp(position, 0, s.textLength);
-        while (start < s.textLength &&
-               (text[start] == QLatin1Char('\r') || text[start] == QLatin1Char('\n'))) {
+        while (start < s.textLength && (std::as_const(text)[start] == QLatin1Char('\r') ||
+                                        std::as_const(text)[start] == QLatin1Char('\n'))) {
             ++start;
         }
 
