@@ -15,7 +15,7 @@ namespace {
 int Usage() {
     std::fputs(
         "usage: lexiglide-cli script [--program-dir DIR] [--size WxH] [--args TEXT] "
-        "[--clock SECONDS] [FILE|-]\n",
+        "[--clock SECONDS] [--surface window] [FILE|-]\n",
         stderr);
     return 2;
 }
@@ -59,6 +59,12 @@ int RunScript(const QStringList& args) {
             if (!ok) {
                 return Usage();
             }
+        } else if (a == QLatin1String("--surface") && hasValue) {
+            const QString surface = args[++i];
+            if (surface != QLatin1String("window")) {
+                return Usage();
+            }
+            options.windowSurface = true;
         } else if (!a.startsWith(QLatin1String("--")) || a == QLatin1String("-")) {
             file = a;
         } else {
