@@ -63,8 +63,8 @@ void SaveHistoryPlace(AppState& app) {
 }  // namespace
 
 QList<FileFilter> OpenFileFilters() {
-    return {{QStringLiteral("*.txt; *.zip; *.set; *.htm; *.html"),
-             QStringLiteral("*.txt;*.zip;*.set;*.htm;*.html")},
+    return {{QStringLiteral("*.txt; *.zip; *.set; *.htm; *.html; *.gz"),
+             QStringLiteral("*.txt;*.zip;*.set;*.htm;*.html;*.gz")},
             {QStringLiteral("All files(*.*)"), QStringLiteral("*.*")}};
 }
 
@@ -200,8 +200,11 @@ void LoadAFile(AppState& app) {
         return;
     }
     ReadingSession& s = app.session;
+    // After a zip member the current path is its extracted copy, which is gone by now: the
+    // title names the archive the reader chose.
+    const QString title = s.archivePath.isEmpty() ? s.currentFilePath : s.archivePath;
     s.archivePath.clear();
-    s.currentFilePath = AskOpenFileName(app, s.currentFilePath, 0, OpenFileFilters());
+    s.currentFilePath = AskOpenFileName(app, title, 0, OpenFileFilters());
     if (s.currentFilePath.isEmpty()) {
         return;
     }
