@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace {
 
@@ -162,6 +163,10 @@ void OpenFile(AppState& app) {
     }
     if (IsHtmlPath(path)) {
         s.htmlFromClipboard = false;
+        // The relative links of a page read from a file lead to files beside it.
+        app.web.siteRoot = QStringLiteral("file://");
+        app.web.pageFolder = QUrl::fromLocalFile(QFileInfo(path).absolutePath() + QLatin1Char('/'))
+                                 .toString(QUrl::FullyEncoded);
         s.pendingText = HtmlToText(app, s.pendingText);
     }
     app.surface().SetBusyPointer(false);
