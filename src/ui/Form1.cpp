@@ -13,7 +13,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QUrl>
 
 Form1::Form1(QWidget* parent) : QWidget(parent) {
@@ -228,10 +227,8 @@ void Form1::SetWindowState(int state) {
     if (state == 1) {
         setWindowState(Qt::WindowMinimized);
     } else if (state == 2) {
-        // Without a window manager nobody maximises the window: give it the screen's room.
-        if (!isVisible() && screen() != nullptr) {
-            setGeometry(screen()->availableGeometry());
-        }
+        // The window manager maximises it; the placement set before stays the normal one, to
+        // which restoring returns.
         setWindowState(Qt::WindowMaximized);
     } else {
         setWindowState(Qt::WindowNoState);
