@@ -2,6 +2,7 @@
 // document as the program does.
 
 #include "ScriptDriver.h"
+#include "platform/qt/CellFont.h"
 
 #include <QApplication>
 #include <QDir>
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     // The program's own windows run on Qt's offscreen platform.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    AddDefaultFace();
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {
         return Usage();

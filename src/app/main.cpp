@@ -1,6 +1,7 @@
 // Lexiglide: a reading aid that presents a text at a controlled pace.
 
 #include "AppState.h"
+#include "platform/qt/CellFont.h"
 #include "platform/qt/QtPlatform.h"
 #include "sources/ProgramStart.h"
 #include "sources/Startup.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Lexiglide"));
     QApplication::setOrganizationName(QStringLiteral("Lexiglide"));
     QApplication::setApplicationVersion(QStringLiteral(LEXIGLIDE_VERSION));
+    AddDefaultFace();
     // Qt has taken its own options (-platform, -style, ...) out of the list by now.
     const ProgramArguments arguments = ParseProgramArguments(QCoreApplication::arguments().mid(1));
     if (!arguments.error.isEmpty()) {

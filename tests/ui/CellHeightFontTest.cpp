@@ -8,6 +8,7 @@
 #include "platform/qt/CellFont.h"
 #include "ui/Form1.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 
@@ -21,7 +22,8 @@ const struct FontCase {
     const char* face;
     int size;
 } kFonts[] = {{"DejaVu Sans", 24},     {"DejaVu Sans", 32},     {"DejaVu Sans", 48},
-              {"Liberation Sans", 24}, {"Liberation Sans", 32}, {"Liberation Sans", 41}};
+              {"Liberation Sans", 24}, {"Liberation Sans", 32}, {"Liberation Sans", 41},
+              {"Tahoma", 32}};
 
 QString CaseName(const FontCase& c) {
     return QStringLiteral("%1 %2").arg(QString::fromUtf8(c.face)).arg(c.size);
@@ -29,6 +31,7 @@ QString CaseName(const FontCase& c) {
 
 struct RealWindow {
     RealWindow() : headless([](const QString&) {}, windows) {
+        AddDefaultFace();
         headless.platform.surface = &form;
         app = std::make_unique<AppState>(headless.platform);
         app->uiText.StoreBuiltInTexts();
@@ -62,7 +65,14 @@ struct RealWindow {
 
 }  // namespace
 
+TEST(CellHeightFont, TheDefaultFaceIsTahoma) {
+    AddDefaultFace();
+    EXPECT_EQ(QFontInfo(CellHeightFont(QStringLiteral("Tahoma"), 32)).family(),
+              QStringLiteral("Tahoma"));
+}
+
 TEST(CellHeightFont, OneLineFillsTheCellAndTwoOverflowIt) {
+    AddDefaultFace();
     const QRect wide(0, 0, 2000, 1 << 20);
     for (const FontCase& c : kFonts) {
         const QFontMetrics metrics(CellHeightFont(QString::fromUtf8(c.face), c.size));

@@ -1,8 +1,11 @@
 #include "platform/qt/CellFont.h"
 
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHash>
 #include <QPair>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cmath>
@@ -41,4 +44,19 @@ QFont CellHeightFont(const QString& face, int cellHeight) {
     }
     font.setPixelSize(it.value());
     return font;
+}
+
+void AddDefaultFace() {
+    if (QFontDatabase::families().contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive)) {
+        return;
+    }
+    const QStringList folders =
+        QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    for (const QString& folder : folders) {
+        const QString path = folder + QStringLiteral("/wine/fonts/tahoma.ttf");
+        if (QFileInfo::exists(path) && QFontDatabase::addApplicationFont(path) >= 0) {
+            QFontDatabase::addApplicationFont(folder + QStringLiteral("/wine/fonts/tahomabd.ttf"));
+            return;
+        }
+    }
 }
