@@ -31,6 +31,13 @@ void WindowSurface::DrawCentered(const QString& text, const Rect& rect, const Fo
     RecordingSurface::DrawCentered(text, rect, font, role);
 }
 
+void WindowSurface::DrawFocused(const QString& word, qsizetype shown, qsizetype focus,
+                                const Rect& rect, const FontSpec& font, int focusColor,
+                                DrawRole role) {
+    form_.DrawFocused(word, shown, focus, rect, font, focusColor, role);
+    RecordingSurface::DrawFocused(word, shown, focus, rect, font, focusColor, role);
+}
+
 void WindowSurface::DrawWrapped(const QString& text, const Rect& rect, const FontSpec& font,
                                 Align align, DrawRole role) {
     form_.DrawWrapped(text, rect, font, align, role);

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "platform/qt/CellFont.h"
+#include "platform/qt/PdfReader.h"
 #include "platform/qt/QtPlatform.h"
 #include "sources/ProgramStart.h"
 #include "sources/Startup.h"
@@ -58,11 +59,15 @@ int main(int argc, char** argv) {
     Form1 window;
     QtPlatformSet qt(&window, window);
     Platform& platform = qt.platform;
+    PdfReader pdf;
+    platform.documents = &pdf;
     platform.createSpeechEngine = [] { return EspeakEngine::Create(); };
     platform.findProgram = [](const QString& name) { return QStandardPaths::findExecutable(name); };
     platform.programDir =
         ChooseProgramDir(QCoreApplication::applicationDirPath(),
                          QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    platform.userDataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(platform.userDataDir);
     platform.workingDir = QDir::currentPath();
     platform.commandLine = arguments.path;
     // The installed copy first, so that a system's own edits reach its new readers.

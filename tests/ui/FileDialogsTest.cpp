@@ -30,8 +30,9 @@ TEST(FileDialogs, EachFilterIsShownOnceWithItsPatterns) {
     QStringList filters;
     CancelNextDialog(filters);
     desktop.OpenFileName(QStringLiteral("Open"), OpenFileFilters(), QString(), false);
-    EXPECT_EQ(filters, (QStringList{QStringLiteral("*.txt *.zip *.set *.htm *.html *.gz"),
-                                    QStringLiteral("All files(*.*)")}));
+    EXPECT_EQ(filters,
+              (QStringList{QStringLiteral("*.txt *.zip *.set *.htm *.html *.epub *.pdf *.gz"),
+                           QStringLiteral("All files(*.*)")}));
 
     CancelNextDialog(filters);
     desktop.SaveFileName(QStringLiteral("Save File"),
