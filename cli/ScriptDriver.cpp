@@ -1,6 +1,7 @@
 #include "ScriptDriver.h"
 
 #include "StateFields.h"
+#include "WindowSurface.h"
 #include "commands/KeyboardMouse.h"
 #include "commands/PopupMenu.h"
 #include "sources/OpenFile.h"
@@ -249,7 +250,10 @@ ScriptDriver::ScriptDriver(const DriverOptions& options)
       headless_(WriteLine, *this, options.width, options.height, options.clockSeconds),
       log_(headless_.log),
       clock_(headless_.clock),
-      surface_(headless_.surface),
+      windowSurface_(options.windowSurface ? std::make_unique<WindowSurface>(
+                                                 log_, clock_, options.width, options.height)
+                                           : nullptr),
+      surface_(windowSurface_ ? *windowSurface_ : headless_.surface),
       answers_(headless_.answers),
       desktop_(headless_.desktop),
       platform_(headless_.platform) {
@@ -260,9 +264,8 @@ ScriptDriver::ScriptDriver(const DriverOptions& options)
     platform_.documents = &pdf_;
     platform_.workingDir = QDir::currentPath();
     platform_.commandLine = options.args;
+    platform_.surface = &surface_;
     app_ = std::make_unique<AppState>(platform_);
-    clock_.deliverDue = [this] { DeliverDue(); };
-    clock_.deliverUntil = [this](qint64 tick) { DeliverUntil(tick); };
     surface_.onClose = [this] { CloseMainWindow(); };
 }
 
@@ -348,6 +351,10 @@ int ScriptDriver::Run(const QStringList& scriptLines) {
     AppState& app = *app_;
     FormLoad(app);
     FormResize(app);
+    // The script starts once start-up has returned: waits inside it (gunzip on a large file)
+    // must not deliver commands meant for the loaded program.
+    clock_.deliverDue = [this] { DeliverDue(); };
+    clock_.deliverUntil = [this](qint64 tick) { DeliverUntil(tick); };
     while (!queue_.empty() && !surface_.closeRequested) {
         DeliverNext();
     }

@@ -56,7 +56,7 @@ public:
         : log_(log), clock_(clock), width_(width), height_(height) {}
     int Width() const override { return width_; }
     int Height() const override { return height_; }
-    void Resize(int width, int height) { width_ = width, height_ = height; }
+    virtual void Resize(int width, int height) { width_ = width, height_ = height; }
     void SetColors(int backColor, int textColor) override;
     void Clear() override {}
     void Fill(const Rect&) override {}
