@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bookmarks/Bookmarks.h"
 #include "engine/ControlState.h"
 #include "engine/PageState.h"
 #include "engine/ReadingSession.h"
@@ -34,6 +35,7 @@ struct AppState {
     UiTextTable uiText;
     SettingsTable settingsTable;
     SlotNameDialog slotNameDialog;
+    BookmarkNameDialog bookmarkName;
     LinkTable links;
     DownloadState web;
     PronunciationRuleTable pronunciation;
