@@ -29,9 +29,12 @@ void SkipLineEnd(QStringView text, qsizetype& pos) {
     }
 }
 
+// A record is one line: a line break inside a field is written as a blank.
 QString Quoted(const QString& field) {
     QString out = field;
     out.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    out.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    out.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return QLatin1Char('"') + out + QLatin1Char('"');
 }
 
@@ -62,7 +65,7 @@ QVector<BookmarkRecord> ParseBookmarks(const QByteArray& bytes) {
                 const qsizetype opening = pos;
                 ++pos;
                 bool closed = false;
-                while (pos < n) {
+                while (pos < n && !IsLineEnd(text[pos])) {
                     if (text[pos] == QLatin1Char('"')) {
                         if (pos + 1 < n && text[pos + 1] == QLatin1Char('"')) {
                             value += QLatin1Char('"');
@@ -134,9 +137,10 @@ QVector<BookmarkRecord> ReadBookmarkFile(const QString& path) {
 bool WriteBookmarkFile(const QString& path, const QVector<BookmarkRecord>& records,
                        QString& failure) {
     const QFileInfo info(path);
-    // The save would replace a read-only file by renaming over it; the reader made it read-only
-    // to keep it as it is.
-    if (info.exists() && !info.isWritable()) {
+    // The save would replace a read-only file by renaming over it; whoever made it read-only
+    // (also for a user the system lets write anything) wants it kept as it is.
+    if (info.exists() &&
+        (!info.isWritable() || !info.permissions().testFlag(QFileDevice::WriteOwner))) {
         failure = QStringLiteral("The file is read-only.");
         return false;
     }

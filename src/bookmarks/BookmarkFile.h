@@ -19,7 +19,8 @@ struct BookmarkRecord {
 inline constexpr qint64 kMaxBookmarkFileBytes = 16 * 1024 * 1024;
 
 // Each record is a line of four double-quoted fields separated by commas, ending in CR LF. A
-// double quote inside a field is written twice, so that any field reads back as it was.
+// double quote inside a field is written twice, so that it reads back as it was; a line break
+// inside a field (which no label or path the program makes holds) is written as a blank.
 QByteArray FormatBookmarks(const QVector<BookmarkRecord>& records);
 // Reads every whole record of the file's text. A damaged line (fewer or more than four fields, a
 // stray character after a closing quote, a quote that never closes) is passed over and reading
