@@ -4,6 +4,8 @@
 #include "TestWebServer.h"
 #include "ui/frmOpenUrl.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -153,27 +156,34 @@ TEST_F(OpenUrlDialog, RequestsShowTheLastAddressOrTheLastShortcutOnce) {
     EXPECT_EQ(Text1()->text(), QString());
 }
 
-TEST_F(OpenUrlDialog, CancelDuringATricklingDownloadEndsItAndKeepsTheText) {
-    ReadSomething();
-    Open();
-    Type(server_->Base() + U("/trickle"));
-    server_->Forget();
-    int afterStart = 0;
-    // The person presses Cancel a little after the first bytes came, and again later (which
-    // must not close the dialog under the running download).
-    h.clock.deliverDue = [&] {
-        if (server_->Said("trickling") && ++afterStart == 20) {
-            Button("btnCancel")->click();
-            EXPECT_TRUE(window->isVisible());
-        }
+TEST_F(OpenUrlDialog, CancelOrEscDuringATricklingDownloadEndsItAndKeepsTheText) {
+    const std::function<void(frmOpenUrl&)> ends[] = {
+        [](frmOpenUrl& w) { w.findChild<QPushButton*>(QStringLiteral("btnCancel"))->click(); },
+        [](frmOpenUrl& w) { QTest::keyClick(&w, Qt::Key_Escape); },
     };
-    Button("btnOpen")->click();
-    h.clock.deliverDue = nullptr;
-    EXPECT_GE(afterStart, 20);
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(app.session.currentText, U("the text before"));
-    EXPECT_TRUE(h.Of(QStringLiteral("message")).isEmpty());
-    EXPECT_FALSE(h.surface.busy_);
+    for (const auto& end : ends) {
+        h.log.clear();
+        ReadSomething();
+        Open();
+        Type(server_->Base() + U("/trickle"));
+        server_->Forget();
+        int afterStart = 0;
+        // The person ends the download a little after the first bytes came; the dialog stays
+        // until the download has stopped.
+        h.clock.deliverDue = [&] {
+            if (server_->Said("trickling") && ++afterStart == 20) {
+                end(*window);
+                EXPECT_TRUE(window->isVisible());
+            }
+        };
+        Button("btnOpen")->click();
+        h.clock.deliverDue = nullptr;
+        EXPECT_GE(afterStart, 20);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(app.session.currentText, U("the text before"));
+        EXPECT_TRUE(h.Of(QStringLiteral("message")).isEmpty());
+        EXPECT_FALSE(h.surface.busy_);
+    }
 }
 
 TEST_F(OpenUrlDialog, AddressThatFailsIsReportedAndTheTextStays) {
@@ -185,6 +195,45 @@ TEST_F(OpenUrlDialog, AddressThatFailsIsReportedAndTheTextStays) {
     EXPECT_EQ(h.Of(QStringLiteral("message")),
               QStringList{Json(U("Couldn't download ") + server_->Base() + U("/missing.html."))});
     EXPECT_EQ(app.session.currentText, U("the text before"));
+}
+
+TEST(OpenUrlKeys, MenuAndKeysOpenTheDialogWithTheirRequests) {
+    const CliRun typing = RunCli(QStringLiteral("set mode 5\nclick right 5 5\nmenu mnuOpenUrl\n"));
+    EXPECT_EQ(typing.Of(QStringLiteral("message")),
+              QStringList{Json(U("Please switch to another mode."))});
+    EXPECT_FALSE(typing.Of(QStringLiteral("dialog")).contains(Json(U("frmOpenUrl"))));
+
+    // F2 brings the last shortcut back with its code selected, for that opening only.
+    const CliRun shortcut = RunCli(QStringLiteral(
+        "click right 5 5\nmenu mnuOpenUrl\ncontrol frmOpenUrl Text1 \"GG two  words \"\n"
+        "press frmOpenUrl btnDefaultBrowser\nkey F2\ninspect frmOpenUrl\nclose frmOpenUrl\n"
+        "key U\ninspect frmOpenUrl\n"));
+    ASSERT_EQ(shortcut.exitCode, 0) << shortcut.errors.toStdString();
+    EXPECT_EQ(
+        shortcut.Of(QStringLiteral("shell")),
+        QStringList{Json(U("http://www.google.com/search?q=two+words&num=30&sa=Google+Search"))});
+    const QStringList windows = shortcut.Of(QStringLiteral("window"));
+    ASSERT_EQ(windows.size(), 2);
+    const auto text1 = [](const QString& line) {
+        return QJsonDocument::fromJson(line.section(QLatin1Char(' '), 1).toUtf8())
+            .object()[QStringLiteral("controls")][QStringLiteral("Text1")]
+            .toObject();
+    };
+    EXPECT_EQ(text1(windows[0])[QStringLiteral("text")].toString(), U("GG two  words"));
+    EXPECT_EQ(text1(windows[0])[QStringLiteral("value")].toInt(), 2);
+    EXPECT_EQ(text1(windows[1])[QStringLiteral("text")].toString(), QString());
+
+    // F1 shows the address of the link whose number was typed, and forgets the number.
+    const CliRun link = RunCli(QStringLiteral(
+        "set mode 1\nclipboard \"<html><body>Go <a href=\\\"http://x.example/page.html\\\">there</a>"
+        "</body></html>\"\nkey V ctrl\ntype \"1\"\nkey F1\ninspect frmOpenUrl\n"
+        "close frmOpenUrl\nstate\n"));
+    ASSERT_EQ(link.exitCode, 0) << link.errors.toStdString();
+    ASSERT_EQ(link.Of(QStringLiteral("window")).size(), 1);
+    EXPECT_EQ(text1(link.Of(QStringLiteral("window"))[0])[QStringLiteral("text")].toString(),
+              U("http://x.example/page.html"));
+    EXPECT_EQ(link.LastState()[QStringLiteral("typedNumber")].toString(), QString());
+    EXPECT_FALSE(link.LastState()[QStringLiteral("caption")].toString().startsWith(U("1 ")));
 }
 
 }  // namespace
