@@ -95,11 +95,18 @@ void frmMoreBook::showEvent(QShowEvent* event) {
 
 void frmMoreBook::ShowList() {
     const QSignalBlocker block(List1_);
-    // Rebuilt out of sight, so that a swap does not flicker.
+    // Changed out of sight, so that a swap does not flicker. Entries are relabelled in place:
+    // an item under a click in progress must survive the click's own selection change.
     List1_->setUpdatesEnabled(false);
-    List1_->clear();
-    for (const BookmarkRecord& r : list_.records) {
-        List1_->addItem(r.label);
+    while (List1_->count() > list_.records.size()) {
+        delete List1_->takeItem(List1_->count() - 1);
+    }
+    for (int i = 0; i < list_.records.size(); ++i) {
+        if (i < List1_->count()) {
+            List1_->item(i)->setText(list_.records[i].label);
+        } else {
+            List1_->addItem(list_.records[i].label);
+        }
     }
     List1_->setCurrentRow(list_.selected);
     List1_->setUpdatesEnabled(true);
