@@ -187,14 +187,20 @@ TEST_F(OpenUrlDialog, CancelOrEscDuringATricklingDownloadEndsItAndKeepsTheText) 
 }
 
 TEST_F(OpenUrlDialog, AddressThatFailsIsReportedAndTheTextStays) {
-    ReadSomething();
-    Open();
-    Type(server_->Base() + U("/missing.html"));
-    Button("btnOpen")->click();
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(h.Of(QStringLiteral("message")),
-              QStringList{Json(U("Couldn't download ") + server_->Base() + U("/missing.html."))});
-    EXPECT_EQ(app.session.currentText, U("the text before"));
+    // A missing page, and a text of 10,000 characters typed into the box.
+    for (const QString& path : {U("/missing.html"), U("/") + QString(10000, u'w')}) {
+        h.log.clear();
+        ReadSomething();
+        Open();
+        const QString address = server_->Base() + path;
+        Type(address.mid(7));  // without the scheme
+        Button("btnOpen")->click();
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(h.Of(QStringLiteral("message")),
+                  QStringList{Json(U("Couldn't download ") + address + U("."))});
+        EXPECT_EQ(app.session.currentText, U("the text before"));
+        EXPECT_FALSE(h.surface.busy_);
+    }
 }
 
 TEST(OpenUrlKeys, MenuAndKeysOpenTheDialogWithTheirRequests) {
@@ -224,10 +230,11 @@ TEST(OpenUrlKeys, MenuAndKeysOpenTheDialogWithTheirRequests) {
     EXPECT_EQ(text1(windows[1])[QStringLiteral("text")].toString(), QString());
 
     // F1 shows the address of the link whose number was typed, and forgets the number.
-    const CliRun link = RunCli(QStringLiteral(
-        "set mode 1\nclipboard \"<html><body>Go <a href=\\\"http://x.example/page.html\\\">there</a>"
-        "</body></html>\"\nkey V ctrl\ntype \"1\"\nkey F1\ninspect frmOpenUrl\n"
-        "close frmOpenUrl\nstate\n"));
+    const CliRun link = RunCli(
+        QStringLiteral("set mode 1\nclipboard \"<html><body>Go <a "
+                       "href=\\\"http://x.example/page.html\\\">there</a>"
+                       "</body></html>\"\nkey V ctrl\ntype \"1\"\nkey F1\ninspect frmOpenUrl\n"
+                       "close frmOpenUrl\nstate\n"));
     ASSERT_EQ(link.exitCode, 0) << link.errors.toStdString();
     ASSERT_EQ(link.Of(QStringLiteral("window")).size(), 1);
     EXPECT_EQ(text1(link.Of(QStringLiteral("window"))[0])[QStringLiteral("text")].toString(),
