@@ -83,6 +83,16 @@ frmMoreBook::frmMoreBook(AppState& app, QWidget* parent) : ProgramWindow(parent)
     ShowList();
 }
 
+QAbstractButton* frmMoreBook::OkButton() const {
+    return btnLoad_;
+}
+QAbstractButton* frmMoreBook::CancelButton() const {
+    return btnExitNoSave_;
+}
+QWidget* frmMoreBook::AnswerControl() const {
+    return List1_;
+}
+
 void frmMoreBook::showEvent(QShowEvent* event) {
     ProgramWindow::showEvent(event);
     if (const QScreen* screen =

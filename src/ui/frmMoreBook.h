@@ -14,7 +14,10 @@ class frmMoreBook : public ProgramWindow {
     Q_OBJECT
 public:
     explicit frmMoreBook(AppState& app, QWidget* parent = nullptr);
-    QAbstractButton* OkButton() const override { return nullptr; }
+    // An answer of the script chooses an entry and loads it; cancel leaves without saving.
+    QAbstractButton* OkButton() const override;
+    QAbstractButton* CancelButton() const override;
+    QWidget* AnswerControl() const override;
     const BookmarkList& List() const { return list_; }
 
 public Q_SLOTS:

@@ -114,8 +114,10 @@ bool frmOpenUrl::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Text1_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->text() == QLatin1String("=")) {
         // "=" reads the page without its links; it is not typed.
-        app_.control.hideLinksOnce = true;
-        Open(false);
+        if (!openBusy_) {
+            app_.control.hideLinksOnce = true;
+            Open(false);
+        }
         return true;
     }
     return ProgramWindow::eventFilter(watched, event);

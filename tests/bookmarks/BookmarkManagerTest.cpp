@@ -411,6 +411,17 @@ TEST_F(BookmarkManager, FileThatCannotBeWrittenKeepsTheWindowOpen) {
     EXPECT_EQ(Saved(), original);
 }
 
+TEST_F(BookmarkManager, QueuedAnswerLoadsTheBookmarkOfThatName) {
+    WriteFile(Path("a.txt"), "First file.");
+    WriteFile(Path("b.txt"), "Second file here.");
+    WriteBookmarks({{U("A"), {}, Path("a.txt"), U("0")}, {U("B"), {}, Path("b.txt"), U("7")}});
+    const CliRun run = Run(QStringLiteral("answer \"B\"\nkey B\nstate\nanswer cancel\nkey B\n"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(ShownAfterManager(run), QStringList());  // the second opening loads nothing
+    EXPECT_EQ(run.Of(QStringLiteral("show")), QStringList{Json(U("file"))});
+    EXPECT_EQ(run.LastState()[QStringLiteral("currentText")].toString(), U("Second file here."));
+}
+
 TEST_F(BookmarkManager, MenuRefusesWhileTypingButTheKeyOpensInAnyMode) {
     const CliRun menu = Run(QStringLiteral("set mode 5\nclick right 5 5\nmenu mnuBookmarks\n"));
     ASSERT_EQ(menu.exitCode, 0) << menu.errors.toStdString();
