@@ -12,11 +12,6 @@ namespace {
 
 const QString kIndent = QStringLiteral("    ");
 
-void Fail(AppState& app) {
-    app.session.keepPosition = false;
-    app.dialogs().MessageBox(app.uiText.Text(94));
-}
-
 // The member a bookmark names: its exact name, else the first member of that file name (a
 // bookmark keeps only the file name of a member that sits in a folder of the archive).
 QString FindMember(const QStringList& members, const QString& target) {
@@ -135,44 +130,48 @@ bool LoadBookmark(AppState& app, const BookmarkRecord* record,
                   const std::function<bool()>& closeWindow) {
     ReadingSession& s = app.session;
     SourceState& src = app.sources;
+    // A bookmark that opens nothing leaves the current text's paths as they were.
+    const QString filePathBefore = s.currentFilePath;
+    const QString archivePathBefore = s.archivePath;
+    const auto stay = [&](const QString& message) {
+        s.currentFilePath = filePathBefore;
+        s.archivePath = archivePathBefore;
+        s.keepPosition = false;
+        if (!message.isEmpty()) {
+            app.dialogs().MessageBox(message);
+        }
+        return false;
+    };
     s.keepPosition = true;
     if (record == nullptr) {
-        Fail(app);
-        return false;
+        return stay(app.uiText.Text(94));
     }
     if (record->IsNote()) {
-        app.dialogs().MessageBox(app.uiText.Text(93));
-        s.keepPosition = false;
-        return false;
+        return stay(app.uiText.Text(93));
     }
     bool isNumber = false;
     const int position = record->position.trimmed().toInt(&isNumber);
     if (!isNumber || position < 0) {
-        Fail(app);
-        return false;
+        return stay(app.uiText.Text(94));
     }
     s.readingPosition = position;
     s.currentFilePath = record->target;
     s.archivePath = record->archive;
     if (!s.archivePath.isEmpty()) {
-        QStringList members;
         if (!QFileInfo(s.archivePath).isFile()) {
-            app.dialogs().MessageBox(s.archivePath + QStringLiteral(" not found"));
-            s.keepPosition = false;
-            return false;
+            return stay(s.archivePath + QStringLiteral(" not found"));
         }
-        const QString member = ListZipMembers(s.archivePath, members)
-                                   ? FindMember(members, record->target)
-                                   : QString();
+        QStringList members;
+        if (!ListZipMembers(s.archivePath, members)) {
+            return stay(QStringLiteral("Could not unzip ") + s.archivePath);
+        }
+        const QString member = FindMember(members, record->target);
         if (member.isEmpty()) {
-            app.dialogs().MessageBox(s.archivePath + QStringLiteral(" holds no ") + record->target);
-            s.keepPosition = false;
-            return false;
+            return stay(s.archivePath + QStringLiteral(" holds no ") + record->target);
         }
         s.currentFilePath = member;
         if (!ExtractBookmarkedMember(app)) {
-            s.keepPosition = false;
-            return false;
+            return stay({});  // reported there
         }
         src.archiveMemberName = member;
     }
@@ -180,8 +179,7 @@ bool LoadBookmark(AppState& app, const BookmarkRecord* record,
         if (src.extractedFromArchive) {
             RemoveExtractedMember(app);
         }
-        s.keepPosition = false;
-        return false;
+        return stay({});
     }
     if (!s.currentFilePath.startsWith(QLatin1String("http"))) {
         OpenFile(app);

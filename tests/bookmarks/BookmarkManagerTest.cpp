@@ -314,6 +314,10 @@ TEST_F(BookmarkManager, BookmarksThatCannotBeLoadedSaySoAndChangeNothing) {
          {U("x"), Path("books.zip"), U("c.txt"), U("1")},
          Path("books.zip") + U(" holds no c.txt"),
          true},
+        {"archive damaged",
+         {U("x"), Path("short.txt"), U("c.txt"), U("1")},
+         U("Could not unzip ") + Path("short.txt"),
+         true},
         {"file gone", {U("x"), {}, Path("gone.txt"), U("1")}, U("Couldn't Open gone.txt"), false},
         {"address fails",
          {U("x"), {}, server.Base() + U("/missing.html"), U("1")},
@@ -333,6 +337,9 @@ TEST_F(BookmarkManager, BookmarksThatCannotBeLoadedSaySoAndChangeNothing) {
         EXPECT_FALSE(state[QStringLiteral("keepPosition")].toBool()) << c.what;
         if (c.staysOpen) {
             ASSERT_EQ(run.exitCode, 0) << c.what << run.errors.toStdString();
+            EXPECT_EQ(state[QStringLiteral("currentFilePath")].toString(), Path("current.txt"))
+                << c.what;
+            EXPECT_EQ(state[QStringLiteral("archivePath")].toString(), QString()) << c.what;
             const QVector<QJsonObject> w = Windows(run);
             ASSERT_EQ(w.size(), 1) << c.what;
             EXPECT_TRUE(w[0][QStringLiteral("btnLoad")][QStringLiteral("enabled")].toBool());
