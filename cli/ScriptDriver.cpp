@@ -605,15 +605,17 @@ void ScriptDriver::Control(const Command& c) {
 }
 
 void ScriptDriver::Press(const Command& c) {
-    if (c.words.size() != 3) {
-        Fail(c.line, QStringLiteral("usage: press WINDOW NAME"));
+    const bool right = c.words.size() == 4 && c.words[3] == QLatin1String("right");
+    if (c.words.size() != 3 && !right) {
+        Fail(c.line, QStringLiteral("usage: press WINDOW NAME [right]"));
     }
     ProgramWindow* w = OpenWindow(c, c.words[1]);
     QWidget* control = w->findChild<QWidget*>(c.words[2]);
     if (control == nullptr) {
         Fail(c.line, QStringLiteral("%1 has no control '%2'").arg(c.words[1], c.words[2]));
     }
-    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    if (button != nullptr && !right) {
         button->click();
         return;
     }
@@ -624,10 +626,10 @@ void ScriptDriver::Press(const Command& c) {
     }
     const QPointF at(target->width() / 2.0, target->height() / 2.0);
     const QPointF global = target->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    const Qt::MouseButton which = right ? Qt::RightButton : Qt::LeftButton;
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, which, which, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, which, Qt::NoButton,
                         Qt::NoModifier);
     QCoreApplication::sendEvent(target, &release);
 }
