@@ -20,6 +20,8 @@ struct DriverOptions {
     int height = 700;
     QString args;
     double clockSeconds = 43200;
+    // Draw and measure on the real main window (offscreen, real fonts) instead of fixed metrics.
+    bool windowSurface = false;
 };
 
 // Runs the program logic on the headless platform from a script and prints what a person would
@@ -68,6 +70,7 @@ private:
     HeadlessPlatform headless_;
     HeadlessLog& log_;
     VirtualClock& clock_;
+    std::unique_ptr<RecordingSurface> windowSurface_;
     RecordingSurface& surface_;
     AnswerQueue& answers_;
     RecordingDesktop& desktop_;
@@ -76,8 +79,6 @@ private:
     std::unique_ptr<AppState> app_;
     std::deque<Command> queue_;
     int currentLine_ = 0;
-    // Set once start-up has returned and the script's commands are being delivered.
-    bool delivering_ = false;
     // The virtual time at which the last command was delivered, and the waits made until then.
     qint64 lastDeliveryTick_ = 0;
     qint64 waitsAtDelivery_ = 0;
