@@ -1,5 +1,6 @@
 #include "bookmarks/BookmarkFile.h"
 
+#include "settings/FileAccess.h"
 #include "settings/TextCodec.h"
 
 #include <QFile>
@@ -136,7 +137,13 @@ QVector<BookmarkRecord> ReadBookmarkFile(const QString& path) {
 
 bool WriteBookmarkFile(const QString& path, const QVector<BookmarkRecord>& records,
                        QString& failure) {
-    const QFileInfo info(path);
+    // A link is followed to a regular file; a device or a FIFO under the name is never replaced.
+    failure = RefusedWriteReason(path);
+    if (!failure.isEmpty()) {
+        return false;
+    }
+    const QString target = WriteTarget(path);
+    const QFileInfo info(target);
     // The save would replace a read-only file by renaming over it; whoever made it read-only
     // (also for a user the system lets write anything) wants it kept as it is.
     if (info.exists() &&
@@ -146,7 +153,7 @@ bool WriteBookmarkFile(const QString& path, const QVector<BookmarkRecord>& recor
     }
     const QByteArray bytes = FormatBookmarks(records);
     // Unbuffered, so that a short write (a full disk) shows in write()'s result.
-    QSaveFile file(path);
+    QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         failure = file.errorString();
         return false;

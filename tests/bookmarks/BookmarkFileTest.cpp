@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString U(const char* utf8) {
@@ -126,6 +128,36 @@ TEST(BookmarkFile, FailedWriteKeepsTheOldFileAndSaysWhy) {
     }
     EXPECT_EQ(ReadAll(readOnly), QByteArray("old"));
     EXPECT_FALSE(QFileInfo::exists(inMissingFolder));
+}
+
+// A FIFO under the bookmark file's name, or a link to one, is refused and stays; a link to a
+// regular file is written through.
+TEST(BookmarkFile, WritesOnlyARegularFileOrThroughALinkToOne) {
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString link = dir.filePath(QStringLiteral("Lexiglide.bkm"));
+    ASSERT_TRUE(QFile::link(pipe, link));
+    for (const QString& path : {pipe, link}) {
+        QString failure;
+        EXPECT_FALSE(WriteBookmarkFile(path, {{U("N"), {}, {}, {}}}, failure))
+            << path.toStdString();
+        EXPECT_EQ(failure, QStringLiteral("It is not a regular file."));
+    }
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(link).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+
+    const QString real = dir.filePath(QStringLiteral("real.bkm"));
+    WriteFile(real, "");
+    const QString toReal = dir.filePath(QStringLiteral("to-real.bkm"));
+    ASSERT_TRUE(QFile::link(real, toReal));
+    QString failure;
+    EXPECT_TRUE(WriteBookmarkFile(toReal, {{U("N"), {}, {}, {}}}, failure))
+        << failure.toStdString();
+    EXPECT_TRUE(QFileInfo(toReal).isSymLink());
+    EXPECT_FALSE(ReadAll(real).isEmpty());
 }
 
 }  // namespace
