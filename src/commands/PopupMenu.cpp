@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "commands/KeyboardMouse.h"
+#include "engine/ReadingRun.h"
 #include "settings/SettingsFile.h"
 #include "sources/OpenFile.h"
 #include "tools/TextCommands.h"
@@ -46,6 +47,22 @@ void Exit(AppState& app) {
     app.surface().Close();
 }
 
+void ShowOptions(AppState& app) {
+    if (app.settings.InMode(ReadingMode::TypeYourOwn) && TypedTextUnsaved(app) &&
+        app.dialogs().Question(app.uiText.Text(114))) {
+        SaveText(app);
+    }
+    app.windows().ShowModal(app, QStringLiteral("frmOptions"));
+    // The dialog may have changed the background; the pause length box goes with it.
+    Surface& surface = app.surface();
+    surface.SetColors(app.settings.backColor, app.settings.textColor);
+    if (app.settings.showPauseLength == 0) {
+        const Rect box = PauseLengthBox(surface);
+        surface.Fill(box);
+        surface.Invalidate(box);
+    }
+}
+
 // Every item of the menu, top to bottom; submenus follow their parent.
 const QVector<Command>& Commands() {
     static const QVector<Command> kCommands = {
@@ -66,7 +83,7 @@ const QVector<Command>& Commands() {
         {"mnuSaveFive", SaveItemCaption(5), 0, SaveSlotCommand(5)},
         {"mnuExportSettings", "&Export Settings...", 17, {}},
         {"-", "", 0, {}},
-        {"mnuOptions", "Options...", 6, {}},
+        {"mnuOptions", "Options...", 6, ShowOptions},
         {"-", "", 0, {}},
         {"mnuLoadSettingz", "Load Settin&gs", 8, {}},
         {"mnuLoadDefault", LoadItemCaption(1), 0, LoadSlotCommand(1)},

@@ -49,6 +49,8 @@ public:
     void Close() override { close(); }
 
     const QImage& Canvas() const { return canvas_; }
+    // The display font as the presentations draw with it (also the Options preview's).
+    static QFont FontOf(const FontSpec& wanted);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -61,7 +63,6 @@ protected:
 
 private:
     static QColor ColorOf(int rgb);
-    static QFont FontOf(const FontSpec& wanted);
 
     AppState* app_ = nullptr;
     bool notifySizes_ = false;

@@ -2,6 +2,7 @@
 
 #include "ui/Form3.h"
 #include "ui/frmFillWindowAdjustment.h"
+#include "ui/frmOptions.h"
 #include "ui/frmPropor.h"
 #include "ui/frmSpeechEngine.h"
 #include "ui/frmUnzip.h"
@@ -12,6 +13,9 @@ std::unique_ptr<ProgramWindow> CreateProgramWindow(AppState& app, const QString&
     }
     if (codeName == QLatin1String("frmFillWindowAdjustment")) {
         return std::make_unique<frmFillWindowAdjustment>(app);
+    }
+    if (codeName == QLatin1String("frmOptions")) {
+        return std::make_unique<frmOptions>(app);
     }
     if (codeName == QLatin1String("frmPropor")) {
         return std::make_unique<frmPropor>(app);
