@@ -37,8 +37,7 @@ void RemoveTemporaries(AppState& app) {
         s.currentFilePath = src.sourcePath;
     }
     if (src.pgpTempActive) {
-        src.pgpTempActive = false;
-        WipeAndDelete(s.currentFilePath);
+        DiscardDecrypted(app);
         s.currentFilePath = src.sourcePath;
     }
 }
@@ -58,6 +57,12 @@ void FailOpen(AppState& app, bool tooLarge) {
 void SaveHistoryPlace(AppState& app) {
     ReadingSession& s = app.session;
     s.history[static_cast<size_t>(s.currentHistoryIndex)].position = s.wordStartPosition;
+}
+
+ReadResult TakeDecryptedText(AppState& app) {
+    SetCaption(app, app.session.titleBase + QStringLiteral("... ") + app.uiText.Text(87));
+    app.session.pendingText = DecodeFileBytes(app.sources.decryptedBytes);
+    return ReadResult::Read;
 }
 
 }  // namespace
@@ -131,7 +136,8 @@ void OpenFile(AppState& app) {
             DecryptFile(app);
         }
     }
-    const ReadResult read = ReadWholeFile(app);
+    // A decrypted text is read from memory; it never was on the disk.
+    const ReadResult read = src.pgpTempActive ? TakeDecryptedText(app) : ReadWholeFile(app);
     if (read != ReadResult::Read) {
         FailOpen(app, read == ReadResult::TooLarge);
         return;
@@ -153,8 +159,7 @@ void OpenFile(AppState& app) {
         }
     }
     if (src.pgpTempActive) {
-        src.pgpTempActive = false;
-        WipeAndDelete(path);
+        DiscardDecrypted(app);
         path = src.sourcePath;
         if (!fromArchive) {
             shownName = src.sourcePath;

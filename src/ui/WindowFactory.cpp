@@ -3,6 +3,7 @@
 #include "ui/Form3.h"
 #include "ui/frmFillWindowAdjustment.h"
 #include "ui/frmOptions.h"
+#include "ui/frmPassword.h"
 #include "ui/frmPropor.h"
 #include "ui/frmSpeechEngine.h"
 #include "ui/frmUnzip.h"
@@ -16,6 +17,9 @@ std::unique_ptr<ProgramWindow> CreateProgramWindow(AppState& app, const QString&
     }
     if (codeName == QLatin1String("frmOptions")) {
         return std::make_unique<frmOptions>(app);
+    }
+    if (codeName == QLatin1String("frmPassword")) {
+        return std::make_unique<frmPassword>(app);
     }
     if (codeName == QLatin1String("frmPropor")) {
         return std::make_unique<frmPropor>(app);
