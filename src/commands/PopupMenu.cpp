@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "commands/KeyboardMouse.h"
 #include "engine/ReadingRun.h"
+#include "settings/SettingsExport.h"
 #include "settings/SettingsFile.h"
 #include "sources/OpenFile.h"
 #include "tools/TextCommands.h"
@@ -81,7 +82,7 @@ const QVector<Command>& Commands() {
         {"mnuSaveThree", SaveItemCaption(3), 0, SaveSlotCommand(3)},
         {"mnuSaveFour", SaveItemCaption(4), 0, SaveSlotCommand(4)},
         {"mnuSaveFive", SaveItemCaption(5), 0, SaveSlotCommand(5)},
-        {"mnuExportSettings", "&Export Settings...", 17, {}},
+        {"mnuExportSettings", "&Export Settings...", 17, ExportSettings},
         {"-", "", 0, {}},
         {"mnuOptions", "Options...", 6, ShowOptions},
         {"-", "", 0, {}},
@@ -91,7 +92,7 @@ const QVector<Command>& Commands() {
         {"mnuLoadThree", LoadItemCaption(3), 0, LoadSlotCommand(3)},
         {"mnuLoadFour", LoadItemCaption(4), 0, LoadSlotCommand(4)},
         {"mnuLoadFive", LoadItemCaption(5), 0, LoadSlotCommand(5)},
-        {"mnuImportSettings", "&Import Settings...", 18, {}},
+        {"mnuImportSettings", "&Import Settings...", 18, ImportSettingsCommand},
         {"-", "", 0, {}},
         {"mnuFullScreen", "Full Screen (F11)", 9, {}},
         {"mnuPrevious250", "S&how Previous 350...", 10, {}},
