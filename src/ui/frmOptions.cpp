@@ -169,20 +169,19 @@ frmOptions::frmOptions(AppState& app, QWidget* parent)
     // Left: the preview with its speed bar and the times, then the colour, font and pause
     // buttons. Middle: the modes and the switches of the presentations. Right: the general
     // switches and speech.
+    auto* top = new QHBoxLayout;
+    top->addWidget(previewSquare_);
+    top->addWidget(VScr_);
+    top->addStretch();
     auto* times = new QGridLayout;
     times->addWidget(lblSpeed_, 0, 0);
-    times->addWidget(txtSpeed_, 1, 0);
-    times->addWidget(lblFlash_, 2, 0);
-    times->addWidget(txtFlash_, 3, 0);
-    times->setRowStretch(4, 1);
-    auto* top = new QHBoxLayout;
-    top->addWidget(previewSquare_, 0, Qt::AlignTop);
-    top->addWidget(VScr_, 0, Qt::AlignTop);
-    top->addSpacing(6);
-    top->addLayout(times);
-    top->addStretch();
+    times->addWidget(txtSpeed_, 0, 1);
+    times->addWidget(lblFlash_, 1, 0);
+    times->addWidget(txtFlash_, 1, 1);
+    times->setColumnStretch(2, 1);
     auto* left = new QVBoxLayout;
     left->addLayout(top);
+    left->addLayout(times);
     left->addSpacing(8);
     for (QPushButton* b : {btnForeColor_, btnBackColor_, btnFont_, btnPrintFont_, btnPauses_}) {
         left->addWidget(b);
