@@ -341,6 +341,39 @@ TEST(Pgp, ThePassPhraseNeverShowsOnACommandLineAndEscEndsAHangingGpg) {
     EXPECT_EQ(FilesIn(dir.path()), QStringList{QStringLiteral("stuck.asc")});
 }
 
+// A decrypted text past the size cap is refused, with the reason, and nothing of it is kept.
+TEST(Pgp, TheSizeCapHoldsForDecryptedText) {
+    if (!HaveGpg()) {
+        GTEST_SKIP() << "gpg is not installed";
+    }
+    GpgHome home;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.asc"));
+    Write(path, home.Symmetric(QByteArray(5000, 'w'), "pw"));
+    PassPhraseWindows person;
+    person.answer = QStringLiteral("pw");
+    QStringList log;
+    HeadlessPlatform platform([&log](const QString& line) { log.append(line); }, person);
+    AppState app(platform.platform);
+    app.sources.pgpProgram = QStandardPaths::findExecutable(QStringLiteral("gpg"));
+    app.sources.pgpAvailable = true;
+    app.sources.maxLoadBytes = 1000;
+    app.session.currentFilePath = path;
+    DecryptFile(app);
+    EXPECT_FALSE(app.sources.pgpTempActive);
+    EXPECT_TRUE(app.sources.decryptedBytes.isEmpty());
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].contains(QLatin1String("too large (larger than 1000 bytes)")))
+        << log[0].toStdString();
+
+    app.sources.maxLoadBytes = 5000;
+    log.clear();
+    DecryptFile(app);
+    EXPECT_TRUE(app.sources.pgpTempActive);
+    EXPECT_EQ(app.sources.decryptedBytes, QByteArray(5000, 'w'));
+    EXPECT_TRUE(log.isEmpty());
+}
+
 TEST(Pgp, WipeAndDeleteOverwritesBeforeDeleting) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("~1"));

@@ -405,6 +405,27 @@ TEST(OptionsMenu, TheDriverWorksTheDialogAndItsSubDialogs) {
     EXPECT_EQ(run.Of(QStringLiteral("show")).value(0), Json(QStringLiteral("one")));
 }
 
+// The voice and fill-window dialogs commit on their own: Cancel of the Options keeps them.
+TEST(OptionsMenu, SubDialogsCommitOnTheirOwn) {
+    const CliRun run =
+        RunCli(QStringLiteral("speech on\n"
+                              "menu mnuOptions\n"
+                              "answer \"Voice Two\"\n"
+                              "press frmOptions btnChooseVoice\n"
+                              "press frmOptions btnFillWindow\n"
+                              "inspect frmFillWindowAdjustment\n"
+                              "close frmFillWindowAdjustment\n"
+                              "press frmOptions btnCancel\n"
+                              "state\n"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(
+        run.Of(QStringLiteral("dialog")),
+        (QStringList{Json(QStringLiteral("frmOptions")), Json(QStringLiteral("frmSpeechEngine")),
+                     Json(QStringLiteral("frmFillWindowAdjustment"))}))
+        << run.All().toStdString();
+    EXPECT_EQ(run.LastState()[QStringLiteral("voiceIndex")].toInt(), 2);
+}
+
 TEST(OptionsMenu, AsksToSaveTypedTextFirst) {
     const struct {
         const char* answer;
