@@ -259,10 +259,6 @@ frmOptions::frmOptions(AppState& app, QWidget* parent)
     Load();
 }
 
-frmOptions::~frmOptions() {
-    previewRunning_ = false;
-}
-
 QAbstractButton* frmOptions::OkButton() const {
     return btnOK_;
 }

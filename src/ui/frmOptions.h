@@ -26,7 +26,6 @@ public:
     static constexpr int kModeCount = 5;
 
     explicit frmOptions(AppState& app, QWidget* parent = nullptr);
-    ~frmOptions() override;
     QAbstractButton* OkButton() const override;
     QAbstractButton* CancelButton() const override;
 

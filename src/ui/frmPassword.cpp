@@ -162,5 +162,6 @@ void frmPassword::closeEvent(QCloseEvent* event) {
 }
 
 void frmPassword::ForgetText() {
-    Text1_->clear();
+    // setText, unlike clear, also drops the box's undo history, which holds the typed text.
+    Text1_->setText(QString());
 }
