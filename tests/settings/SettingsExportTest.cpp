@@ -348,3 +348,37 @@ TEST(SettingsExport, ArchiveMembersAreExtractedAgain) {
     EXPECT_EQ(run.LastState()[QStringLiteral("archivePath")].toString(), archive);
     EXPECT_EQ(QDir(programDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
+
+// An export packed in a zip archive is imported from the member, dropped or named on the
+// command line, and the extracted copy is removed again.
+TEST(SettingsExport, ExportsInsideArchivesAreImported) {
+    QTemporaryDir dir;
+    QTemporaryDir programDir;
+    const QString archive = dir.filePath(QStringLiteral("packed.zip"));
+    ASSERT_TRUE(MakeZip(archive, QStringLiteral("look.set"),
+                        Record({{1, "255"},
+                                {2, "0"},
+                                {3, "300"},
+                                {4, "3"},
+                                {5, "20"},
+                                {6, "\"Serif\""},
+                                {7, "2"},
+                                {8, "20"},
+                                {9, "2"},
+                                {19, "#FALSE#"}})));
+    CliOptions options;
+    options.programDir = programDir.path();
+    const QStringList before =
+        QDir(programDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const CliRun dropped = RunCli(
+        QStringLiteral("drop-files ") + Json(archive) + QStringLiteral("\nstate\n"), options);
+    options.args = archive;
+    const CliRun named = RunCli(QStringLiteral("state\n"), options);
+    for (const CliRun* run : {&dropped, &named}) {
+        ASSERT_EQ(run->exitCode, 0) << run->errors.toStdString();
+        EXPECT_EQ(run->LastState()[QStringLiteral("mode")].toInt(), 3) << run->All().toStdString();
+        EXPECT_EQ(run->LastState()[QStringLiteral("fontName")].toString(), QStringLiteral("Serif"));
+        EXPECT_TRUE(run->Of(QStringLiteral("message")).isEmpty());
+    }
+    EXPECT_EQ(QDir(programDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
