@@ -584,6 +584,9 @@ bool frmOptions::eventFilter(QObject* watched, QEvent* event) {
             const auto* move = static_cast<QMouseEvent*>(event);
             const QPoint at = move->position().toPoint();
             MouseMoved(at.x(), at.y());
+            // Taken here: passed on to the dialog, the move, long over once the letters stop,
+            // would start them again.
+            return true;
         } else if (event->type() == QEvent::Leave) {
             previewRunning_ = false;
         }

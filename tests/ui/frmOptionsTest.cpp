@@ -360,6 +360,34 @@ TEST_F(Options, LettersRunWhileTheMouseIsOverThePreview) {
     EXPECT_EQ(drawn, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
 }
 
+// The same through the window's mouse events: a move over the square starts the letters, a move
+// over the rest of the dialog stops them.
+TEST_F(Options, MouseMovesOverThePreviewRunTheLetters) {
+    Open();
+    QWidget* square = window->childAt(15, 15);
+    ASSERT_NE(square, nullptr);
+    const auto move = [](QWidget* target, QPoint at) {
+        QMouseEvent event(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+    };
+    const QImage first = window->Preview();
+    int letters = 0;
+    h.clock.deliverDue = [&] {
+        if (++letters == 2) {
+            move(window.get(), QPoint(window->width() - 3, window->height() / 2));
+        }
+        if (letters == 10) {
+            window->MouseMoved(-1, -1);  // the letters did not stop
+        }
+    };
+    move(square, QPoint(5, 5));
+    EXPECT_FALSE(window->PreviewRunning());
+    EXPECT_EQ(letters, 2);
+    EXPECT_EQ(h.clock.TickCount(), 400);  // two letters, 200 ms each
+    EXPECT_NE(window->Preview(), first);  // "B" now, no longer "A"
+}
+
 TEST_F(Options, TakesItsCaptionsFromTheLoadedTable) {
     app.uiText.StoreBuiltInTexts();
     for (int n : {6, 27, 39, 72, 140}) {
