@@ -59,6 +59,12 @@ qsizetype Find(const ResumeTable& table, const QString& key) {
     return -1;
 }
 
+// One Word with tildes reads a text of its own from its start: places in it are not places in
+// the document.
+bool PlacesApply(const AppState& app) {
+    return !(app.settings.InMode(ReadingMode::OneWord) && app.settings.processTildes != 0);
+}
+
 bool IsWebAddress(const QString& path) {
     return path.contains(QLatin1String("://"));
 }
@@ -123,7 +129,7 @@ QString DocumentKey(const AppState& app) {
 
 void RememberDocumentPlace(AppState& app) {
     ReadingSession& s = app.session;
-    if (s.documentKey.isEmpty() || !app.extras.resumeDocuments) {
+    if (s.documentKey.isEmpty() || !app.extras.resumeDocuments || !PlacesApply(app)) {
         return;
     }
     LoadOnce(app);
@@ -153,7 +159,7 @@ void BeginDocument(AppState& app, const QString& key) {
 
 int ResumePlace(AppState& app) {
     ReadingSession& s = app.session;
-    if (s.documentKey.isEmpty() || !app.extras.resumeDocuments) {
+    if (s.documentKey.isEmpty() || !app.extras.resumeDocuments || !PlacesApply(app)) {
         return -1;
     }
     LoadOnce(app);

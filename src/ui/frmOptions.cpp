@@ -2,8 +2,8 @@
 
 #include "AppState.h"
 #include "engine/ReadingRun.h"
+#include "platform/qt/CellFont.h"
 #include "settings/CommonDialogs.h"
-#include "ui/Form1.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -373,7 +373,10 @@ void frmOptions::TypeA(const QString& letter) {
     preview_.fill(ColorOf(workingBackColor_));
     QPainter painter(&preview_);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(Form1::FontOf(FontSpec{app_.settings.fontName, app_.settings.fontSize}));
+    // The display font at its cell height, as the main window draws it.
+    QFont font = CellHeightFont(app_.settings.fontName, app_.settings.fontSize);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    painter.setFont(font);
     painter.setPen(ColorOf(workingTextColor_));
     painter.drawText(QRect(0, 0, kPreviewSize, kPreviewSize),
                      Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, letter);

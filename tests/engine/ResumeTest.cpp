@@ -81,15 +81,17 @@ TEST_F(ResumeTest, WithinOneRunLeavingForAnotherTextKeepsThePlace) {
 TEST_F(ResumeTest, StartsAtTheBeginningWhenResumingDoesNotApply) {
     struct Case {
         const char* name;
-        QByteArray textThen;    // what the file holds when it is opened again
-        QByteArray extras;      // Lexiglide-extras.ini
-        QByteArray resumeFile;  // replaces the resume table before opening again; empty: kept
+        QByteArray textThen;       // what the file holds when it is opened again
+        QByteArray extras;         // Lexiglide-extras.ini
+        QByteArray resumeFile;     // replaces the resume table before opening again; empty: kept
+        const char* setting = "";  // set before opening again
     };
     const Case cases[] = {
         {"the document changed size", "one two three four five six seven eight nine", {}, {}},
         {"the setting is off", {}, "[General]\nresumeDocuments=false\n", {}},
         {"the table is damaged", {}, {}, "[{\"key\": \x01\xff garbage"},
         {"the table is not a list", {}, {}, "{\"key\": \"x\"}"},
+        {"tildes make a text of their own", {}, {}, {}, "set processTildes 1\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,7 +109,7 @@ TEST_F(ResumeTest, StartsAtTheBeginningWhenResumingDoesNotApply) {
         if (!c.resumeFile.isEmpty()) {
             WriteFile(Path(QStringLiteral("Lexiglide-resume.json")), c.resumeFile);
         }
-        const CliRun again = Run(Drop(a));
+        const CliRun again = Run(QString::fromLatin1(c.setting) + Drop(a));
         ASSERT_EQ(again.exitCode, 0) << again.errors.toStdString();
         EXPECT_EQ(again.Of(QStringLiteral("show")), QStringList{QStringLiteral("\"one\"")});
         EXPECT_FALSE(again.All().contains(QLatin1String("resumed at")));
