@@ -202,7 +202,10 @@ QJsonObject ControlJson(QWidget* w) {
     QJsonObject o{{QStringLiteral("enabled"), w->isEnabled()},
                   {QStringLiteral("visible"), w->isVisibleTo(w->window())}};
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        o.insert(QStringLiteral("text"), e->text());
+        // A pass phrase box shows its length only, whatever the window displays.
+        const bool secret = e->property("secret").toBool();
+        o.insert(QStringLiteral("text"),
+                 secret ? QString(e->text().size(), QLatin1Char('*')) : e->text());
         o.insert(QStringLiteral("value"), e->cursorPosition());
     } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
         o.insert(QStringLiteral("text"), t->toPlainText());

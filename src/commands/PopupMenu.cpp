@@ -2,6 +2,8 @@
 
 #include "AppState.h"
 #include "commands/KeyboardMouse.h"
+#include "engine/ReadingRun.h"
+#include "settings/SettingsExport.h"
 #include "settings/SettingsFile.h"
 #include "sources/OpenFile.h"
 #include "tools/TextCommands.h"
@@ -59,6 +61,22 @@ void Exit(AppState& app) {
     app.surface().Close();
 }
 
+void ShowOptions(AppState& app) {
+    if (app.settings.InMode(ReadingMode::TypeYourOwn) && TypedTextUnsaved(app) &&
+        app.dialogs().Question(app.uiText.Text(114))) {
+        SaveText(app);
+    }
+    app.windows().ShowModal(app, QStringLiteral("frmOptions"));
+    // The dialog may have changed the background; the pause length box goes with it.
+    Surface& surface = app.surface();
+    surface.SetColors(app.settings.backColor, app.settings.textColor);
+    if (app.settings.showPauseLength == 0) {
+        const Rect box = PauseLengthBox(surface);
+        surface.Fill(box);
+        surface.Invalidate(box);
+    }
+}
+
 // Every item of the menu, top to bottom; submenus follow their parent.
 const QVector<Command>& Commands() {
     static const QVector<Command> kCommands = {
@@ -77,9 +95,9 @@ const QVector<Command>& Commands() {
         {"mnuSaveThree", SaveItemCaption(3), 0, SaveSlotCommand(3)},
         {"mnuSaveFour", SaveItemCaption(4), 0, SaveSlotCommand(4)},
         {"mnuSaveFive", SaveItemCaption(5), 0, SaveSlotCommand(5)},
-        {"mnuExportSettings", "&Export Settings...", 17, {}},
+        {"mnuExportSettings", "&Export Settings...", 17, ExportSettings},
         {"-", "", 0, {}},
-        {"mnuOptions", "Options...", 6, {}},
+        {"mnuOptions", "Options...", 6, ShowOptions},
         {"-", "", 0, {}},
         {"mnuLoadSettingz", "Load Settin&gs", 8, {}},
         {"mnuLoadDefault", LoadItemCaption(1), 0, LoadSlotCommand(1)},
@@ -87,7 +105,7 @@ const QVector<Command>& Commands() {
         {"mnuLoadThree", LoadItemCaption(3), 0, LoadSlotCommand(3)},
         {"mnuLoadFour", LoadItemCaption(4), 0, LoadSlotCommand(4)},
         {"mnuLoadFive", LoadItemCaption(5), 0, LoadSlotCommand(5)},
-        {"mnuImportSettings", "&Import Settings...", 18, {}},
+        {"mnuImportSettings", "&Import Settings...", 18, ImportSettingsCommand},
         {"-", "", 0, {}},
         {"mnuFullScreen", "Full Screen (F11)", 9, {}},
         {"mnuPrevious250", "S&how Previous 350...", 10, {}},

@@ -45,8 +45,7 @@ void RemoveTemporaries(AppState& app) {
         RemoveExtractedMember(app);
     }
     if (src.pgpTempActive) {
-        src.pgpTempActive = false;
-        WipeAndDelete(s.currentFilePath);
+        DiscardDecrypted(app);
         s.currentFilePath = src.sourcePath;
     }
 }
@@ -67,6 +66,11 @@ void FailOpen(AppState& app, const QString& note = {}) {
 void SaveHistoryPlace(AppState& app) {
     ReadingSession& s = app.session;
     s.history[static_cast<size_t>(s.currentHistoryIndex)].position = s.wordStartPosition;
+}
+
+void TakeDecryptedText(AppState& app) {
+    SetCaption(app, app.session.titleBase + QStringLiteral("... ") + app.uiText.Text(87));
+    app.session.pendingText = DecodeFileBytes(app.sources.decryptedBytes);
 }
 
 }  // namespace
@@ -129,7 +133,7 @@ void OpenFile(AppState& app) {
                 DecryptFile(app);
             }
         }
-        if (IsEpubPath(path) || IsPdfPath(path)) {
+        if (!src.pgpTempActive && (IsEpubPath(path) || IsPdfPath(path))) {
             // Their libraries open the file by its name; a FIFO or a device must not reach them.
             const int fd = OpenRegularFile(path);
             if (fd < 0) {
@@ -138,7 +142,10 @@ void OpenFile(AppState& app) {
             }
             ::close(fd);
         }
-        if (IsEpubPath(path)) {
+        if (src.pgpTempActive) {
+            // A decrypted text is read from memory; it never was on the disk.
+            TakeDecryptedText(app);
+        } else if (IsEpubPath(path)) {
             SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(87));
             const EpubResult book = ReadEpub(app, path, s.pendingText, bookTitle);
             if (book != EpubResult::Read) {
@@ -172,8 +179,7 @@ void OpenFile(AppState& app) {
         shownName = s.archivePath + QStringLiteral(">>") + src.archiveMemberName;
     }
     if (src.pgpTempActive) {
-        src.pgpTempActive = false;
-        WipeAndDelete(path);
+        DiscardDecrypted(app);
         path = src.sourcePath;
         if (!fromArchive) {
             shownName = src.sourcePath;

@@ -5,6 +5,8 @@
 #include "ui/frmFillWindowAdjustment.h"
 #include "ui/frmMoreBook.h"
 #include "ui/frmOpenUrl.h"
+#include "ui/frmOptions.h"
+#include "ui/frmPassword.h"
 #include "ui/frmPropor.h"
 #include "ui/frmSpeechEngine.h"
 #include "ui/frmUnzip.h"
@@ -24,6 +26,12 @@ std::unique_ptr<ProgramWindow> CreateProgramWindow(AppState& app, const QString&
     }
     if (codeName == QLatin1String("frmOpenUrl")) {
         return std::make_unique<frmOpenUrl>(app);
+    }
+    if (codeName == QLatin1String("frmOptions")) {
+        return std::make_unique<frmOptions>(app);
+    }
+    if (codeName == QLatin1String("frmPassword")) {
+        return std::make_unique<frmPassword>(app);
     }
     if (codeName == QLatin1String("frmPropor")) {
         return std::make_unique<frmPropor>(app);
