@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "engine/ReadingRun.h"
 #include "settings/CommonDialogs.h"
+#include "settings/FileAccess.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsRows.h"
 #include "settings/TextCodec.h"
@@ -388,11 +389,14 @@ void ExportSettings(AppState& app) {
         return;
     }
     const QByteArray bytes = ExportRecordBytes(app);
+    // A link is followed to a regular file; a device or a FIFO under the name is never replaced.
     // Unbuffered, so that a short write shows in write()'s result; the old file stays whole
     // until the new one is complete.
-    QSaveFile file(path);
-    QString failure;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    QString failure = RefusedWriteReason(path);
+    QSaveFile file(WriteTarget(path));
+    if (!failure.isEmpty()) {
+        // Refused: nothing is opened or written.
+    } else if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         failure = file.errorString();
     } else if (file.write(bytes) != bytes.size()) {
         failure = file.error() != QFileDevice::NoError

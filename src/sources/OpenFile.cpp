@@ -125,6 +125,16 @@ void OpenFile(AppState& app) {
     // "epub" or "pdf".
     QString bookTitle;
     if (!decompressed) {
+        // gpg, as the book readers, opens the file by its name: a FIFO or a device under it
+        // would hold the decryption.
+        FileReadStatus kind = FileReadStatus::Read;
+        const int fd = OpenRegularFile(path, &kind);
+        if (fd >= 0) {
+            ::close(fd);
+        } else if (kind == FileReadStatus::NotRegular) {
+            FailOpen(app);
+            return;
+        }
         if (src.pgpAvailable) {
             if (EndsWith(path, QStringLiteral("PGP"))) {
                 DecryptFile(app);

@@ -5,9 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <zip.h>
 
@@ -224,6 +227,27 @@ TEST(SettingsExport, AFailedWriteIsReported) {
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QLatin1String("could not be exported")))
         << messages[0].toStdString();
+}
+
+// An export chosen onto a FIFO, or a link to one, is refused and the FIFO stays.
+TEST(SettingsExport, AnExportOntoWhatIsNoRegularFileIsRefused) {
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.set"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString link = dir.filePath(QStringLiteral("link.set"));
+    ASSERT_TRUE(QFile::link(pipe, link));
+    for (const QString& path : {pipe, link}) {
+        HeadlessApp h;
+        h.answers.Push(path);
+        ExportSettings(*h.app);
+        EXPECT_EQ(h.Of(QStringLiteral("message")),
+                  QStringList{Json(QStringLiteral("The settings could not be exported to ") + path +
+                                   QStringLiteral(".\nIt is not a regular file."))});
+    }
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(pipe).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
 
 // An export made while a file was read, imported in a new run, opens the file at the place.

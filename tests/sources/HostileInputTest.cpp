@@ -91,6 +91,8 @@ TEST_F(HostileFiles, OpenedTextsThatAreNoFileOrBrokeOffLoadNothingAndSaySo) {
         {"fifo.gz", MakeFifo, ""},
         {"fifo.html", MakeFifo, ""},
         {"fifo.epub", MakeFifo, ""},
+        {"fifo.asc", MakeFifo, ""},
+        {"fifo.pgp", MakeFifo, ""},
         {"fifo.pdf", MakeFifo, ""},
         {"zero.epub", [](const QString& p) { return Link(QStringLiteral("/dev/zero"), p); }, ""},
         {"zero.txt", [](const QString& p) { return Link(QStringLiteral("/dev/zero"), p); }, ""},
