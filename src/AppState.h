@@ -11,6 +11,7 @@
 #include "sources/SourceState.h"
 #include "speech/PronunciationRules.h"
 #include "speech/SpeechEngine.h"
+#include "tools/ToolsState.h"
 #include "web/DownloadState.h"
 
 #include <QHash>
@@ -36,6 +37,7 @@ struct AppState {
     SlotNameDialog slotNameDialog;
     LinkTable links;
     DownloadState web;
+    ToolsState tools;
     PronunciationRuleTable pronunciation;
     std::unique_ptr<SpeechEngine> speech;
 

@@ -2,6 +2,7 @@
 
 #include "platform/Desktop.h"
 #include "platform/EventPump.h"
+#include "platform/Printer.h"
 #include "platform/ProgramWindows.h"
 #include "platform/Surface.h"
 #include "speech/SpeechEngine.h"
@@ -18,13 +19,15 @@ struct Platform {
     Shell* shell = nullptr;
     Dialogs* dialogs = nullptr;
     ProgramWindows* windows = nullptr;
+    Printer* printer = nullptr;  // null: no printer
     // Creates the speech engine at start-up; may return null (no engine).
     std::function<std::unique_ptr<SpeechEngine>()> createSpeechEngine;
     // Finds an external program by name on the search path; empty when absent.
     std::function<QString(const QString&)> findProgram;
-    QString programDir;   // settings, language.txt, phonetics.txt, temporary files
-    QString workingDir;   // the current folder at start
-    QString commandLine;  // the whole argument text
+    QString programDir;     // settings, language.txt, phonetics.txt, temporary files
+    QString workingDir;     // the current folder at start
+    QString commandLine;    // the whole argument text
+    QString executableDir;  // where the program itself lies (the help document is found from it)
     // Twips per pixel of the screen.
     int twipsPerPixel = 15;
 };
