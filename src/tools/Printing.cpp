@@ -4,6 +4,7 @@
 #include "engine/ReadingRun.h"
 #include "engine/Typing.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -34,7 +35,7 @@ QString SizeText(double size) {
 }  // namespace
 
 std::optional<QVector<PrintPage>> PaginateText(
-    const QString& text, const std::function<bool(qsizetype, qsizetype)>& fits,
+    const QString& text, int pageHeight, const std::function<int(qsizetype, qsizetype)>& measure,
     const std::function<bool()>& keepGoing) {
     const qsizetype n = text.size();
     // The end of every word: the separator that closes it, or the end of the text. The last word
@@ -53,65 +54,46 @@ std::optional<QVector<PrintPage>> PaginateText(
     }
     QVector<PrintPage> pages;
     const qsizetype last = static_cast<qsizetype>(ends.size()) - 1;
-    qsizetype guess = 1;
-    qsizetype first = 0;  // the first word of the page being found
+    double guessChars = 0;  // the length of the page before
+    qsizetype first = 0;    // the first word of the page being found
     while (first <= last) {
         const qsizetype start = first == 0 ? 0 : ends[first - 1] + 1;
-        bool stopped = false;
-        // Do words first..j fit? The page's first word is taken whatever its height.
-        const auto fitsTo = [&](qsizetype j) {
-            const bool ok = fits(start, ends[j]);
-            if (!keepGoing()) {
-                stopped = true;
-            }
-            return ok;
+        // The last word of the page that ends within `chars` characters of its start.
+        const auto wordWithin = [&](double chars) {
+            const auto limit = static_cast<qsizetype>(std::min<double>(chars, double(n)));
+            const auto it = std::upper_bound(ends.begin() + first, ends.end(), start + limit);
+            return static_cast<qsizetype>(it - ends.begin()) - 1;
         };
-        qsizetype lo = first;     // known to fit (or the first word)
-        qsizetype hi = last + 1;  // known not to fit; last + 1: every word fits
-        qsizetype probe = std::min(first + guess - 1, last);
-        if (probe > first) {
-            if (fitsTo(probe)) {
-                lo = probe;
+        // Words first..lo fit (the page's first word is taken whatever its height), words
+        // first..hi do not; hi = last + 1 until a run that does not fit is found. From the
+        // length of the page before, the search steps out in doubling steps until the end is
+        // passed, then halves.
+        qsizetype lo = first;
+        qsizetype hi = last + 1;
+        qsizetype j = guessChars > 0 ? wordWithin(guessChars) : first + 1;
+        qsizetype step = 1;
+        bool anyFit = false;
+        while (hi - lo > 1) {
+            j = std::clamp(j, lo + 1, hi - 1);
+            const bool fit = measure(start, ends[j]) <= pageHeight;
+            if (!keepGoing()) {
+                return std::nullopt;
+            }
+            (fit ? lo : hi) = j;
+            if (fit && hi > last) {
+                j = lo + step;
+                step *= 2;
+            } else if (!fit && !anyFit) {
+                j = hi - step;
+                step *= 2;
             } else {
-                hi = probe;
+                j = lo + (hi - lo) / 2;
             }
+            anyFit = anyFit || fit;
         }
-        if (hi == last + 1) {
-            // Growing from what fits, in doubling steps.
-            for (qsizetype step = 1; lo < last && !stopped;) {
-                const qsizetype j = std::min(lo + step, last);
-                if (fitsTo(j)) {
-                    lo = j;
-                    step *= 2;
-                } else {
-                    hi = j;
-                    break;
-                }
-            }
-        } else {
-            // Shrinking from what does not fit, in doubling steps.
-            for (qsizetype step = 1; hi - 1 > first && !stopped; step *= 2) {
-                const qsizetype j = std::max(hi - step, first + 1);
-                if (fitsTo(j)) {
-                    lo = j;
-                    break;
-                }
-                hi = j;
-            }
-        }
-        while (hi - lo > 1 && !stopped) {
-            const qsizetype mid = lo + (hi - lo) / 2;
-            if (fitsTo(mid)) {
-                lo = mid;
-            } else {
-                hi = mid;
-            }
-        }
-        if (stopped) {
-            return std::nullopt;
-        }
-        pages.append(PrintPage{start, lo == last ? n : ends[lo]});
-        guess = lo - first + 1;
+        const qsizetype end = lo == last ? n : ends[lo];
+        pages.append(PrintPage{start, end});
+        guessChars = double(end - start);
         first = lo + 1;
     }
     return pages;
@@ -147,9 +129,9 @@ void PrintText(AppState& app) {
     // Esc or closing the window while the pages are prepared ends printing; nothing is sent.
     s.escapeRequested = false;
     const std::optional<QVector<PrintPage>> pages = PaginateText(
-        text,
+        text, pageHeight,
         [&](qsizetype start, qsizetype end) {
-            return printer->MeasureWrapped(text.mid(start, end - start)) <= pageHeight;
+            return printer->MeasureWrapped(text.mid(start, end - start));
         },
         [&] {
             app.pump().ProcessEvents();

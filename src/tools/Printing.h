@@ -16,14 +16,14 @@ struct PrintPage {
 };
 
 // Splits `text` into pages of whole words. A word ends at the first blank or line feed; each page
-// holds the longest run of words from where the previous page ended whose wrapped height fits,
-// and the separator at a page break is not printed. A word too tall for any page gets a page of
-// its own. `fits(start, end)` measures the characters [start, end); since the height only grows
-// with more words, each page is found by a search over the word ends from the length of the page
-// before. `keepGoing` runs after every measurement; when it returns false the split ends
-// without a result.
+// holds the longest run of words from where the previous page ended whose wrapped height
+// (`measure` of the characters [start, end)) is at most `pageHeight`, and the separator at a page
+// break is not printed. A word too tall for any page gets a page of its own. Since the height
+// only grows with more words, each page end is searched for among the word ends, starting from
+// the length of the page before. `keepGoing` runs after every measurement; when it returns false
+// the split ends without a result.
 std::optional<QVector<PrintPage>> PaginateText(
-    const QString& text, const std::function<bool(qsizetype, qsizetype)>& fits,
+    const QString& text, int pageHeight, const std::function<int(qsizetype, qsizetype)>& measure,
     const std::function<bool()>& keepGoing);
 
 // "Print...": the text on the default printer in the printing font, after a summary that asks

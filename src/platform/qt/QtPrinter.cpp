@@ -6,6 +6,7 @@
 #include <QPrinterInfo>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -56,6 +57,7 @@ QtPrinter::~QtPrinter() = default;
 
 bool QtPrinter::BeginJob(const QString& fontName, int fontSize) {
     pages_.clear();
+    lines_ = Lines{};
     pageDrawn_ = false;
     if (pdfFile_.isEmpty()) {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
@@ -95,8 +97,36 @@ int QtPrinter::MeasureWrapped(const QString& text) {
     if (text.isEmpty() || !printer_) {
         return 0;
     }
-    QTextLayout layout(WithLineBreaks(text), font_, printer_.get());
-    return static_cast<int>(std::ceil(LayOut(layout, pageWidth_)));
+    const QString t = WithLineBreaks(text);
+    Lines& c = lines_;
+    const qsizetype shared = static_cast<qsizetype>(
+        std::mismatch(t.begin(), t.end(), c.text.begin(), c.text.end()).first - t.begin());
+    // Lines of the text measured before stay as they were up to the last one whose follower
+    // still begins inside the shared part: their breaks were decided by shared text alone.
+    std::size_t keep = 0;
+    while (keep + 1 < c.starts.size() && c.starts[keep + 1] < shared) {
+        ++keep;
+    }
+    const qsizetype from = keep < c.starts.size() ? c.starts[keep] : 0;
+    const qreal top = keep < c.tops.size() ? c.tops[keep] : 0;
+    c.starts.resize(keep);
+    c.tops.resize(keep);
+    QTextLayout layout(t.mid(from), font_, printer_.get());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    qreal y = top;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(pageWidth_);
+        c.starts.push_back(from + line.textStart());
+        c.tops.push_back(y);
+        y += line.height();
+    }
+    layout.endLayout();
+    c.text = t;
+    c.height = y;
+    return static_cast<int>(std::ceil(y));
 }
 
 bool QtPrinter::DrawPage(const QString& text) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class QPrinter;
 
@@ -35,4 +36,13 @@ private:
     int pageHeight_ = 0;
     QStringList pages_;
     bool pageDrawn_ = false;
+    // The lines of the text measured last. Text before the last line that two measured texts
+    // share breaks into the same lines, so a measurement lays out only what follows it.
+    struct Lines {
+        QString text;
+        std::vector<qsizetype> starts;
+        std::vector<qreal> tops;
+        qreal height = 0;
+    };
+    Lines lines_;
 };
