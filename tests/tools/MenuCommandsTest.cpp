@@ -276,3 +276,14 @@ TEST(FullScreen, F11RedrawsAtTheNewSizeAndKeepsTheCaption) {
                            Json(QStringLiteral("Lexiglide"))}));
     EXPECT_FALSE(run.LastState()[QStringLiteral("fullScreen")].toBool());
 }
+
+TEST(ShowPrevious350, AClickOnTheWindowClosesIt) {
+    const CliRun open = RunCli(QStringLiteral("menu mnuPrevious250\ninspect ShowPrev\n"));
+    ASSERT_EQ(open.exitCode, 0) << open.errors.toStdString();
+    EXPECT_TRUE(open.Of(QStringLiteral("window")).value(0).startsWith(QLatin1String("ShowPrev ")));
+    const CliRun closed =
+        RunCli(QStringLiteral("menu mnuPrevious250\npress ShowPrev ShowPrev\ninspect ShowPrev\n"));
+    EXPECT_EQ(closed.exitCode, 2);
+    EXPECT_TRUE(closed.errors.contains(QLatin1String("'ShowPrev' is not open")))
+        << closed.errors.toStdString();
+}
