@@ -259,6 +259,7 @@ ScriptDriver::ScriptDriver(const DriverOptions& options)
         return QStandardPaths::findExecutable(name);
     };
     platform_.programDir = options.programDir;
+    platform_.documents = &pdf_;
     platform_.workingDir = QDir::currentPath();
     platform_.commandLine = options.args;
     platform_.executableDir = QCoreApplication::applicationDirPath();
