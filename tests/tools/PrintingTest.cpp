@@ -302,6 +302,25 @@ TEST(PrintToPdf, WhatIsPrintedAndWhatIsSent) {
     }
 }
 
+TEST(PrintToPdf, AWordTallerThanAPageGetsAPageOfItsOwnAndPrintingGoesOn) {
+    PdfPrint p;
+    p.h.app->settings.printFontName = QStringLiteral("DejaVu Sans");
+    p.h.app->settings.printFontSize = 300;
+    // At 300 points a page holds a few lines of a few letters: the long word is broken over
+    // more lines than a page has.
+    const QString tall = QString(60, QLatin1Char('M'));
+    const QString question =
+        p.Print(QStringLiteral("Go ") + tall + QStringLiteral(" Up"), QStringLiteral("yes"));
+    EXPECT_TRUE(question.contains(QLatin1String("Pages: 3"))) << question.toStdString();
+    ASSERT_EQ(PdfPages(p.pdf), 3);
+    EXPECT_EQ(PdfPageWords(p.pdf, 1), QStringList{QStringLiteral("Go")});
+    const QString middle = PdfPageWords(p.pdf, 2).join(QString());
+    EXPECT_FALSE(middle.isEmpty());
+    EXPECT_LT(middle.size(), tall.size());  // clipped at the page's end
+    EXPECT_EQ(middle, QString(middle.size(), QLatin1Char('M')));
+    EXPECT_EQ(PdfPageWords(p.pdf, 3), QStringList{QStringLiteral("Up")});
+}
+
 TEST(PrintToPdf, TheSummaryNamesTheFontThePrinterUses) {
     PdfPrint p;
     p.h.app->settings.printFontName = QStringLiteral("No Such Face Lexiglide");
