@@ -1,10 +1,14 @@
 #include "AppState.h"
 #include "HeadlessApp.h"
+#include "tools/FullScreen.h"
+#include "ui/Form1.h"
 #include "ui/Form2.h"
 #include "ui/ShowPrev.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -118,4 +122,29 @@ TEST(AboutBox, NameVersionEngineAndLinksThatOpenThroughTheShell) {
     EXPECT_EQ(translated.windowTitle(), QStringLiteral("text 68"));
     EXPECT_EQ(translated.findChild<QPushButton*>(QStringLiteral("Command1"))->text(),
               QStringLiteral("text 39"));
+}
+
+TEST(FullScreenWindow, TheMainWindowTakesTheScreenAndComesBackMaximised) {
+    NoProgramWindows windows;
+    HeadlessPlatform headless([](const QString&) {}, windows);
+    Form1 form;
+    headless.platform.surface = &form;
+    AppState app(headless.platform);
+    app.uiText.StoreBuiltInTexts();
+    form.Attach(&app);
+    form.show();
+    form.StartNotifyingSizes();
+    app.sources.initialClientWidth = 557;
+    app.sources.initialClientHeight = 213;
+    QElapsedTimer timer;
+    timer.start();
+    FullScreen(app);
+    EXPECT_LT(timer.elapsed(), 900);  // no waiting out a window manager that is not there
+    EXPECT_TRUE(form.isFullScreen());
+    EXPECT_EQ(form.geometry(), form.screen()->geometry());
+    EXPECT_EQ(form.Canvas().size(), form.screen()->geometry().size());
+    FullScreen(app);
+    EXPECT_FALSE(form.isFullScreen());
+    EXPECT_TRUE(form.isMaximized());
+    EXPECT_EQ(form.WindowState(), 2);
 }
