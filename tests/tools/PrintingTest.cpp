@@ -168,18 +168,33 @@ TEST(Pagination, PrinterMeasuresTheSameWhateverItMeasuredBefore) {
     QTemporaryDir dir;
     QtPrinter reusing(dir.filePath(QStringLiteral("a.pdf")));
     ASSERT_TRUE(reusing.BeginJob(QStringLiteral("DejaVu Sans"), 40));
+    const auto fresh = [&](const QString& part) {
+        QtPrinter printer(dir.filePath(QStringLiteral("b.pdf")));
+        printer.BeginJob(QStringLiteral("DejaVu Sans"), 40);
+        return printer.MeasureWrapped(part);
+    };
+    // A word that opened the second line, cut short so that it fits on the first.
+    const int oneLine = fresh(QStringLiteral("a"));
+    QString line = QStringLiteral("a");
+    while (fresh(line + QStringLiteral(" bbbbbbbb")) == oneLine) {
+        line += QStringLiteral(" b");
+    }
+    const QString opened = line + QStringLiteral(" bbbbbbbb");
+    const QString cut = line + QStringLiteral(" b");
+    ASSERT_EQ(fresh(cut), oneLine);
+    ASSERT_GT(reusing.MeasureWrapped(opened), oneLine);
+    EXPECT_EQ(reusing.MeasureWrapped(cut), oneLine);
+
     QRandomGenerator random(7);
     QString text = RandomText(random, 400);
     text.insert(300, QString(120, QLatin1Char('w')));  // wider than a line
-    for (int i = 0; i < 120; ++i) {
-        const qsizetype start = random.bounded(40);
+    for (int i = 0; i < 160; ++i) {
+        // Mostly from the same start, as a page is measured, ending anywhere, inside words too.
+        const qsizetype start = random.bounded(4) == 0 ? random.bounded(40) : 0;
         const qsizetype end = start + 1 + random.bounded(int(text.size() - start - 1));
         const QString part = text.mid(start, end - start);
-        QtPrinter fresh(dir.filePath(QStringLiteral("b.pdf")));
-        ASSERT_TRUE(fresh.BeginJob(QStringLiteral("DejaVu Sans"), 40));
-        ASSERT_EQ(reusing.MeasureWrapped(part), fresh.MeasureWrapped(part))
+        ASSERT_EQ(reusing.MeasureWrapped(part), fresh(part))
             << "characters " << start << " to " << end;
-        fresh.KillJob();
     }
     reusing.KillJob();
 }

@@ -101,10 +101,18 @@ int QtPrinter::MeasureWrapped(const QString& text) {
     Lines& c = lines_;
     const qsizetype shared = static_cast<qsizetype>(
         std::mismatch(t.begin(), t.end(), c.text.begin(), c.text.end()).first - t.begin());
-    // Lines of the text measured before stay as they were up to the last one whose follower
-    // still begins inside the shared part: their breaks were decided by shared text alone.
+    // Lines of the text measured before stay as they were up to a line start whose break was
+    // decided by shared text alone: the word that begins there (which did not fit on the line
+    // before) ends inside the shared part.
+    const auto wordEnd = [&c](qsizetype i) {
+        while (i < c.text.size() && c.text[i] != QLatin1Char(' ') &&
+               c.text[i] != QChar::LineSeparator) {
+            ++i;
+        }
+        return i;
+    };
     std::size_t keep = 0;
-    while (keep + 1 < c.starts.size() && c.starts[keep + 1] < shared) {
+    while (keep + 1 < c.starts.size() && wordEnd(c.starts[keep + 1]) < shared) {
         ++keep;
     }
     const qsizetype from = keep < c.starts.size() ? c.starts[keep] : 0;

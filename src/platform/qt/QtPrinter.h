@@ -36,8 +36,8 @@ private:
     int pageHeight_ = 0;
     QStringList pages_;
     bool pageDrawn_ = false;
-    // The lines of the text measured last. Text before the last line that two measured texts
-    // share breaks into the same lines, so a measurement lays out only what follows it.
+    // The lines of the text measured last. Where two measured texts begin alike they break
+    // into the same lines, so a measurement lays out only what follows those.
     struct Lines {
         QString text;
         std::vector<qsizetype> starts;
