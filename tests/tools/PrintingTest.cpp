@@ -418,13 +418,18 @@ TEST(PrintThroughTheDriver, PagesSummaryAndTheJobsEnd) {
                            Json(QStringLiteral("Lexiglide"))}));
 }
 
-TEST(PrintThroughTheDriver, EscWhilePagesArePreparedEndsPrinting) {
-    const CliRun run =
-        RunCli(QStringLiteral("set currentText \"one two three\"\n"
-                              "answer yes\nmenu mnuPrint\nkey Esc\nat 1 state\n"));
-    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    EXPECT_TRUE(run.Of(QStringLiteral("print-page")).isEmpty());
-    EXPECT_TRUE(run.Of(QStringLiteral("question")).isEmpty());
-    EXPECT_EQ(run.Of(QStringLiteral("print-end")), QStringList{Json(QStringLiteral("discarded"))});
-    EXPECT_EQ(run.LastState()[QStringLiteral("caption")].toString(), QStringLiteral("Lexiglide"));
+TEST(PrintThroughTheDriver, EscOrClosingWhilePagesArePreparedEndsPrinting) {
+    for (const char* during : {"key Esc", "menu mnuExit"}) {
+        const CliRun run = RunCli(QStringLiteral("set currentText \"one two three\"\n"
+                                                 "answer yes\nmenu mnuPrint\n%1\nat 1 state\n")
+                                      .arg(QString::fromLatin1(during)));
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        EXPECT_TRUE(run.Of(QStringLiteral("print-page")).isEmpty()) << during;
+        EXPECT_TRUE(run.Of(QStringLiteral("question")).isEmpty()) << during;
+        EXPECT_EQ(run.Of(QStringLiteral("print-end")),
+                  QStringList{Json(QStringLiteral("discarded"))})
+            << during;
+        EXPECT_EQ(run.Of(QStringLiteral("caption")).last(), Json(QStringLiteral("Lexiglide")))
+            << during;
+    }
 }

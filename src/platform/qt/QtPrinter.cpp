@@ -102,17 +102,24 @@ int QtPrinter::MeasureWrapped(const QString& text) {
     const qsizetype shared = static_cast<qsizetype>(
         std::mismatch(t.begin(), t.end(), c.text.begin(), c.text.end()).first - t.begin());
     // Lines of the text measured before stay as they were up to a line start whose break was
-    // decided by shared text alone: the word that begins there (which did not fit on the line
-    // before) ends inside the shared part.
-    const auto wordEnd = [&c](qsizetype i) {
-        while (i < c.text.size() && c.text[i] != QLatin1Char(' ') &&
-               c.text[i] != QChar::LineSeparator) {
+    // decided by shared text alone: it follows a blank or a line break (a word broken inside is
+    // shaped as a whole), and the word that begins there, which did not fit on the line before,
+    // ends inside the shared part.
+    const auto isBreak = [&c](qsizetype i) {
+        return c.text[i] == QLatin1Char(' ') || c.text[i] == QChar::LineSeparator;
+    };
+    const auto reusable = [&](qsizetype start) {
+        if (start <= 0 || !isBreak(start - 1)) {
+            return false;
+        }
+        qsizetype i = start;
+        while (i < shared && !isBreak(i)) {
             ++i;
         }
-        return i;
+        return i < shared;
     };
     std::size_t keep = 0;
-    while (keep + 1 < c.starts.size() && wordEnd(c.starts[keep + 1]) < shared) {
+    while (keep + 1 < c.starts.size() && reusable(c.starts[keep + 1])) {
         ++keep;
     }
     const qsizetype from = keep < c.starts.size() ? c.starts[keep] : 0;
