@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bookmarks/Bookmarks.h"
 #include "engine/ControlState.h"
 #include "engine/LivePace.h"
 #include "engine/PageState.h"
@@ -41,6 +42,7 @@ struct AppState {
     UiTextTable uiText;
     SettingsTable settingsTable;
     SlotNameDialog slotNameDialog;
+    BookmarkNameDialog bookmarkName;
     LinkTable links;
     DownloadState web;
     ToolsState tools;
