@@ -6,6 +6,9 @@
 #include "settings/SettingsExport.h"
 #include "settings/SettingsFile.h"
 #include "sources/OpenFile.h"
+#include "tools/EditWindow.h"
+#include "tools/FullScreen.h"
+#include "tools/Printing.h"
 #include "tools/TextCommands.h"
 
 #include <functional>
@@ -41,7 +44,10 @@ std::function<void(AppState&)> SaveSlotCommand(int slot) {
     return [slot](AppState& app) { SaveSlot(app, slot); };
 }
 std::function<void(AppState&)> LoadSlotCommand(int slot) {
-    return [slot](AppState& app) { LoadSlot(app, slot); };
+    return [slot](AppState& app) {
+        LeaveFullScreenForSlot(app);
+        LoadSlot(app, slot);
+    };
 }
 
 void Bookmarks(AppState& app) {
@@ -85,9 +91,9 @@ const QVector<Command>& Commands() {
         {"mnuBookmarks", "&Bookmarks...", 3, Bookmarks},
         {"mnuOpenFolder", "Ope&n Folder...", 4, OpenFolder},
         {"mnuOpenUrl", "Open &URL...", 5, OpenUrl},
-        {"mnuCopyText", "Copy Full Text To Clipboard", 128, {}},
+        {"mnuCopyText", "Copy Full Text To Clipboard", 128, CopyFullText},
         {"mnuSaveText", "S&ave Text...", 91, SaveText},
-        {"mnuPrint", "Print...", 107, {}},
+        {"mnuPrint", "Print...", 107, PrintText},
         {"-", "", 0, {}},
         {"mnuSaveSettingz", "&Save Settings", 7, {}},
         {"mnuSaveDefault", SaveItemCaption(1), 0, SaveSlotCommand(1)},
@@ -107,16 +113,16 @@ const QVector<Command>& Commands() {
         {"mnuLoadFive", LoadItemCaption(5), 0, LoadSlotCommand(5)},
         {"mnuImportSettings", "&Import Settings...", 18, ImportSettingsCommand},
         {"-", "", 0, {}},
-        {"mnuFullScreen", "Full Screen (F11)", 9, {}},
-        {"mnuPrevious250", "S&how Previous 350...", 10, {}},
+        {"mnuFullScreen", "Full Screen (F11)", 9, FullScreen},
+        {"mnuPrevious250", "S&how Previous 350...", 10, ShowPrevious350},
         {"mnuSearch", "F&ind...", 11, {}},
-        {"mnuEditEdit", "Edit Window Text...", 112, {}},
-        {"mnuCopy", "C&opy Visible Text To Clipboard", 0, {}},
-        {"mnuAppend", "Appen&d Visible Text To Clipboard", 0, {}},
+        {"mnuEditEdit", "Edit Window Text...", 112, EditWindowText},
+        {"mnuCopy", "C&opy Visible Text To Clipboard", 0, CopyVisibleText},
+        {"mnuAppend", "Appen&d Visible Text To Clipboard", 0, AppendVisibleText},
         {"mnuStop", "S&top (Esc)", 12, StopReading},
         {"mnuMenuSpeak", "-", 0, {}},
-        {"mnuHelp", "He&lp...", 13, {}},
-        {"mnuAbout", "&About...", 14, {}},
+        {"mnuHelp", "He&lp...", 13, Help},
+        {"mnuAbout", "&About...", 14, About},
         {"mnuCloseMenu", "Close Menu", 15, [](AppState&) {}},
         {"mnuExit", "E&xit", 16, Exit},
     };

@@ -50,16 +50,24 @@ void RemoveTemporaries(AppState& app) {
     }
 }
 
-// `note` says why, where the name alone would not tell the reader.
-void FailOpen(AppState& app, const QString& note = {}) {
+// An open that loads nothing: what it left behind goes, and `message` (when there is one) says
+// why.
+void EndFailedOpen(AppState& app, const QString& message) {
     ReadingSession& s = app.session;
     RemoveTemporaries(app);
     s.keepPosition = false;
     app.surface().SetBusyPointer(false);
     s.textHasFile = false;
-    app.dialogs().MessageBox(app.uiText.Text(85) + QLatin1Char(' ') + NamePart(s.currentFilePath) +
-                             note);
+    if (!message.isEmpty()) {
+        app.dialogs().MessageBox(message);
+    }
     SetCaption(app, s.titleBase);
+}
+
+// "Couldn't Open" and the name; `note` says why, where the name alone would not tell the reader.
+void FailOpen(AppState& app, const QString& note = {}) {
+    EndFailedOpen(
+        app, app.uiText.Text(85) + QLatin1Char(' ') + NamePart(app.session.currentFilePath) + note);
 }
 
 // The first step of every hand-over: the old text's place is kept in its history entry.
@@ -165,8 +173,12 @@ void OpenFile(AppState& app) {
         } else if (IsPdfPath(path)) {
             SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(87));
             const PdfResult pdf = ReadPdfFile(app, path, s.pendingText, bookTitle);
-            if (pdf == PdfResult::Locked) {
-                FailOpen(app, QStringLiteral(" (protected by a password)"));
+            if (pdf == PdfResult::Cancelled) {
+                EndFailedOpen(app, {});
+                return;
+            }
+            if (pdf == PdfResult::WrongPassword) {
+                FailOpen(app, QStringLiteral(" (wrong password)"));
                 return;
             }
             if (pdf != PdfResult::Read) {

@@ -1,7 +1,10 @@
 #include "ui/WindowFactory.h"
 
+#include "ui/Form2.h"
 #include "ui/Form3.h"
+#include "ui/ShowPrev.h"
 #include "ui/frmBookmarkName.h"
+#include "ui/frmEdit.h"
 #include "ui/frmFillWindowAdjustment.h"
 #include "ui/frmMoreBook.h"
 #include "ui/frmOpenUrl.h"
@@ -12,6 +15,15 @@
 #include "ui/frmUnzip.h"
 
 std::unique_ptr<ProgramWindow> CreateProgramWindow(AppState& app, const QString& codeName) {
+    if (codeName == QLatin1String("Form2")) {
+        return std::make_unique<Form2>(app);
+    }
+    if (codeName == QLatin1String("ShowPrev")) {
+        return std::make_unique<ShowPrev>(app);
+    }
+    if (codeName == QLatin1String("frmEdit")) {
+        return std::make_unique<frmEdit>(app);
+    }
     if (codeName == QLatin1String("Form3")) {
         return std::make_unique<Form3>(app);
     }

@@ -4,6 +4,7 @@
 #include "engine/ReadingRun.h"
 #include "platform/qt/CellFont.h"
 #include "settings/CommonDialogs.h"
+#include "settings/ExtraSettings.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -74,6 +75,7 @@ frmOptions::frmOptions(AppState& app, QWidget* parent)
       app_(app),
       workingTextColor_(app.settings.textColor),
       workingBackColor_(app.settings.backColor),
+      workingRecognitionColor_(app.extras.recognitionColor),
       preview_(kPreviewSize, kPreviewSize, QImage::Format_RGB32) {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Options"));
@@ -162,6 +164,23 @@ frmOptions::frmOptions(AppState& app, QWidget* parent)
     checkDebug_->setEnabled(false);
     btnRefreshPhonetics_ = button("btnRefreshPhonetics", "Refresh Pronunciations");
 
+    // Settings beyond the classic set, kept in their own file.
+    FrameMore_ = new QGroupBox(QStringLiteral("More"), this);
+    FrameMore_->setObjectName(QStringLiteral("FrameMore"));
+    checkResume_ = checkBox("checkResume", "Resume Documents Where Left");
+    checkLivePace_ = checkBox("checkLivePace", "Pace and Time Left");
+    checkFollowVoice_ = checkBox("checkFollowVoice", "Follow the Voice");
+    checkRecognition_ = checkBox("checkRecognition", "Recognition Point");
+    btnRecognitionColor_ = button("btnRecognitionColor", "Highlight Color...");
+    auto* more = new QVBoxLayout(FrameMore_);
+    for (QWidget* w : std::initializer_list<QWidget*>{checkResume_, checkLivePace_,
+                                                      checkFollowVoice_, checkRecognition_}) {
+        w->setParent(FrameMore_);
+        more->addWidget(w);
+    }
+    btnRecognitionColor_->setParent(FrameMore_);
+    more->addWidget(btnRecognitionColor_, 0, Qt::AlignLeft);
+
     btnOK_ = button("btnOK", "OK");
     btnOK_->setDefault(true);
     btnCancel_ = button("btnCancel", "Cancel");
@@ -209,6 +228,8 @@ frmOptions::frmOptions(AppState& app, QWidget* parent)
         right->addWidget(b);
     }
     right->addWidget(btnRefreshPhonetics_, 0, Qt::AlignLeft);
+    right->addSpacing(12);
+    right->addWidget(FrameMore_);
     right->addStretch();
 
     auto* columns = new QHBoxLayout;
@@ -253,6 +274,9 @@ frmOptions::frmOptions(AppState& app, QWidget* parent)
     connect(btnChooseVoice_, &QPushButton::clicked, this, &frmOptions::btnChooseVoice_Click);
     connect(btnRefreshPhonetics_, &QPushButton::clicked, this,
             &frmOptions::btnRefreshPhonetics_Click);
+    connect(btnRecognitionColor_, &QPushButton::clicked, this,
+            &frmOptions::btnRecognitionColor_Click);
+    connect(checkRecognition_, &QCheckBox::toggled, btnRecognitionColor_, &QPushButton::setEnabled);
     connect(btnOK_, &QPushButton::clicked, this, &frmOptions::btnOK_Click);
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -324,6 +348,16 @@ void frmOptions::Load() {
     CheckRightJustified_->setChecked(set.oneWordPerLineRight == 1);
     checkTildes_->setChecked(set.processTildes == 1);
     txtFlash_->setText(QString::number(set.blankTime));
+
+    const ExtraSettings& x = app_.extras;
+    checkResume_->setChecked(x.resumeDocuments);
+    checkLivePace_->setChecked(x.livePace);
+    checkFollowVoice_->setChecked(x.followVoice);
+    // Following needs a voice that can tell when its words sound.
+    checkFollowVoice_->setEnabled(s.speechAvailable && app_.speech && app_.speech->HasWordEvents());
+    checkRecognition_->setChecked(x.recognitionPoint);
+    btnRecognitionColor_->setEnabled(x.recognitionPoint);
+    workingRecognitionColor_ = x.recognitionColor;
 
     if (app_.uiText.uiTextLoaded) {
         ApplyCaptions();
@@ -602,6 +636,29 @@ void frmOptions::hideEvent(QHideEvent* event) {
     ProgramWindow::hideEvent(event);
 }
 
+void frmOptions::btnRecognitionColor_Click() {
+    workingRecognitionColor_ = ChooseColorSetting(app_, workingRecognitionColor_);
+}
+
+void frmOptions::SaveExtras() {
+    ExtraSettings& x = app_.extras;
+    const ExtraSettings before = x;
+    x.resumeDocuments = checkResume_->isChecked();
+    x.livePace = checkLivePace_->isChecked();
+    x.followVoice = checkFollowVoice_->isChecked();
+    x.recognitionPoint = checkRecognition_->isChecked();
+    x.recognitionColor = workingRecognitionColor_;
+    if (x == before) {
+        return;
+    }
+    QString why;
+    if (!SaveExtraSettings(app_, why)) {
+        app_.dialogs().MessageBox(QStringLiteral("Could not save ") +
+                                  app_.UserFile(QStringLiteral("Lexiglide-extras.ini")) +
+                                  QStringLiteral(": ") + why);
+    }
+}
+
 void frmOptions::btnOK_Click() {
     Settings& set = app_.settings;
     ReadingSession& s = app_.session;
@@ -636,6 +693,7 @@ void frmOptions::btnOK_Click() {
     set.flashWords = Checked(checkFlashy_);
     set.processTildes = Checked(checkTildes_);
     ReadTime(txtFlash_, set.blankTime);
+    SaveExtras();
 
     set.mode = selectedMode_ + 1;
     set.typingActive = false;

@@ -63,7 +63,10 @@ private:
     void btnFillWindow_Click();
     void btnChooseVoice_Click();
     void btnRefreshPhonetics_Click();
+    void btnRecognitionColor_Click();
     void btnOK_Click();
+    // The extra settings (their own file) on OK.
+    void SaveExtras();
     void RunLetters();
     // The number in a time box taken into 1 to 2000, written back when it changed.
     int TakeIntoRange(QLineEdit* box);
@@ -72,6 +75,7 @@ private:
     AppState& app_;
     int workingTextColor_;
     int workingBackColor_;
+    int workingRecognitionColor_;
     int selectedMode_ = 0;
     bool previewRunning_ = false;
     QImage preview_;
@@ -113,6 +117,12 @@ private:
     QCheckBox* checkNewGer_;
     QCheckBox* checkDebug_;
     QPushButton* btnRefreshPhonetics_;
+    QGroupBox* FrameMore_;
+    QCheckBox* checkResume_;
+    QCheckBox* checkLivePace_;
+    QCheckBox* checkFollowVoice_;
+    QCheckBox* checkRecognition_;
+    QPushButton* btnRecognitionColor_;
     QPushButton* btnOK_;
     QPushButton* btnCancel_;
 };

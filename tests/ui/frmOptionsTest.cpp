@@ -1,10 +1,12 @@
 #include "AppState.h"
 #include "HeadlessApp.h"
 #include "TestSupport.h"
+#include "settings/ExtraSettings.h"
 #include "ui/frmOptions.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -475,4 +477,33 @@ TEST(OptionsMenu, AsksToSaveTypedTextFirst) {
         EXPECT_EQ(QFile::exists(path), c.saved) << c.answer;
         EXPECT_TRUE(run.Of(QStringLiteral("dialog")).contains(Json(QStringLiteral("frmOptions"))));
     }
+}
+
+// The extra settings: shown as they are, taken on OK into their own file, left alone on Cancel.
+TEST_F(Options, TheMoreGroupKeepsTheExtraSettingsInTheirOwnFile) {
+    const QString file = app.UserFile(QStringLiteral("Lexiglide-extras.ini"));
+    Open();
+    EXPECT_TRUE(Box("checkResume")->isChecked());
+    EXPECT_TRUE(Box("checkLivePace")->isChecked());
+    EXPECT_FALSE(Box("checkRecognition")->isChecked());
+    EXPECT_FALSE(Control(QStringLiteral("btnRecognitionColor"))->isEnabled());
+    EXPECT_FALSE(Box("checkFollowVoice")->isEnabled()) << "no voice to follow";
+
+    Box("checkResume")->click();
+    Box("checkRecognition")->click();
+    EXPECT_TRUE(Control(QStringLiteral("btnRecognitionColor"))->isEnabled());
+    Press("btnCancel");
+    EXPECT_TRUE(app.extras.resumeDocuments);
+    EXPECT_FALSE(QFile::exists(file)) << "Cancel writes nothing";
+
+    Open();
+    Box("checkResume")->click();
+    Box("checkRecognition")->click();
+    Press("btnOK");
+    EXPECT_FALSE(app.extras.resumeDocuments);
+    EXPECT_TRUE(app.extras.recognitionPoint);
+    app.extras = ExtraSettings{};
+    LoadExtraSettings(app);
+    EXPECT_FALSE(app.extras.resumeDocuments);
+    EXPECT_TRUE(app.extras.recognitionPoint);
 }
