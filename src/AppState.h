@@ -4,6 +4,7 @@
 #include "engine/PageState.h"
 #include "engine/ReadingSession.h"
 #include "platform/Platform.h"
+#include "search/SearchState.h"
 #include "settings/Settings.h"
 #include "settings/SettingsTable.h"
 #include "settings/UiTextTable.h"
@@ -36,6 +37,7 @@ struct AppState {
     SlotNameDialog slotNameDialog;
     LinkTable links;
     DownloadState web;
+    SearchMemory search;
     PronunciationRuleTable pronunciation;
     std::unique_ptr<SpeechEngine> speech;
 

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "commands/KeyboardMouse.h"
+#include "search/SearchRun.h"
 #include "settings/SettingsFile.h"
 #include "sources/OpenFile.h"
 #include "tools/TextCommands.h"
@@ -78,7 +79,7 @@ const QVector<Command>& Commands() {
         {"-", "", 0, {}},
         {"mnuFullScreen", "Full Screen (F11)", 9, {}},
         {"mnuPrevious250", "S&how Previous 350...", 10, {}},
-        {"mnuSearch", "F&ind...", 11, {}},
+        {"mnuSearch", "F&ind...", 11, FindCommand},
         {"mnuEditEdit", "Edit Window Text...", 112, {}},
         {"mnuCopy", "C&opy Visible Text To Clipboard", 0, {}},
         {"mnuAppend", "Appen&d Visible Text To Clipboard", 0, {}},

@@ -3,6 +3,7 @@
 #include "ui/Form3.h"
 #include "ui/frmFillWindowAdjustment.h"
 #include "ui/frmPropor.h"
+#include "ui/frmSearch.h"
 #include "ui/frmSpeechEngine.h"
 #include "ui/frmUnzip.h"
 
@@ -15,6 +16,9 @@ std::unique_ptr<ProgramWindow> CreateProgramWindow(AppState& app, const QString&
     }
     if (codeName == QLatin1String("frmPropor")) {
         return std::make_unique<frmPropor>(app);
+    }
+    if (codeName == QLatin1String("frmSearch")) {
+        return std::make_unique<frmSearch>(app);
     }
     if (codeName == QLatin1String("frmSpeechEngine")) {
         return std::make_unique<frmSpeechEngine>(app);

@@ -180,6 +180,31 @@ bool QtWindows::ShowModal(AppState& app, const QString& codeName) {
     return true;
 }
 
+bool QtWindows::ShowModeless(AppState& app, const QString& codeName) {
+    const auto open = modeless_.find(codeName);
+    if (open != modeless_.end() && open.value() && open.value()->isVisible()) {
+        QWidget* w = open.value();
+        w->raise();
+        w->activateWindow();
+        return true;
+    }
+    std::unique_ptr<ProgramWindow> created = CreateProgramWindow(app, codeName);
+    if (!created) {
+        return false;
+    }
+    ProgramWindow* w = created.release();
+    w->setParent(owner_, w->windowFlags() | Qt::Dialog);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    modeless_.insert(codeName, w);
+    w->adjustSize();
+    const QRect frame = owner_->frameGeometry();
+    w->move(frame.center() - QPoint(w->width() / 2, w->height() / 2));
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return true;
+}
+
 namespace {
 void AddItems(QMenu* menu, const QVector<MenuItem>& items) {
     for (const MenuItem& item : items) {
