@@ -120,21 +120,42 @@ int Matcher::RegexFind(const QString& text, const QString& pattern, int startPos
     if (source_.constData() != text.constData() || source_.size() != text.size()) {
         source_ = text;
         spaced_ = QLatin1Char(' ') + text;
+        // The engine is told not to check each subject (a check costs the whole rest of the
+        // text per step), so the working copy must be valid UTF-16: a lone surrogate becomes
+        // U+FFFD, a non-word character like itself, at the same position.
+        QChar* d = spaced_.data();
+        const qsizetype n = spaced_.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            if (d[i].isHighSurrogate() && i + 1 < n && d[i + 1].isLowSurrogate()) {
+                ++i;
+            } else if (d[i].isSurrogate()) {
+                d[i] = QChar::ReplacementCharacter;
+            }
+        }
     }
     const qsizetype p = startPosition - 1;  // 0-based; spaced_[p + 1] is text[p]
+    constexpr auto kOptions = QRegularExpression::DontCheckSubjectStringMatchOption;
+    QChar* d = spaced_.data();
+    // A part that starts inside a surrogate pair starts with a stand-in for its broken half.
+    QChar* first = d + p + 1;
+    const QChar keptFirst = *first;
+    if (first->isLowSurrogate()) {
+        *first = QChar::ReplacementCharacter;
+    }
     QRegularExpressionMatch m;
     bool putIn = false;
     if (text[p] == QLatin1Char(' ')) {
-        m = re.match(QStringView(spaced_).mid(p + 1));
+        m = re.match(QStringView(spaced_).mid(p + 1), 0, QRegularExpression::NormalMatch, kOptions);
     } else {
         // The slot in front of the part becomes the put-in blank for this one match.
-        QChar* slot = spaced_.data() + p;
+        QChar* slot = d + p;
         const QChar kept = *slot;
         *slot = QLatin1Char(' ');
-        m = re.match(QStringView(spaced_).mid(p));
+        m = re.match(QStringView(spaced_).mid(p), 0, QRegularExpression::NormalMatch, kOptions);
         *slot = kept;
         putIn = true;
     }
+    *first = keptFirst;
     if (!m.isValid()) {
         // The engine gave up (its match limit): reported, and nothing was found.
         Fail();

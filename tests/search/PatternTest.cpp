@@ -230,3 +230,21 @@ TEST(SearchPattern, LongSearchTextsAndLongWordsEndInOrder) {
     EXPECT_EQ(m.matcher.LocateMatch(word, QStringLiteral("qz"), 1, Qt::CaseInsensitive, false), 0);
     EXPECT_EQ(m.failures, 0);
 }
+
+TEST(SearchPattern, SurrogatePairsAndLoneSurrogatesAreNoFailure) {
+    // A step can start between the halves of a pair; a lone half can come in with a text.
+    const QString smile = QString::fromUtf8("\xf0\x9f\x98\x80");
+    const QString text = QStringLiteral(" ") + smile + QStringLiteral("x cat ") + QChar(0xd800) +
+                         QStringLiteral(" cot ");
+    Counted m;
+    const QString c_t = WildcardsToPattern(QStringLiteral("c?t"));
+    int start = 1;
+    QList<int> found;
+    while (int a = m.matcher.RegexFind(text, c_t, start, Qt::CaseSensitive)) {
+        found.append(a);
+        start = a + 1;
+    }
+    EXPECT_EQ(found, (QList<int>{6, 12}));
+    EXPECT_EQ(m.matcher.RegexFind(text, QStringLiteral("\\W"), 3, Qt::CaseSensitive), 3);
+    EXPECT_EQ(m.failures, 0);
+}
