@@ -5,8 +5,6 @@
 #include "sources/OpenFile.h"
 
 #include <QElapsedTimer>
-#include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <vector>
@@ -99,6 +97,8 @@ bool StripSet(QChar ch) {
     }
 }
 
+// A collected word ends at the first character of code 32 or less, so it holds no blank and
+// trimming it would change nothing.
 void StripInto(QStringView word, QString& out) {
     out.resize(0);
     for (const QChar ch : word) {
@@ -106,7 +106,100 @@ void StripInto(QStringView word, QString& out) {
             out += ch;
         }
     }
-    out = TrimBlanks(out);
+}
+
+constexpr quint32 kHashStart = 2166136261u;
+inline quint32 HashStep(quint32 h, char16_t unit) {
+    return (h ^ unit) * 16777619u;
+}
+quint32 HashOf(QStringView s) {
+    quint32 h = kHashStart;
+    for (const QChar ch : s) {
+        h = HashStep(h, ch.unicode());
+    }
+    return h;
+}
+
+// Distinct words by their text, each with a number: open addressing over views whose text
+// lives elsewhere (in the result list) for as long as the table does.
+class WordTable {
+public:
+    explicit WordTable(qsizetype expected = 64) {
+        qsizetype size = 64;
+        while (size < expected * 2) {
+            size *= 2;
+        }
+        slots_.resize(size_t(size));
+    }
+    // The number stored for the word, or -1.
+    int Find(QStringView word, quint32 hash) const {
+        const size_t mask = slots_.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& s = slots_[i];
+            if (s.value < 0) {
+                return -1;
+            }
+            if (s.hash == hash && s.word == word) {
+                return s.value;
+            }
+        }
+    }
+    void Insert(QStringView word, quint32 hash, int value) {
+        if ((used_ + 1) * 2 > qsizetype(slots_.size())) {
+            Grow();
+        }
+        Place(Slot{word, hash, value});
+        ++used_;
+    }
+
+private:
+    struct Slot {
+        QStringView word;
+        quint32 hash = 0;
+        int value = -1;
+    };
+    void Place(const Slot& slot) {
+        const size_t mask = slots_.size() - 1;
+        size_t i = slot.hash & mask;
+        while (slots_[i].value >= 0) {
+            i = (i + 1) & mask;
+        }
+        slots_[i] = slot;
+    }
+    void Grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& s : old) {
+            if (s.value >= 0) {
+                Place(s);
+            }
+        }
+    }
+    std::vector<Slot> slots_;
+    qsizetype used_ = 0;
+};
+
+// Case folding character by character, as a comparison that ignores case folds.
+inline void AppendFolded(QString& out, const QChar* d, qsizetype& i, qsizetype n) {
+    const char16_t u = d[i].unicode();
+    if (u < 128) {
+        out += QChar(char16_t(u >= 'A' && u <= 'Z' ? u + 32 : u));
+    } else if (QChar::isHighSurrogate(u) && i + 1 < n && d[i + 1].isLowSurrogate()) {
+        const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(d[i], d[i + 1]));
+        out += QChar::fromUcs4(folded);
+        ++i;
+    } else {
+        out += QChar::fromUcs4(QChar::toCaseFolded(char32_t(u)));
+    }
+}
+
+QString Folded(QStringView s) {
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        AppendFolded(out, s.data(), i, s.size());
+    }
+    return out;
 }
 
 // A stable merge sort of indices that asks `keepGoing` between its pieces of work.
@@ -188,8 +281,9 @@ bool Subtract(QStringList& words, const QString& subtraction, Qt::CaseSensitivit
 bool Collect(AppState& app, SearchState& state, SearchDialog& dialog, QStringList& words) {
     const QString& text = app.session.currentText;
     EventPoll poll(app, state);
-    QSet<QString> seen;
+    WordTable seen;
     QString stripped;
+    QStringView lastWord;
     int lastB = -1;
     int lastA = 0;
     state.compareMode = dialog.MatchCase() ? Qt::CaseSensitive : Qt::CaseInsensitive;
@@ -219,11 +313,12 @@ bool Collect(AppState& app, SearchState& state, SearchDialog& dialog, QStringLis
             while (to < text.size() && text[to].unicode() > 32) {
                 ++to;
             }
-            state.matchedWord = b < text.size() ? text.mid(b, to - b) : QString();
-            StripInto(state.matchedWord, stripped);
-            if (!stripped.isEmpty() && !seen.contains(stripped)) {
-                seen.insert(stripped);
+            lastWord = b < text.size() ? QStringView(text).mid(b, to - b) : QStringView();
+            StripInto(lastWord, stripped);
+            const quint32 hash = HashOf(stripped);
+            if (!stripped.isEmpty() && seen.Find(stripped, hash) < 0) {
                 words.append(stripped);
+                seen.Insert(QStringView(words.last()), hash, int(words.size() - 1));
             }
             if (plain) {
                 // Every later occurrence before the next separator walks back to the same b.
@@ -238,9 +333,11 @@ bool Collect(AppState& app, SearchState& state, SearchDialog& dialog, QStringLis
             }
         }
         if (!poll()) {
+            state.matchedWord = lastWord.toString();
             return false;
         }
     } while (state.startPosition != 1);
+    state.matchedWord = lastWord.toString();
     return poll.Now();
 }
 
@@ -365,60 +462,70 @@ void SearchClick(AppState& app, SearchState& state, SearchDialog& dialog) {
 
 bool CountOccurrences(const QStringList& words, const QString& text, QVector<int>& counts,
                       const std::function<bool()>& keepGoing) {
-    QString copy = text;
-    for (QChar& ch : copy) {
-        switch (ch.unicode()) {
+    // A collected word holds no blank, so " w " is exactly a piece of the counting copy between
+    // two blanks: one pass over the text counts every piece that is a word of the list.
+    QStringList keys;  // the folded words, each once
+    QVector<int> keyOf(words.size());
+    WordTable table(words.size());
+    for (qsizetype k = 0; k < words.size(); ++k) {
+        QString folded = Folded(words[k]);
+        const quint32 hash = HashOf(folded);
+        int key = table.Find(folded, hash);
+        if (key < 0) {
+            key = int(keys.size());
+            keys.append(std::move(folded));
+            table.Insert(QStringView(keys.last()), hash, key);
+        }
+        keyOf[k] = key;
+    }
+    QVector<int> tally(keys.size(), 0);
+    const QChar* d = text.constData();
+    const qsizetype n = text.size();
+    QString piece;
+    quint32 hash = kHashStart;
+    bool afterBlank = false;  // the piece being read has a blank before it
+    int sinceAsked = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        switch (d[i].unicode()) {
+            case ' ':
             case '\n':
             case '.':
             case ',':
             case '?':
             case '!':
             case ';':
-            case '"': ch = QLatin1Char(' '); break;
-            default: break;
-        }
-    }
-    copy = std::move(copy).toCaseFolded();
-    if (!keepGoing()) {
-        return false;
-    }
-    // A collected word holds no blank, so " w " is exactly a piece between two blanks.
-    QStringList folded;
-    folded.reserve(words.size());
-    QHash<QStringView, int> tally;
-    tally.reserve(words.size());
-    for (const QString& w : words) {
-        folded.append(w.toCaseFolded());
-    }
-    for (const QString& f : folded) {
-        tally.insert(QStringView(f), 0);
-    }
-    const QStringView all(copy);
-    const qsizetype n = all.size();
-    qsizetype i = all.indexOf(QLatin1Char(' '));
-    int sinceAsked = 0;
-    while (i >= 0 && i < n) {
-        const qsizetype end = all.indexOf(QLatin1Char(' '), i + 1);
-        if (end < 0) {
-            break;  // the last piece has no blank after it
-        }
-        const auto it = tally.find(all.mid(i + 1, end - i - 1));
-        if (it != tally.end()) {
-            ++it.value();
-        }
-        i = end;
-        if (++sinceAsked == 4096) {
-            sinceAsked = 0;
-            if (!keepGoing()) {
-                return false;
+            case '"':
+                if (afterBlank && !piece.isEmpty()) {
+                    const int key = table.Find(piece, hash);
+                    if (key >= 0) {
+                        ++tally[key];
+                    }
+                }
+                piece.resize(0);
+                hash = kHashStart;
+                afterBlank = true;
+                if (++sinceAsked == 65536) {
+                    sinceAsked = 0;
+                    if (!keepGoing()) {
+                        return false;
+                    }
+                }
+                break;
+            default: {
+                const qsizetype from = piece.size();
+                AppendFolded(piece, d, i, n);
+                for (qsizetype k = from; k < piece.size(); ++k) {
+                    hash = HashStep(hash, piece[k].unicode());
+                }
+                break;
             }
         }
     }
     counts.resize(words.size());
     for (qsizetype k = 0; k < words.size(); ++k) {
-        counts[k] = tally.value(QStringView(folded[k]));
+        counts[k] = tally[keyOf[k]];
     }
-    return true;
+    return keepGoing();
 }
 
 bool OrderMatches(QStringList& words, int order, const QString& text,

@@ -150,6 +150,16 @@ TEST(ResultOrder, CountingRules) {
         {"go", " go! go? gone ago ", 2},       // whole pieces only
         {"go", " go\tgo ", 0},                 // a tab is no blank
         {"go", " go", 0},                      // no blank after it
+        {"\xc3\xa4rger",
+         " \xc3\x84rger \xc3\x84RGER stra\xc3\x9f"
+         "e ",
+         2},
+        {"stra\xc3\x9f"
+         "e",
+         " STRASSE Stra\xc3\x9f"
+         "e ",
+         1},                                                             // one letter each way
+        {"\xf0\x90\x90\xa8", " \xf0\x90\x90\x80 \xf0\x90\x90\xa8 ", 2},  // a folded pair
     };
     for (const auto& c : cases) {
         QVector<int> counts;
@@ -185,8 +195,7 @@ TEST(ResultOrder, ACancelDuringCountingOrSortingLeavesTheList) {
         }
     }
     QVector<int> counts;
-    int asked = 0;
-    EXPECT_FALSE(CountOccurrences(many, text, counts, [&] { return asked++ < 1; }));
+    EXPECT_FALSE(CountOccurrences(many, text, counts, [] { return false; }));
 }
 
 TEST(ResultOrder, PunctuationIsStrippedFromCollectedWords) {
