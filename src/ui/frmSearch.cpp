@@ -20,6 +20,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 QString frmSearch::Legend(const AppState& app) {
     const UiTextTable& t = app.uiText;
     // One line per sign; a label breaks lines at line feeds.
@@ -189,7 +191,10 @@ void frmSearch::SetBusy(bool busy) {
 }
 void frmSearch::MoveOutOfTheWay() {
     if (const QScreen* s = screen()) {
-        move(x(), s->geometry().top() + s->geometry().height() * 3 / 4);
+        // Three quarters down the screen, but never so far that its lower controls are off it.
+        const int wanted = s->geometry().top() + s->geometry().height() * 3 / 4;
+        const int lowest = s->availableGeometry().bottom() + 1 - frameGeometry().height();
+        move(x(), std::max(s->availableGeometry().top(), std::min(wanted, lowest)));
     }
 }
 void frmSearch::SetHidden(bool hidden) {
