@@ -1,10 +1,14 @@
 #pragma once
 
+#include "bookmarks/Bookmarks.h"
 #include "engine/ControlState.h"
+#include "engine/LivePace.h"
 #include "engine/PageState.h"
 #include "engine/ReadingSession.h"
+#include "engine/Resume.h"
 #include "platform/Platform.h"
 #include "search/SearchState.h"
+#include "settings/ExtraSettings.h"
 #include "settings/Settings.h"
 #include "settings/SettingsTable.h"
 #include "settings/UiTextTable.h"
@@ -27,6 +31,9 @@ struct AppState {
 
     Platform& platform;
     Settings settings;
+    ExtraSettings extras;
+    ResumeTable resume;
+    LivePace livePace;
     ReadingSession session;
     PageState page;
     ControlState control;
@@ -35,6 +42,7 @@ struct AppState {
     UiTextTable uiText;
     SettingsTable settingsTable;
     SlotNameDialog slotNameDialog;
+    BookmarkNameDialog bookmarkName;
     LinkTable links;
     DownloadState web;
     SearchMemory search;
@@ -56,4 +64,6 @@ struct AppState {
     Shell& shell() { return *platform.shell; }
     // A path in the program's folder.
     QString ProgramFile(const QString& name) const;
+    // A path in the per-user data folder (the program's folder when none was given).
+    QString UserFile(const QString& name) const;
 };

@@ -25,7 +25,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     sleep 1
     xdotool windowfocus --sync "$main"
     xdotool key q
-    find=$(find_window "^Find$") || { echo "Q opened no Find dialog"; kill $pid; exit 1; }
+    find=$(find_window "^Find") || { echo "Q opened no Find dialog"; kill $pid; exit 1; }
     sleep 0.5
     xdotool getwindowgeometry --shell "$find" | sed "s/^/BEFORE_/" > "$1/geometry"
     xdotool windowfocus --sync "$find"
@@ -36,7 +36,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     sleep 0.5
     xdotool key Escape
     sleep 0.5
-    xdotool search --name "^Find$" > "$1/still-open" || true
+    xdotool search --name "^Find" > "$1/still-open" || true
     xdotool getwindowgeometry --shell "$find" >> "$1/geometry"
     kill $pid
     wait $pid || true

@@ -13,10 +13,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScreen>
 #include <QThread>
 #include <QTime>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 
 QtEventPump::QtEventPump() {
@@ -109,11 +111,24 @@ bool QtDesktop::Question(const QString& text, const QString& title) {
 }
 
 QString QtFilterText(const QList<FileFilter>& filters) {
+    const auto patternList = [](const QString& text) {
+        QStringList patterns = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns) {
+            p = p.trimmed();
+        }
+        return patterns.join(QLatin1Char(' '));
+    };
     QStringList parts;
     for (const FileFilter& f : filters) {
-        QString patterns = f.pattern;
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        parts.append(f.description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+        const QString patterns = patternList(f.pattern);
+        const QString description = f.description.trimmed();
+        if (patternList(description) == patterns || description.endsWith(QLatin1Char(')'))) {
+            // The description already lists the patterns ("*.txt; *.zip", "Texts (*.txt)"):
+            // Qt shows it as it stands and takes the patterns from it.
+            parts.append(patternList(description) == patterns ? patterns : description);
+        } else {
+            parts.append(description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+        }
     }
     return parts.join(QStringLiteral(";;"));
 }
@@ -197,8 +212,15 @@ bool QtWindows::ShowModeless(AppState& app, const QString& codeName) {
     w->setAttribute(Qt::WA_DeleteOnClose);
     modeless_.insert(codeName, w);
     w->adjustSize();
+    // Centred on the main window, but wholly on its screen.
     const QRect frame = owner_->frameGeometry();
-    w->move(frame.center() - QPoint(w->width() / 2, w->height() / 2));
+    QPoint at = frame.center() - QPoint(w->width() / 2, w->height() / 2);
+    if (const QScreen* screen = owner_->screen()) {
+        const QRect room = screen->availableGeometry();
+        at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - w->width())));
+        at.setY(std::max(room.top(), std::min(at.y(), room.bottom() + 1 - w->height())));
+    }
+    w->move(at);
     w->show();
     w->raise();
     w->activateWindow();
