@@ -245,6 +245,19 @@ void frmSearch::Form_Unload() {
 
 void frmSearch::btnSearch_Click() {
     SearchClick(app_, state_, *this);
+    if (restartPending_) {
+        restartPending_ = false;
+        state_.startPosition = 1;
+    }
+}
+
+void frmSearch::RestartFromTheTop() {
+    // A run in progress keeps its place; the next search starts from the top.
+    if (state_.running) {
+        restartPending_ = true;
+    } else {
+        state_.startPosition = 1;
+    }
 }
 
 void frmSearch::btnOpenSearches_Click() {
@@ -253,7 +266,7 @@ void frmSearch::btnOpenSearches_Click() {
 
 void frmSearch::CheckClip_Click() {
     if (CheckClip_->isChecked()) {
-        state_.startPosition = 1;
+        RestartFromTheTop();
     }
     for (QRadioButton* option : Option_) {
         option->setEnabled(CheckClip_->isChecked());
@@ -261,7 +274,7 @@ void frmSearch::CheckClip_Click() {
 }
 
 void frmSearch::Combo1_Change() {
-    state_.startPosition = 1;
+    RestartFromTheTop();
     lblSearch_->setText(app_.uiText.Loaded(76, QStringLiteral("Find:")));
     btnSearch_->setEnabled(!Combo1_->currentText().isEmpty());
 }

@@ -53,10 +53,12 @@ private:
     void CheckClip_Click();
     void Combo1_Change();
     void Combo1_Click();
+    void RestartFromTheTop();
 
     AppState& app_;
     SearchState state_;
     bool unloaded_ = false;
+    bool restartPending_ = false;
 
     QLabel* lblSearch_;
     QComboBox* Combo1_;

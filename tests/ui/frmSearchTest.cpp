@@ -277,3 +277,27 @@ TEST_F(FindDialog, HiLiteRewritesTheTextAndReadsItFromTheStart) {
     EXPECT_EQ(Control<QLineEdit>("txtReplace")->text(), kHiLiteAllLetters);
     EXPECT_EQ(app.session.currentText, HiLiteForm(QStringLiteral("ab")));
 }
+
+TEST_F(FindDialog, TypingDuringARunDoesNotCutItShort) {
+    QString text;
+    for (int i = 0; i < 3000; ++i) {
+        text += QStringLiteral("w%1 ").arg(i);
+    }
+    Text(text);
+    Open();
+    Check("CheckClip", true);
+    Type(QStringLiteral("w*"));
+    bool typed = false;
+    // The reader edits the search box while the run lets events through.
+    h.clock.deliverDue = [&] {
+        if (!typed) {
+            typed = true;
+            Type(QStringLiteral("w1*"));
+        }
+    };
+    Press("btnSearch");
+    h.clock.deliverDue = nullptr;
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(app.session.currentText.count(QLatin1Char('\n')), 2999);
+    EXPECT_EQ(window->State().startPosition, 1);
+}
