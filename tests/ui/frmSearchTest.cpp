@@ -301,3 +301,15 @@ TEST_F(FindDialog, TypingDuringARunDoesNotCutItShort) {
     EXPECT_EQ(app.session.currentText.count(QLatin1Char('\n')), 2999);
     EXPECT_EQ(window->State().startPosition, 1);
 }
+
+TEST_F(FindDialog, AnExpressionThatMatchesEverywhereStillEndsAtTheTextsEnd) {
+    // An empty expression matches at once wherever it starts, the put-in blank past the end of
+    // the text too; the collection must end there.
+    Text(QStringLiteral("to be or not"));
+    Open();
+    Check("CheckClip", true);
+    Type(QStringLiteral("//"));
+    Press("btnSearch");
+    EXPECT_EQ(app.session.currentText, QStringLiteral("to\r\nbe\r\nor\r\nnot"));
+    EXPECT_FALSE(window->isVisible());
+}
