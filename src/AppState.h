@@ -16,6 +16,7 @@
 #include "sources/SourceState.h"
 #include "speech/PronunciationRules.h"
 #include "speech/SpeechEngine.h"
+#include "tools/ToolsState.h"
 #include "web/DownloadState.h"
 
 #include <QHash>
@@ -46,6 +47,7 @@ struct AppState {
     LinkTable links;
     DownloadState web;
     SearchMemory search;
+    ToolsState tools;
     PronunciationRuleTable pronunciation;
     std::unique_ptr<SpeechEngine> speech;
 
