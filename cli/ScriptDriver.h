@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 class ProgramWindow;
 
@@ -35,6 +36,7 @@ public:
 
     // ProgramWindows
     bool ShowModal(AppState& app, const QString& codeName) override;
+    bool ShowModeless(AppState& app, const QString& codeName) override;
     QString PopupMenu(const QVector<MenuItem>& items, int x, int y) override;
     void NotBuilt(const QString& what) override;
 
@@ -65,6 +67,9 @@ private:
     void Inspect(const Command& c);
     void Control(const Command& c);
     void Press(const Command& c);
+    // Deletes the modeless windows that have closed; only between top-level commands, when
+    // none of their handlers is running.
+    void ReapClosedWindows();
 
     DriverOptions options_;
     HeadlessPlatform headless_;
@@ -83,4 +88,9 @@ private:
     qint64 lastDeliveryTick_ = 0;
     qint64 waitsAtDelivery_ = 0;
     QHash<QString, QPointer<ProgramWindow>> openWindows_;
+    struct Modeless {
+        std::unique_ptr<ProgramWindow> window;
+        bool closed = false;
+    };
+    std::vector<std::unique_ptr<Modeless>> modeless_;
 };
