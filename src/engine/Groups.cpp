@@ -8,6 +8,7 @@
 #include "engine/ReadingRun.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -84,7 +85,8 @@ void PresentGroups(AppState& app, QString& text, int& position) {
         }
         qint64 drawnAt = pump.NowMicros();
         int groupFirst = position;  // where the group's first word begins, 0-based
-        while (groupFirst < s.textLength && text[groupFirst].unicode() <= 32) {
+        // Read through const access: a look must not copy a text shared with the history.
+        while (groupFirst < s.textLength && std::as_const(text)[groupFirst].unicode() <= 32) {
             ++groupFirst;
         }
         const bool collected = CollectGroup(app, text, position);
