@@ -219,7 +219,7 @@ Align PageAlign(const Settings& settings) {
     return Align::Left;
 }
 
-void PresentPage(AppState& app, QString& text, int& position) {
+void PresentPage(AppState& app, const QString& text, int& position) {
     ReadingSession& s = app.session;
     PageState& pg = app.page;
     Settings& st = app.settings;
