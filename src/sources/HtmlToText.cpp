@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <string_view>
 
@@ -12,7 +13,7 @@ namespace {
 
 // Every character entity name of HTML 4, with the character it stands for.
 struct Entity {
-    const char* name;
+    std::string_view name;
     char32_t code;
 };
 
@@ -73,11 +74,11 @@ constexpr qsizetype kLongestEntityName = 8;
 constexpr qsizetype kEntityReach = 7;
 
 // Compares a name in the input with an ASCII name, exact letter case.
-int CompareName(QStringView a, const char* b) {
-    const qsizetype bn = qsizetype(std::strlen(b));
+int CompareName(QStringView a, std::string_view b) {
+    const qsizetype bn = qsizetype(b.size());
     const qsizetype n = std::min(a.size(), bn);
     for (qsizetype i = 0; i < n; ++i) {
-        const int d = int(a[i].unicode()) - int(static_cast<unsigned char>(b[i]));
+        const int d = int(a[i].unicode()) - int(static_cast<unsigned char>(b[size_t(i)]));
         if (d != 0) {
             return d;
         }
@@ -90,7 +91,7 @@ const std::array<Entity, kEntityCount>& SortedEntities() {
         std::array<Entity, kEntityCount> s{};
         std::copy(std::begin(kEntities), std::end(kEntities), s.begin());
         std::sort(s.begin(), s.end(),
-                  [](const Entity& x, const Entity& y) { return std::strcmp(x.name, y.name) < 0; });
+                  [](const Entity& x, const Entity& y) { return x.name < y.name; });
         return s;
     }();
     return sorted;
@@ -235,10 +236,8 @@ constexpr int kMaxFrameDepth = 4;
 constexpr int kMaxCellIndent = 100;
 constexpr int kLinkTableStep = 800;
 constexpr int kLinkTableMargin = 100;
-
-QString LinkNumber(int number) {
-    return QString::number(number).left(4);
-}
+// Enough of a tag's text to choose its rule: the longest test is "imgsrc".
+constexpr qsizetype kTagHead = 8;
 
 // The converted text: a buffer written in place, since appending to a QString character by
 // character costs more than the rest of the conversion.
@@ -330,7 +329,8 @@ private:
     void Paragraph() { out_.append(QLatin1String("\n\n")); }
     // Returns false when the conversion ends at this tag.
     bool Tag(qsizetype& k);
-    void TagRules(qsizetype& k, std::string_view name);
+    qsizetype TagText(qsizetype from, qsizetype to, QChar* out, qsizetype room) const;
+    void TagRules(qsizetype& k, std::string_view name, QStringView t);
     void Entity(qsizetype& k);
     void Hash(qsizetype& k);
     QString Resolve(const QString& address) const;
@@ -344,9 +344,13 @@ private:
     bool inPre_ = false;
     bool inTitle_ = false;
     int cellIndex_ = 0;
+    // The output from blankRunStart_ to blankRunEnd_ is known to be blanks, underscores and
+    // line breaks, with no such character before it; only row ends shorten the output.
+    qsizetype blankRunStart_ = 0;
+    qsizetype blankRunEnd_ = 0;
     Output out_;
     QString framesText_;
-    QString tag_;  // the tag text, blanks outside quotes removed
+    QString tag_;  // the whole tag text of a frame, link or image
     Lookahead comments_;
     Lookahead scripts_;
     Lookahead applets_;
@@ -356,7 +360,12 @@ private:
 };
 
 QString Converter::Resolve(const QString& address) const {
-    return (address.startsWith(u'/') ? app_.web.siteRoot : app_.web.pageFolder) + address;
+    const QString& base = address.startsWith(u'/') ? app_.web.siteRoot : app_.web.pageFolder;
+    QString resolved;
+    resolved.reserve(base.size() + address.size());
+    resolved.append(base);
+    resolved.append(address);
+    return resolved;
 }
 
 void Converter::Number(const QString& address, QChar open, QChar close) {
@@ -365,8 +374,12 @@ void Converter::Number(const QString& address, QChar open, QChar close) {
         links.address.resize(links.address.size() + kLinkTableStep);
     }
     links.address[links.nextLinkNumber] = address;
+    // At most the first four digits are shown.
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof(digits), links.nextLinkNumber);
+    const qsizetype length = std::min<qsizetype>(written.ptr - digits, 4);
     out_.append(open);
-    out_.append(LinkNumber(links.nextLinkNumber));
+    out_.append(QLatin1StringView(digits, length));
     out_.append(close);
     ++links.nextLinkNumber;
 }
@@ -576,20 +589,16 @@ bool Converter::Tag(qsizetype& k) {
     if (close < 0 || close == n - 1) {
         return false;
     }
-    tag_.resize(close - k);
-    QChar* tag = tag_.data();
-    qsizetype tagLength = 0;
-    bool quoted = false;
-    for (qsizetype j = k + 1; j < close; ++j) {
-        const QChar c = in_[j];
-        if (c == u'"') {
-            quoted = !quoted;
-            tag[tagLength++] = c;
-        } else if (quoted || c.unicode() > 32) {
-            tag[tagLength++] = c;
-        }
+    // The tag text drops blanks outside quotes. Its first characters choose the rule; only
+    // frames, links and images read further, so only they get the whole text.
+    QChar head[kTagHead];
+    const qsizetype headLength = TagText(k + 1, close, head, kTagHead);
+    QStringView t(head, headLength);
+    if (StartsWithCi(t, "frame") || StartsWithCi(t, "ahref=") || StartsWithCi(t, "imgsrc")) {
+        tag_.resize(close - k);
+        tag_.truncate(TagText(k + 1, close, tag_.data(), close - k));
+        t = tag_;
     }
-    tag_.truncate(tagLength);
     // The tag's name, without attributes or a closing "/": <br/>, <div class="x"> and
     // </ td> are br, div and /td. Names are ASCII; anything else matches no rule.
     char nameBuffer[16];
@@ -613,12 +622,26 @@ bool Converter::Tag(qsizetype& k) {
         ++j;
     }
     k = close;
-    TagRules(k, std::string_view(nameBuffer, nameLength));
+    TagRules(k, std::string_view(nameBuffer, nameLength), t);
     return true;
 }
 
-void Converter::TagRules(qsizetype& k, std::string_view name) {
-    const QStringView t = tag_;
+qsizetype Converter::TagText(qsizetype from, qsizetype to, QChar* out, qsizetype room) const {
+    qsizetype length = 0;
+    bool quoted = false;
+    for (qsizetype j = from; j < to && length < room; ++j) {
+        const QChar c = in_[j];
+        if (c == u'"') {
+            quoted = !quoted;
+            out[length++] = c;
+        } else if (quoted || c.unicode() > 32) {
+            out[length++] = c;
+        }
+    }
+    return length;
+}
+
+void Converter::TagRules(qsizetype& k, std::string_view name, QStringView t) {
     auto is = [&](std::string_view s) { return name == s; };
 
     if (is("pre")) {
@@ -660,15 +683,25 @@ void Converter::TagRules(qsizetype& k, std::string_view name) {
     }
     if (StartsWithCi(t, "/tr")) {
         if (out_.size() > 1) {
+            // Rows of empty cells before any text would rescan all of it at every row end:
+            // the run found blank last time is not read again.
+            const auto blank = [this](qsizetype i) {
+                return out_[i] == u' ' || out_[i] == u'_' || out_[i].unicode() < 11;
+            };
+            const qsizetype floor = blankRunEnd_ <= out_.size() ? blankRunEnd_ : 0;
             qsizetype last = out_.size() - 1;
-            while (last >= 0 &&
-                   (out_[last] == u' ' || out_[last] == u'_' || out_[last].unicode() < 11)) {
+            while (last >= floor && blank(last)) {
                 --last;
+            }
+            if (last < floor && floor > 0) {
+                last = blankRunStart_ - 1;
             }
             if (last >= 0) {
                 out_.truncate(last + 1);
                 Paragraph();
             }
+            blankRunStart_ = last + 1;
+            blankRunEnd_ = out_.size();
         }
         cellIndex_ = 0;
         return;
@@ -733,11 +766,16 @@ void Converter::TagRules(qsizetype& k, std::string_view name) {
             if (quote < 0) {
                 return;
             }
-            for (QChar c : t.mid(7, quote - 7)) {
+            const QStringView quoted = t.mid(7, quote - 7);
+            address.resize(quoted.size());
+            QChar* to = address.data();
+            qsizetype length = 0;
+            for (QChar c : quoted) {
                 if (c.unicode() > 32) {
-                    address.append(c);
+                    to[length++] = c;
                 }
             }
+            address.truncate(length);
         }
         if (StartsWithCi(address, "javascript")) {
             return;

@@ -70,6 +70,12 @@ std::vector<HtmlCase> Cases() {
         {"row_end_trims_blanks_and_underscores", U("<tr><td>a <td> </tr>x"), U("\n\n_a\n\nx")},
         {"row_end_with_nothing_before_it", U("<tr><td> </tr>x"), U("\n\n_ x")},
         {"row_start_resets_cells", U("<td>a<tr><td>b</td>x"), U("\n\n_a\n\n_bx")},
+        {"rows_of_empty_cells_before_text", U("<tr><td></td></tr><tr><td> </td><td></tr>x"),
+         U("\n\n_\n\n_ \n\n____x")},
+        {"row_ends_before_and_after_text",
+         U("<tr><td></td></tr><tr><td> </td></tr>x<tr><td>a</td></tr><tr><td></td></tr>y"
+           "<tr><td></td><td>_</tr>z"),
+         U("\n\n_\n\n_ x\n\n_a\n\ny\n\nz")},
         {"navigation_cell_hidden",
          U("<tr><td><a href=\"x.html\">Home</a></td><td>Body</td></tr>x"),
          U("\n\n_Body\n\nx"),
