@@ -1,5 +1,6 @@
 #include "HeadlessApp.h"
 #include "TestSupport.h"
+#include "settings/TextCodec.h"
 #include "sources/HtmlToText.h"
 #include "web/Download.h"
 
@@ -328,6 +329,61 @@ TEST(HtmlCommand, OptionsHideLinksAndReadClipboardHtml) {
         const QJsonObject o = QJsonDocument::fromJson(run.lines[0].toUtf8()).object();
         EXPECT_EQ(o.value(U("text")).toString(), c.text) << c.input.constData();
         EXPECT_TRUE(o.value(U("links")).toArray().isEmpty());
+    }
+}
+
+// The command writes its JSON itself; it must be the very bytes the Qt JSON writer makes of the
+// conversion, also for files read in pieces (characters and a byte-order mark at the seams, a
+// byte that is not UTF-8 far in, a character cut off at the end) and for standard input.
+TEST(HtmlCommand, OutputIsTheJsonWritersByteForByte) {
+    QByteArray big = QByteArray(1048576 - 4, 'a');
+    big += "\xef\xbb\xbf<title>T\x01</title>";
+    for (int i = 0; i < 60000; ++i) {
+        big += i % 3 == 0 ? "\xe2\x82\xac<b>x&amp;"
+                          : (i % 3 == 1 ? "\xf0\x9f\x98\x80 " : "\xc3\xa9\n");
+    }
+    QByteArray notUtf8 = big;
+    notUtf8.insert(1500000, '\xe9');
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"escapes",
+         "<title>t\x01\x1f\"\\/</title>a\x01\x02\x08\x09\x0c\x1b\x7f\xc2\x80\xe2\x80\xa8"
+         "\xef\xbf\xbf\"\\/<a href=\"x\ty\r\">l</a>"},
+        {"lone surrogates",
+         "x&#65abcd\xf0\x9f\x98\x80 z<img src=\xf0\x9f\x98\x80\xf0\x9f\x98\x80"
+         "\"x\">."},
+        {"two byte-order marks",
+         "\xef\xbb\xbf\xef\xbb\xbf"
+         "ab"},
+        {"pieces", big},
+        {"not UTF-8 after the first piece", notUtf8},
+        {"cut off at the end", big + "\xe2\x82"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        HeadlessApp h;
+        AppState& app = *h.app;
+        SetPageAddress(app.web, kPage);
+        const QString text = HtmlToText(app, DecodeFileBytes(c.bytes));
+        QJsonArray links;
+        for (int n = 1; n < app.links.nextLinkNumber; ++n) {
+            links.append(QJsonArray{n, app.links.At(n)});
+        }
+        const QByteArray expected = QJsonDocument(QJsonObject{{U("text"), text},
+                                                              {U("title"), app.session.pageTitle},
+                                                              {U("links"), links}})
+                                        .toJson(QJsonDocument::Compact);
+        const QString file = dir.filePath(QStringLiteral("page.html"));
+        WriteFile(file, c.bytes);
+        for (const QString& from : {file, QStringLiteral("-")}) {
+            const CliRun run = RunCliArgs({U("html"), U("--url"), kPage, from}, c.bytes);
+            ASSERT_EQ(run.exitCode, 0) << c.name << run.errors.toStdString();
+            ASSERT_EQ(run.lines.size(), 1) << c.name;
+            EXPECT_TRUE(run.lines[0].toUtf8() == expected)
+                << c.name << " from " << from.toStdString();
+        }
     }
 }
 
