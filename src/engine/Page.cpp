@@ -262,8 +262,8 @@ void PresentPage(AppState& app, const QString& text, int& position) {
         request.rectHeight = rect.Height();
         const FontSpec font = DisplayFont(app);
         const int width = rect.Width();
-        request.measure = [&surface, width, font](const QString& t) {
-            return surface.MeasureWrapped(t, width, font);
+        request.shape = [&surface, width, font](const QString& t) {
+            return surface.ShapeWrapped(t, width, font);
         };
         const PageLayout layout = LayOutPage(request, pg.pageLength);
 
