@@ -1,5 +1,5 @@
 // Converts a large HTML document and prints the speed and the peak memory.
-// usage: bench_html [FILE]   (without FILE, a 64 MB page of typical markup is generated)
+// usage: bench_html [FILE...]   (without FILE, a 64 MB page of typical markup is generated)
 
 #include "AppState.h"
 #include "platform/headless/Headless.h"
@@ -59,15 +59,14 @@ long PeakKilobytes() {
     return usage.ru_maxrss;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Converts one document and prints its figures; false when it cannot be read.
+bool Measure(const char* path) {
     QByteArray bytes;
-    if (argc > 1) {
-        QFile file(QString::fromLocal8Bit(argv[1]));
+    if (path != nullptr) {
+        QFile file(QString::fromLocal8Bit(path));
         if (!file.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "bench_html: cannot read %s\n", argv[1]);
-            return 2;
+            std::fprintf(stderr, "bench_html: cannot read %s\n", path);
+            return false;
         }
         bytes = file.readAll();
     } else {
@@ -89,16 +88,30 @@ int main(int argc, char** argv) {
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     const long peakKilobytes = PeakKilobytes();
 
+    std::printf("%s\n", path != nullptr ? path : "(generated page)");
     std::printf("input        %.1f MB (%lld characters)\n", inputBytes / 1e6,
                 static_cast<long long>(html.size()));
     std::printf("output       %lld characters, %d links\n", static_cast<long long>(text.size()),
                 app.links.nextLinkNumber - 1);
-    std::printf("speed        %.1f MB/s (%.3f s)\n", inputBytes / 1e6 / seconds, seconds);
-    std::printf("peak memory  %.1f MB = %.2f x input\n", double(peakKilobytes) / 1024.0,
-                double(peakKilobytes) * 1024.0 / inputBytes);
+    std::printf("speed        %.1f MB/s (%.4f s)\n", inputBytes / 1e6 / seconds, seconds);
+    std::printf("peak memory  %.1f MB = %.2f x input (of the whole run so far)\n",
+                double(peakKilobytes) / 1024.0, double(peakKilobytes) * 1024.0 / inputBytes);
     std::printf("conversion   %.1f MB = %.2f x input above the %.1f MB resident before it\n",
                 double(peakKilobytes - beforeKilobytes) / 1024.0,
                 double(peakKilobytes - beforeKilobytes) * 1024.0 / inputBytes,
                 double(beforeKilobytes) / 1024.0);
-    return 0;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        return Measure(nullptr) ? 0 : 2;
+    }
+    bool ok = true;
+    for (int i = 1; i < argc; ++i) {
+        ok = Measure(argv[i]) && ok;
+    }
+    return ok ? 0 : 2;
 }
