@@ -73,6 +73,22 @@ bool Measure(const char* path) {
         bytes = GeneratePage(qsizetype(64) * 1024 * 1024);
     }
     const double inputBytes = double(bytes.size());
+
+    // Straight from the bytes, as the html command converts UTF-8 files.
+    double bytesSeconds = -1;
+    bool fromBytes = false;
+    if (QByteArrayView(bytes).isValidUtf8()) {
+        NoProgramWindows windows;
+        HeadlessPlatform headless([](const QString&) {}, windows);
+        AppState app(headless.platform);
+        SetPageAddress(app.web, QStringLiteral("http://host.example/docs/index.html"));
+        QByteArray text;
+        QElapsedTimer timer;
+        timer.start();
+        fromBytes = HtmlToTextFromUtf8(app, bytes, text);
+        bytesSeconds = double(timer.nsecsElapsed()) / 1e9;
+    }
+
     QString html = DecodeFileBytes(bytes);
     bytes = QByteArray();
     const long beforeKilobytes = CurrentKilobytes();
@@ -93,7 +109,11 @@ bool Measure(const char* path) {
                 static_cast<long long>(html.size()));
     std::printf("output       %lld characters, %d links\n", static_cast<long long>(text.size()),
                 app.links.nextLinkNumber - 1);
-    std::printf("speed        %.1f MB/s (%.4f s)\n", inputBytes / 1e6 / seconds, seconds);
+    std::printf("from UTF-16  %.1f MB/s (%.4f s)\n", inputBytes / 1e6 / seconds, seconds);
+    if (bytesSeconds >= 0) {
+        std::printf("from UTF-8   %.1f MB/s (%.4f s)%s\n", inputBytes / 1e6 / bytesSeconds,
+                    bytesSeconds, fromBytes ? "" : ", declined: converted from UTF-16");
+    }
     std::printf("peak memory  %.1f MB = %.2f x input (of the whole run so far)\n",
                 double(peakKilobytes) / 1024.0, double(peakKilobytes) * 1024.0 / inputBytes);
     std::printf("conversion   %.1f MB = %.2f x input above the %.1f MB resident before it\n",

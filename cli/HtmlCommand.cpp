@@ -9,7 +9,6 @@
 #include "web/Download.h"
 
 #include <QFile>
-#include <QStringDecoder>
 #include <QStringList>
 
 #include <charconv>
@@ -26,105 +25,44 @@ int HtmlUsage() {
     return 2;
 }
 
-constexpr qint64 kReadPiece = qint64(1) << 20;
-
-bool IsContinuationByte(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// Reads and decodes a file as the program decodes files. A file that can be read again is
-// decoded piece by piece as it is read, so its bytes and its text are never held whole at the
-// same time; bytes that are not UTF-8 send it back to the start to be read as Windows-1252.
-bool ReadDocument(QFile& file, QString& text, bool& tooLarge) {
-    tooLarge = false;
-    if (file.isSequential()) {
-        // A pipe hands over what it holds at the moment: read on to its end.
-        QByteArray bytes;
-        for (;;) {
-            const QByteArray more = file.read(kMaxLoadBytes + 1 - bytes.size());
-            if (more.isEmpty()) {
-                break;
-            }
-            bytes += more;
-            if (bytes.size() > kMaxLoadBytes) {
-                break;
-            }
-        }
-        tooLarge = bytes.size() > kMaxLoadBytes;
-        text = tooLarge ? QString() : DecodeFileBytes(bytes);
-        return true;
-    }
-    // The first piece is decoded as a whole file is; later pieces keep a byte-order mark at
-    // their start, as it would be kept in the middle of the text.
-    QStringDecoder first(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QStringDecoder later(QStringDecoder::Utf8,
-                         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    text.resize(qsizetype(std::min(file.size(), kMaxLoadBytes)) + 1);
-    QChar* out = text.data();
-    QByteArray piece;
-    qint64 total = 0;
-    bool valid = true;
-    bool atStart = true;
-    for (;;) {
-        const qsizetype carried = piece.size();
-        piece.resize(carried + kReadPiece);
-        const qint64 got = file.read(piece.data() + carried, kReadPiece);
-        piece.resize(carried + std::max<qint64>(got, 0));
-        total += std::max<qint64>(got, 0);
-        if (total > kMaxLoadBytes) {
-            tooLarge = true;
-            text.clear();
+// Reads the whole document, also from a pipe, which hands over only what it holds at the
+// moment. Returns false when it is larger than the program reads.
+bool ReadDocument(QFile& file, QByteArray& bytes) {
+    // A file of a size is mapped rather than copied; a device or a pipe is read.
+    if (!file.isSequential() && file.size() > 0 && file.size() <= kMaxLoadBytes) {
+        if (const uchar* mapped = file.map(0, file.size())) {
+            bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped),
+                                            qsizetype(file.size()));
             return true;
         }
-        const bool end = got <= 0;
-        // A piece ends before the first byte of its last character, which goes with the next
-        // piece, so no character is split.
-        qsizetype cut = piece.size();
-        if (!end && cut > 0) {
-            qsizetype lead = cut - 1;
-            while (lead > 0 && lead > cut - 4 && IsContinuationByte(piece[lead])) {
-                --lead;
-            }
-            if (static_cast<unsigned char>(piece[lead]) >= 0xC0) {
-                cut = lead;
-            }
+    }
+    // A file is read straight into a buffer of its size, a pipe into one that grows.
+    bytes.resize(file.isSequential() ? qsizetype(1) << 20
+                                     : qsizetype(std::min(file.size(), kMaxLoadBytes)) + 1);
+    qint64 size = 0;
+    for (;;) {
+        if (size == bytes.size()) {
+            bytes.resize(bytes.size() * 2);
         }
-        const qsizetype have = out - text.data();
-        if (have + cut > text.size()) {
-            text.resize(have + cut + kReadPiece);  // the file grew while it was read
-            out = text.data() + have;
+        const qint64 got =
+            file.read(bytes.data() + size, std::min(bytes.size() - size, kMaxLoadBytes + 1 - size));
+        if (got <= 0) {
+            bytes.truncate(qsizetype(size));
+            return true;
         }
-        QStringDecoder& decoder = atStart ? first : later;
-        out = decoder.appendToBuffer(out, QByteArrayView(piece.constData(), cut));
-        valid = valid && !decoder.hasError();
-        atStart = false;
-        piece.remove(0, cut);
-        if (end || !valid) {
-            break;
+        size += got;
+        if (size > kMaxLoadBytes) {
+            return false;
         }
     }
-    if (valid) {
-        text.truncate(out - text.data());
-        // A leading byte-order mark is not part of the text.
-        if (text.startsWith(QChar(0xFEFF))) {
-            text.remove(0, 1);
-        }
-        return true;
-    }
-    text.clear();
-    if (!file.seek(0)) {
-        return false;
-    }
-    const QByteArray bytes = file.read(kMaxLoadBytes + 1);
-    tooLarge = bytes.size() > kMaxLoadBytes;
-    text = tooLarge ? QString() : DecodeWindows1252(bytes);
-    return true;
 }
 
-// JSON text written in one pass, escaped as the Qt JSON writer escapes: the short escapes, other
-// control characters as \u00xx, a surrogate without its partner as \uxxxx, the rest as UTF-8.
+// JSON text written in one pass to standard output, escaped as the Qt JSON writer escapes: the
+// short escapes, other control characters as \u00xx, a surrogate without its partner as \uxxxx, the
+// rest as UTF-8.
 class JsonOut {
 public:
+    ~JsonOut() { Flush(); }
     void Raw(std::string_view s) { out_.append(s); }
     void Number(int n) {
         char digits[16];
@@ -179,12 +117,58 @@ public:
                 }
             }
             out_.resize(size_t(o - out_.data()));
+            FlushWhenFull();
         }
         out_.push_back('"');
     }
-    const std::string& Text() const { return out_; }
+    // Text already in UTF-8: only ASCII needs escaping.
+    void Utf8String(QByteArrayView s) {
+        out_.push_back('"');
+        const char* p = s.data();
+        const char* const end = p + s.size();
+        while (p < end) {
+            const char* run = p;
+            const char* const stop = std::min(end, p + kFlushSize);
+            while (p < stop && static_cast<unsigned char>(*p) >= 0x20 && *p != '"' && *p != '\\') {
+                ++p;
+            }
+            out_.append(run, size_t(p - run));
+            FlushWhenFull();
+            if (p == stop) {
+                continue;
+            }
+            char escaped[8];
+            char* o = escaped;
+            *o++ = '\\';
+            switch (*p) {
+                case '"': *o++ = '"'; break;
+                case '\\': *o++ = '\\'; break;
+                case '\b': *o++ = 'b'; break;
+                case '\f': *o++ = 'f'; break;
+                case '\n': *o++ = 'n'; break;
+                case '\r': *o++ = 'r'; break;
+                case '\t': *o++ = 't'; break;
+                default: o = Escape(o, char16_t(*p)); break;
+            }
+            out_.append(escaped, size_t(o - escaped));
+            ++p;
+            FlushWhenFull();
+        }
+        out_.push_back('"');
+    }
+    void Flush() {
+        std::fwrite(out_.data(), 1, out_.size(), stdout);
+        out_.clear();
+    }
 
 private:
+    // The text goes out in pieces, so that no second copy of it is held.
+    void FlushWhenFull() {
+        if (out_.size() >= kFlushSize) {
+            Flush();
+        }
+    }
+    static constexpr size_t kFlushSize = size_t(1) << 16;
     static char* Escape(char* o, char16_t u) {
         static constexpr char kHex[] = "0123456789abcdef";
         *o++ = 'u';
@@ -226,13 +210,8 @@ int HtmlCommand(const QStringList& args) {
         std::fprintf(stderr, "lexiglide-cli: cannot read %s\n", path.toLocal8Bit().constData());
         return 2;
     }
-    QString html;
-    bool tooLarge = false;
-    if (!ReadDocument(file, html, tooLarge)) {
-        std::fprintf(stderr, "lexiglide-cli: cannot read %s\n", path.toLocal8Bit().constData());
-        return 2;
-    }
-    if (tooLarge) {
+    QByteArray bytes;
+    if (!ReadDocument(file, bytes)) {
         std::fprintf(stderr, "lexiglide-cli: %s is larger than %lld MB\n",
                      path.toLocal8Bit().constData(),
                      static_cast<long long>(kMaxLoadBytes / (1024 * 1024)));
@@ -257,8 +236,25 @@ int HtmlCommand(const QStringList& args) {
         SetPageAddress(app.web, url);
     }
 
-    QString text = HtmlToText(app, html);
-    html = QString();
+    // UTF-8, the usual case, is converted from its bytes; other files, and the rare page whose
+    // result only the UTF-16 text gives, from their decoded text.
+    QByteArray utf8Text;
+    QString text;
+    bool fromBytes = false;
+    if (QByteArrayView(bytes).isValidUtf8()) {
+        // The decoding of files drops a byte-order mark, and one more after it.
+        QByteArrayView view(bytes);
+        for (int mark = 0; mark < 2 && view.startsWith("\xef\xbb\xbf"); ++mark) {
+            view = view.sliced(3);
+        }
+        fromBytes = HtmlToTextFromUtf8(app, view, utf8Text);
+    }
+    if (!fromBytes) {
+        QString html = DecodeFileBytes(bytes);
+        bytes = QByteArray();
+        text = HtmlToText(app, html);
+    }
+    bytes = QByteArray();
 
     // The keys in the order the JSON writer sorts them.
     JsonOut json;
@@ -271,11 +267,16 @@ int HtmlCommand(const QStringList& args) {
         json.Raw("]");
     }
     json.Raw(R"(],"text":)");
-    json.String(text);
-    text = QString();
+    if (fromBytes) {
+        json.Utf8String(utf8Text);
+        utf8Text = QByteArray();
+    } else {
+        json.String(text);
+        text = QString();
+    }
     json.Raw(R"(,"title":)");
     json.String(app.session.pageTitle);
     json.Raw("}\n");
-    std::fwrite(json.Text().data(), 1, json.Text().size(), stdout);
+    json.Flush();
     return 0;
 }

@@ -45,6 +45,11 @@ std::vector<HtmlCase> Cases() {
         {"leading_line_breaks_stay", U("<p>Hello world</p>"), U("\n\nHello world")},
         {"last_character_kept", U("the end."), U("the end.")},
         {"unicode_kept", U("Ελληνικά 日本 😀 “q”"), U("Ελληνικά 日本 😀 “q”")},
+        {"byte_order_marks_inside_kept",
+         U("<title>\xef\xbb\xbft</title><a href=\"\xef\xbb\xbf\">x</a>"),
+         QChar(0xFEFF) + U("t\n\n<1>x"),
+         {kFolder + QChar(0xFEFF)},
+         QChar(0xFEFF) + U("t")},
         // Comments
         {"comment", U("a<!-- x > y -->b"), U("ab")},
         {"shortest_comment", U("a<!-->b"), U("ab")},
@@ -138,6 +143,24 @@ std::vector<HtmlCase> Cases() {
          U("&#0; &#xD800; &#1114112; &#x110000; &#; &#99999999999999999999;"),
          U("0; xD800; 1114112; x110000; ; 99999999999999999999;")},
         {"hash_reference", U("Issue #1, #169; #999; #000;"), U("Issue 1, © #999; #000;")},
+        // Rules that count characters count UTF-16 units, also after characters outside ASCII
+        {"hash_counts_units", U("#1é; #1😀; #1😀x;"), U("1é; \x01 1😀x;")},
+        // (an entity that ends inside a pair leaves the pair's second half alone)
+        {"entity_reach_counts_units",
+         U("&alefsyméz &alefsym😀z &#65abcdé &#65abcd😀z &#65é;x &#65abcdef;g"),
+         U("ℵz ℵ") + QChar(0xDE00) + U("z A A") + QChar(0xDE00) + U("z Ax Af;g")},
+        {"cell_length_counts_units",
+         U("<td>") + QString(240, QChar(0xE9)) + QString(130, QChar(0x65E5)) +
+             U("<a href=\"x\">y</a></td>z<td>") + QString::fromUtf8("😀").repeated(250) +
+             U("<a href=\"x\">y</a></td>w"),
+         U("z\n\n_") + QString::fromUtf8("😀").repeated(250) + U("yw"),
+         {},
+         {},
+         true},
+        {"image_after_other_characters",
+         U("<img src=é\"a.gif\">x<img src=\"😀.gif\" alt=\"é\">y"),
+         U("{1}x{2}(é) y"),
+         {kFolder, kFolder + U("😀.gif")}},
         // Links and images
         {"link", U("<a href=\"page2.html\">Next</a>"), U("<1>Next"), {kFolder + U("page2.html")}},
         {"link_from_site_root",
@@ -211,6 +234,27 @@ TEST_P(HtmlCases, Converts) {
     }
     EXPECT_EQ(links, c.links);
     EXPECT_FALSE(app.control.hideLinksOnce);
+
+    // Read from UTF-8 bytes the conversion gives the same, or declines and changes nothing.
+    HeadlessApp h8;
+    AppState& app8 = *h8.app;
+    SetPageAddress(app8.web, kPage);
+    app8.control.hideLinksOnce = c.hidden;
+    app8.session.htmlFromClipboard = c.clipboard;
+    QByteArray utf8;
+    if (HtmlToTextFromUtf8(app8, c.html.toUtf8(), utf8)) {
+        EXPECT_EQ(utf8, c.text.toUtf8());
+        EXPECT_EQ(app8.session.pageTitle, c.title);
+        QStringList links8;
+        for (int n = 1; n < app8.links.nextLinkNumber; ++n) {
+            links8.append(app8.links.At(n));
+        }
+        EXPECT_EQ(links8, c.links);
+        EXPECT_FALSE(app8.control.hideLinksOnce);
+    } else {
+        EXPECT_EQ(app8.links.nextLinkNumber, 1);
+        EXPECT_EQ(app8.control.hideLinksOnce, c.hidden);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Html, HtmlCases, testing::ValuesIn(Cases()),
@@ -280,6 +324,34 @@ TEST(HtmlToText, TitleIsEmptiedByEveryConversion) {
     EXPECT_EQ(app.session.pageTitle, U("One"));
     HtmlToText(app, U("no title"));
     EXPECT_EQ(app.session.pageTitle, QString());
+}
+
+// Reading UTF-8 declines frame sets (their downloads belong to the UTF-16 reading) and the
+// rare rule that would cut a character in two; everything else it converts itself.
+TEST(HtmlToText, Utf8ReadingDeclinesOnlyWhatItCannotGive) {
+    const struct {
+        const char* html;
+        bool converted;
+    } cases[] = {
+        {"<title>Caf\xc3\xa9</title><a href=\"a\">\xe6\x97\xa5</a> &amp; #169; \xf0\x9f\x98\x80",
+         true},
+        {"<frameset><frame src=\"a.html\"></frameset>x", false},
+        {"&#65abcd\xf0\x9f\x98\x80z", false},
+        {"<img src=\xc3\xa9\"a.gif\">x", false},
+    };
+    for (const auto& c : cases) {
+        HeadlessApp h;
+        AppState& app = *h.app;
+        QByteArray text;
+        EXPECT_EQ(HtmlToTextFromUtf8(app, c.html, text), c.converted) << c.html;
+        if (c.converted) {
+            EXPECT_EQ(text, HtmlToText(*HeadlessApp().app, QString::fromUtf8(c.html)).toUtf8());
+            EXPECT_EQ(app.session.pageTitle, U("Café"));
+            EXPECT_EQ(app.links.nextLinkNumber, 2);
+        } else {
+            EXPECT_EQ(app.links.nextLinkNumber, 1) << c.html;
+        }
+    }
 }
 
 TEST(HtmlToText, RowOfManyCellsStaysBounded) {
