@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "platform/headless/Headless.h"
+#include "platform/qt/PdfReader.h"
 
 #include <QHash>
 #include <QPointer>
@@ -19,6 +20,8 @@ struct DriverOptions {
     int height = 700;
     QString args;
     double clockSeconds = 43200;
+    // Draw and measure on the real main window (offscreen, real fonts) instead of fixed metrics.
+    bool windowSurface = false;
 };
 
 // Runs the program logic on the headless platform from a script and prints what a person would
@@ -64,10 +67,12 @@ private:
     HeadlessPlatform headless_;
     HeadlessLog& log_;
     VirtualClock& clock_;
+    std::unique_ptr<RecordingSurface> windowSurface_;
     RecordingSurface& surface_;
     AnswerQueue& answers_;
     RecordingDesktop& desktop_;
     Platform& platform_;
+    PdfReader pdf_;
     std::unique_ptr<AppState> app_;
     std::deque<Command> queue_;
     int currentLine_ = 0;

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "bookmarks/Bookmarks.h"
 #include "engine/ControlState.h"
+#include "engine/LivePace.h"
 #include "engine/PageState.h"
 #include "engine/ReadingSession.h"
+#include "engine/Resume.h"
 #include "platform/Platform.h"
+#include "settings/ExtraSettings.h"
 #include "settings/Settings.h"
 #include "settings/SettingsTable.h"
 #include "settings/UiTextTable.h"
@@ -26,6 +30,9 @@ struct AppState {
 
     Platform& platform;
     Settings settings;
+    ExtraSettings extras;
+    ResumeTable resume;
+    LivePace livePace;
     ReadingSession session;
     PageState page;
     ControlState control;
@@ -34,6 +41,7 @@ struct AppState {
     UiTextTable uiText;
     SettingsTable settingsTable;
     SlotNameDialog slotNameDialog;
+    BookmarkNameDialog bookmarkName;
     LinkTable links;
     DownloadState web;
     PronunciationRuleTable pronunciation;
@@ -54,4 +62,6 @@ struct AppState {
     Shell& shell() { return *platform.shell; }
     // A path in the program's folder.
     QString ProgramFile(const QString& name) const;
+    // A path in the per-user data folder (the program's folder when none was given).
+    QString UserFile(const QString& name) const;
 };

@@ -1,8 +1,11 @@
 #include "AppState.h"
+#include "engine/FollowVoice.h"
+#include "engine/LivePace.h"
 #include "engine/PauseMultipliers.h"
 #include "engine/PresentationCommon.h"
 #include "engine/Presentations.h"
 #include "engine/ReadingRun.h"
+#include "engine/RecognitionPoint.h"
 
 namespace {
 
@@ -17,6 +20,19 @@ QChar CharAt(const QString& text, int position) {
 
 // Waits until `ms` milliseconds after the moment `since` (microseconds of the pump's clock), so
 // the time spent drawing and handling input is part of the unit's time, not added to it.
+// The word, or its first `shown` letters while it is typed out, placed by its recognition letter
+// when the reader chose that, else centred.
+void DrawWord(AppState& app, const QString& word, qsizetype shown, const Rect& window,
+              const FontSpec& font) {
+    const qsizetype focus = app.extras.recognitionPoint ? RecognitionLetter(word) : -1;
+    if (focus < 0) {
+        app.surface().DrawCentered(word.left(shown), window, font, DrawRole::Unit);
+    } else {
+        app.surface().DrawFocused(word, shown, focus, window, font, app.extras.recognitionColor,
+                                  DrawRole::Unit);
+    }
+}
+
 void WaitFrom(AppState& app, qint64 since, int ms) {
     app.pump().WaitUntil(since + qint64(ms) * 1000);
 }
@@ -32,12 +48,12 @@ void TeletypeWord(AppState& app, const Rect& window, const Rect& band, const Fon
         surface.Clear();
         if (control.finishTeletypeRequested) {
             // A key or click during the typing shows the whole word and ends reading.
-            surface.DrawCentered(word, window, font, DrawRole::Unit);
+            DrawWord(app, word, word.size(), window, font);
             surface.Invalidate(band);
             s.stopRequested = true;
             break;
         }
-        surface.DrawCentered(word.left(i), window, font, DrawRole::Unit);
+        DrawWord(app, word, i, window, font);
         const qint64 drawnAt = app.pump().NowMicros();
         surface.Invalidate(band);
         if (app.settings.useTextToSpeech != 0) {
@@ -76,6 +92,8 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
     Rect band = WordBand(app);
     double lastNudge = app.clock().SecondsSinceMidnight();
     qint64 dueAt = 0;  // when the next word is due, after a wait
+    RestartLivePace(app, position);
+    app.control.voice = VoiceFollowState{};
 
     for (;;) {
         s.wordStartPosition = position;
@@ -91,6 +109,7 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
                CharAt(text, position + 1) == QLatin1Char('-')) {
             ++position;
         }
+        const int wordIndex = position - 1;  // where the word begins, 0-based
         surface.Fill(band);
 
         int wordEnd = 0;
@@ -147,16 +166,30 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
         }
         const int wordMs = RoundTime(wordTime);
 
+        // Following the voice, the word appears when it begins to sound.
+        const bool following = !s.stopRequested && settings.teletypeByLetter == 0 &&
+                               settings.flashWords != 1 && FollowingVoice(app);
+        if (following) {
+            const VoiceStep step = FollowVoiceTo(app, text, wordIndex, position);
+            if (step == VoiceStep::Stopped) {
+                return;
+            }
+            if (step == VoiceStep::Moved) {
+                continue;
+            }
+        }
+
         ++s.wordsShown;
         if (settings.teletypeByLetter != 0) {
             TeletypeWord(app, window, band, font);
         } else {
-            surface.DrawCentered(s.visibleText, window, font, DrawRole::Unit);
+            DrawWord(app, s.visibleText, s.visibleText.size(), window, font);
             surface.Invalidate(band);
         }
         const qint64 drawnAt =
             settings.teletypeByLetter != 0 ? app.pump().NowMicros() : UnitDrawnAt(app, dueAt);
         ShowProgress(app, position);
+        NoteLivePace(app, text, position);
 
         const int fontSize = settings.fontSize;
         app.pump().ProcessEvents();
@@ -165,6 +198,10 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
             band = WordBand(app);
         }
 
+        if (s.stopRequested && following) {
+            StopFollowingVoice(app);
+            return;
+        }
         if (s.stopRequested) {
             if (s.speechAvailable && settings.useTextToSpeech != 0) {
                 if (s.visibleText.toLower() == QLatin1String("in")) {
@@ -187,6 +224,9 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
         if (position >= s.textLength) {
             EndOfTextWithSpeed(app, position);
             return;
+        }
+        if (following) {
+            continue;  // the voice sets the pace
         }
         dueAt = drawnAt + qint64(wordMs) * 1000;
         app.pump().WaitUntil(dueAt);

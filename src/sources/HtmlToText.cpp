@@ -961,7 +961,7 @@ void Converter<Unit>::TagRules(qsizetype& k, std::string_view name, View<Unit> t
         if (!StartsWithCi(found, "http")) {
             address = Resolve(address);
         }
-        if (depth_ < kMaxFrameDepth) {
+        if (depth_ < kMaxFrameDepth && !app_.control.offlineConversion) {
             framesText_ += Download(app_, address);
         }
         return;
