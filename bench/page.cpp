@@ -13,6 +13,7 @@
 #include "engine/PageText.h"
 #include "engine/PresentationCommon.h"
 #include "engine/Presentations.h"
+#include "platform/qt/CellFont.h"
 #include "platform/qt/QtPlatform.h"
 #include "ui/Form1.h"
 
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
+    AddDefaultFace();  // the program's default face, as the program itself has it
 
     QString text;
     int checkPages = 5;
@@ -204,8 +206,7 @@ int main(int argc, char** argv) {
     app.session.currentText = text;
     app.session.textActive = true;
 
-    QFont font(app.settings.fontName);
-    font.setPixelSize(app.settings.fontSize);
+    const QFont font = CellHeightFont(app.settings.fontName, app.settings.fontSize);
     std::printf("text: %lld characters; window %d x %d; font %s (asked for %s), %d px\n",
                 static_cast<long long>(text.size()), window.Width(), window.Height(),
                 qPrintable(QFontInfo(font).family()), qPrintable(app.settings.fontName),
