@@ -29,6 +29,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <unistd.h>
@@ -202,7 +204,10 @@ QJsonObject ControlJson(QWidget* w) {
     QJsonObject o{{QStringLiteral("enabled"), w->isEnabled()},
                   {QStringLiteral("visible"), w->isVisibleTo(w->window())}};
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        o.insert(QStringLiteral("text"), e->text());
+        // A pass phrase box shows its length only, whatever the window displays.
+        const bool secret = e->property("secret").toBool();
+        o.insert(QStringLiteral("text"),
+                 secret ? QString(e->text().size(), QLatin1Char('*')) : e->text());
         o.insert(QStringLiteral("value"), e->cursorPosition());
     } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
         o.insert(QStringLiteral("text"), t->toPlainText());
@@ -265,6 +270,7 @@ ScriptDriver::ScriptDriver(const DriverOptions& options)
     platform_.workingDir = QDir::currentPath();
     platform_.commandLine = options.args;
     platform_.surface = &surface_;
+    platform_.executableDir = QCoreApplication::applicationDirPath();
     app_ = std::make_unique<AppState>(platform_);
     surface_.onClose = [this] { CloseMainWindow(); };
 }
@@ -573,9 +579,20 @@ void ScriptDriver::Control(const Command& c) {
         Fail(c.line, QStringLiteral("%1 has no control '%2'").arg(c.words[1], name));
     }
     if (auto* e = qobject_cast<QLineEdit*>(control)) {
-        e->setText(value.toString());
+        // A number moves the caret, as a click into the text would.
+        if (value.isDouble()) {
+            e->setCursorPosition(value.toInt());
+        } else {
+            e->setText(value.toString());
+        }
     } else if (auto* t = qobject_cast<QPlainTextEdit*>(control)) {
-        t->setPlainText(value.toString());
+        if (value.isDouble()) {
+            QTextCursor caret = t->textCursor();
+            caret.setPosition(std::clamp(value.toInt(), 0, t->document()->characterCount() - 1));
+            t->setTextCursor(caret);
+        } else {
+            t->setPlainText(value.toString());
+        }
     } else if (auto* cb = qobject_cast<QCheckBox*>(control)) {
         cb->setChecked(value.toInt() == 1);
     } else if (auto* r = qobject_cast<QRadioButton*>(control)) {
@@ -605,17 +622,33 @@ void ScriptDriver::Control(const Command& c) {
 }
 
 void ScriptDriver::Press(const Command& c) {
-    const bool right = c.words.size() == 4 && c.words[3] == QLatin1String("right");
-    if (c.words.size() != 3 && !right) {
-        Fail(c.line, QStringLiteral("usage: press WINDOW NAME [right]"));
+    bool right = false;
+    Qt::KeyboardModifiers modifiers;
+    for (qsizetype i = 3; i < c.words.size(); ++i) {
+        const QString& word = c.words[i];
+        if (word == QLatin1String("right")) {
+            right = true;
+        } else if (word == QLatin1String("ctrl")) {
+            modifiers |= Qt::ControlModifier;
+        } else if (word == QLatin1String("shift")) {
+            modifiers |= Qt::ShiftModifier;
+        } else if (word == QLatin1String("alt")) {
+            modifiers |= Qt::AltModifier;
+        } else {
+            Fail(c.line, QStringLiteral("usage: press WINDOW NAME [right] [ctrl] [shift] [alt]"));
+        }
+    }
+    if (c.words.size() < 3) {
+        Fail(c.line, QStringLiteral("usage: press WINDOW NAME [right] [ctrl] [shift] [alt]"));
     }
     ProgramWindow* w = OpenWindow(c, c.words[1]);
-    QWidget* control = w->findChild<QWidget*>(c.words[2]);
+    // The window's own name stands for its client area (a click on the form itself).
+    QWidget* control = c.words[2] == c.words[1] ? w : w->findChild<QWidget*>(c.words[2]);
     if (control == nullptr) {
         Fail(c.line, QStringLiteral("%1 has no control '%2'").arg(c.words[1], c.words[2]));
     }
     auto* button = qobject_cast<QAbstractButton*>(control);
-    if (button != nullptr && !right) {
+    if (button != nullptr && !right && modifiers == Qt::NoModifier) {
         button->click();
         return;
     }
@@ -627,10 +660,9 @@ void ScriptDriver::Press(const Command& c) {
     const QPointF at(target->width() / 2.0, target->height() / 2.0);
     const QPointF global = target->mapToGlobal(at);
     const Qt::MouseButton which = right ? Qt::RightButton : Qt::LeftButton;
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, which, which, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, which, which, modifiers);
     QCoreApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, which, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, which, Qt::NoButton, modifiers);
     QCoreApplication::sendEvent(target, &release);
 }
 

@@ -18,6 +18,8 @@ struct ExtraSettings {
     bool followVoice = false;
     bool recognitionPoint = false;
     int recognitionColor = Rgb(255, 0, 0);
+
+    bool operator==(const ExtraSettings&) const = default;
 };
 
 // Reads the file; a missing file, or a key that is missing or not a value of its type, keeps the

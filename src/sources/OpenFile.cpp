@@ -48,27 +48,40 @@ void RemoveTemporaries(AppState& app) {
         s.currentFilePath = src.sourcePath;
     }
     if (src.pgpTempActive) {
-        src.pgpTempActive = false;
-        WipeAndDelete(s.currentFilePath);
+        DiscardDecrypted(app);
         s.currentFilePath = src.sourcePath;
     }
 }
 
-void FailOpen(AppState& app, bool tooLarge, const QString& why = {}) {
+// An open that loads nothing: what it left behind goes, and `message` (when there is one) says
+// why.
+void EndFailedOpen(AppState& app, const QString& message) {
     ReadingSession& s = app.session;
     RemoveTemporaries(app);
     s.keepPosition = false;
     app.surface().SetBusyPointer(false);
     s.textHasFile = false;
-    app.dialogs().MessageBox(app.uiText.Text(85) + QLatin1Char(' ') + NamePart(s.currentFilePath) +
-                             (tooLarge ? SizeCapNote(app) : why));
+    if (!message.isEmpty()) {
+        app.dialogs().MessageBox(message);
+    }
     SetCaption(app, s.titleBase);
+}
+
+void FailOpen(AppState& app, bool tooLarge, const QString& why = {}) {
+    EndFailedOpen(app, app.uiText.Text(85) + QLatin1Char(' ') +
+                           NamePart(app.session.currentFilePath) +
+                           (tooLarge ? SizeCapNote(app) : why));
 }
 
 // The first step of every hand-over: the old text's place is kept in its history entry.
 void SaveHistoryPlace(AppState& app) {
     ReadingSession& s = app.session;
     s.history[static_cast<size_t>(s.currentHistoryIndex)].position = s.wordStartPosition;
+}
+
+void TakeDecryptedText(AppState& app) {
+    SetCaption(app, app.session.titleBase + QStringLiteral("... ") + app.uiText.Text(87));
+    app.session.pendingText = DecodeFileBytes(app.sources.decryptedBytes);
 }
 
 }  // namespace
@@ -143,7 +156,10 @@ void OpenFile(AppState& app) {
         }
     }
     QString bookTitle;
-    if (IsEpubPath(path)) {
+    if (src.pgpTempActive) {
+        // A decrypted text is read from memory; it never was on the disk.
+        TakeDecryptedText(app);
+    } else if (IsEpubPath(path)) {
         SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(87));
         const EpubResult book = ReadEpub(app, path, s.pendingText, bookTitle);
         if (book != EpubResult::Read) {
@@ -153,8 +169,12 @@ void OpenFile(AppState& app) {
     } else if (IsPdfPath(path)) {
         SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(87));
         const PdfResult pdf = ReadPdfFile(app, path, s.pendingText, bookTitle);
-        if (pdf == PdfResult::Locked) {
-            FailOpen(app, false, QStringLiteral(" (protected by a password)"));
+        if (pdf == PdfResult::Cancelled) {
+            EndFailedOpen(app, {});
+            return;
+        }
+        if (pdf == PdfResult::WrongPassword) {
+            FailOpen(app, false, QStringLiteral(" (wrong password)"));
             return;
         }
         if (pdf != PdfResult::Read) {
@@ -185,8 +205,7 @@ void OpenFile(AppState& app) {
         }
     }
     if (src.pgpTempActive) {
-        src.pgpTempActive = false;
-        WipeAndDelete(path);
+        DiscardDecrypted(app);
         path = src.sourcePath;
         if (!fromArchive) {
             shownName = src.sourcePath;
