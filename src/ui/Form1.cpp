@@ -16,8 +16,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTextLayout>
 #include <QThread>
 #include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 Form1::Form1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
@@ -221,6 +226,92 @@ int Form1::MeasureWrapped(const QString& text, int width, const FontSpec& font) 
         .boundingRect(QRect(0, 0, std::max(1, width), 1 << 24), Qt::TextWordWrap,
                       measured.isEmpty() ? QStringLiteral(" ") : measured.toString())
         .height();
+}
+
+namespace {
+
+// A text shaped once, wrapped as MeasureWrapped wraps it. Lines break greedily, so a beginning
+// of the text has the same lines as the whole up to its last character, and its height follows
+// from them. When a line is taller or shorter than the font's own (a glyph from another font),
+// a beginning's line heights could differ from the whole's: then each is measured afresh.
+class ShapedHeights : public WrappedHeights {
+public:
+    ShapedHeights(Form1& form, const QString& text, int width, const FontSpec& spec,
+                  const QFont& font)
+        : form_(form), text_(text), width_(width), spec_(spec) {
+        // The characters as the word-wrapped measurement reads them; a text with length
+        // variants is measured only the plain way.
+        QString shaped = text;
+        for (QChar& c : shaped) {
+            if (c == u'\r' || c == u'\t') {
+                c = u' ';
+            } else if (c == u'\n') {
+                c = QChar::LineSeparator;
+            } else if (c == QChar(0x9C)) {
+                uniform_ = false;
+            }
+        }
+        if (!uniform_ || shaped.isEmpty()) {
+            return;
+        }
+        const QFontMetricsF metrics(font);
+        const qreal leading = metrics.leading();
+        QTextLayout layout(shaped, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        // Each line starts on a whole pixel below the one before, as in the measurement.
+        qreal height = -leading;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1, width));
+            height = std::ceil(height + leading);
+            line.setPosition(QPointF(0, height));
+            if (line.ascent() != metrics.ascent() || line.descent() != metrics.descent()) {
+                uniform_ = false;
+            }
+            height += line.ascent() + line.descent();
+            starts_.push_back(line.textStart());
+            heights_.push_back(static_cast<int>(std::ceil(height)));
+        }
+        layout.endLayout();
+    }
+
+    int Height(qsizetype length) override {
+        if (length <= 0) {
+            return 0;
+        }
+        length = std::min(length, text_.size());
+        // A final line break opens no line, as in MeasureWrapped; one more before it would.
+        qsizetype end = length;
+        if (text_[end - 1] == u'\n') {
+            --end;
+            if (end > 0 && text_[end - 1] == u'\r') {
+                --end;
+            }
+        }
+        if (!uniform_ || end == 0 || text_[end - 1] == u'\n' || starts_.empty()) {
+            return form_.MeasureWrapped(text_.left(length), width_, spec_);
+        }
+        const auto line = std::upper_bound(starts_.begin(), starts_.end(), end - 1) - 1;
+        return heights_[static_cast<size_t>(line - starts_.begin())];
+    }
+
+private:
+    Form1& form_;
+    QString text_;
+    int width_;
+    FontSpec spec_;
+    bool uniform_ = true;
+    std::vector<qsizetype> starts_;
+    std::vector<int> heights_;
+};
+
+}  // namespace
+
+std::unique_ptr<WrappedHeights> Form1::ShapeWrapped(const QString& text, int width,
+                                                    const FontSpec& font) {
+    return std::make_unique<ShapedHeights>(*this, text, width, font, FontOf(font));
 }
 
 void Form1::Invalidate(const Rect& rect) {
