@@ -8,12 +8,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QStandardPaths>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    // The per-user data folder is named after the program alone.
     QApplication::setApplicationName(QStringLiteral("Lexiglide"));
-    QApplication::setOrganizationName(QStringLiteral("Lexiglide"));
+    // Lets the desktop tie the window to its launcher and icon.
+    QGuiApplication::setDesktopFileName(QLatin1String(kDesktopId));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QLatin1String(kDesktopId), QIcon(QStringLiteral(":/lexiglide/icon.svg"))));
 
     Form1 window;
     QtPlatformSet qt(&window, window);
