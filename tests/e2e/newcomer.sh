@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# A newcomer's first ten minutes with the installed program under Xvfb: no settings file yet, the
+# pop-up menu, a pasted paragraph read page by page, faster and larger with the keys, the settings
+# saved in slot 2 under a name, quit; then a second start that loads slot 2 and opens a member of
+# a zip archive through the file dialog. Each step is checked on a screenshot: text-coloured
+# pixels where the text belongs. The program's files must land in the user's data folder, never
+# beside the installed program, and nothing may reach stderr.
+set -euo pipefail
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cmake --install "$LEXIGLIDE_BUILD_DIR" --prefix "$work/prefix" > /dev/null
+# A fresh user: own home, data and runtime folders, as a desktop session gives them.
+mkdir -p "$work/home" "$work/runtime" "$work/texts"
+chmod 700 "$work/runtime"
+paragraph=""
+for _ in $(seq 12); do
+    paragraph+="A newcomer reads this paragraph to see how the program shows a text. Each page fills "
+    paragraph+="the window with as many lines as fit, and the words wrap at the edges of the window. "
+done
+printf '%s' "$paragraph" > "$work/paragraph.txt"
+# Longer than a page, so that it waits on its first page under its own caption.
+for _ in $(seq 80); do printf 'The story chosen from the archive goes on and on. '; done > "$work/texts/story.txt"
+printf 'Another story.' > "$work/texts/other.txt"
+(cd "$work/texts" && zip -q stories.zip story.txt other.txt)
+
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    set -euo pipefail
+    work=$1
+    export QT_QPA_PLATFORM=xcb HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
+    export XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config
+    export XDG_CACHE_HOME=$work/home/.cache
+    app=$work/prefix/bin/lexiglide
+    userdir=$XDG_DATA_HOME/Lexiglide
+    pid=
+    trap "[ -n \"\$pid\" ] && kill \$pid 2>/dev/null || true" EXIT
+
+    fail() { echo "$*"; exit 1; }
+    # Runs a check up to 100 times, a tenth of a second apart, until it holds.
+    eventually() {
+        for _ in $(seq 100); do
+            "$@" && return 0
+            sleep 0.1
+        done
+        return 1
+    }
+    window() { xdotool search --name "$1" 2>/dev/null | head -n1; }
+    has_window() { [ -n "$(window "$1")" ]; }
+    caption_is() { [[ "$(xdotool getwindowname "$win" 2>/dev/null)" == $1 ]]; }
+    shot() { import -window root "$work/shot.png"; }
+    # Pixels of one colour white, all others black (magenta marks them on the way).
+    mask() {
+        convert "$work/shot.png" "${@:3}" -alpha off -fuzz "$2" -fill magenta -opaque "$1" \
+            -fill black +opaque magenta -fill white -opaque magenta "$work/mask.png"
+    }
+    # The share (0 to 1) of pixels of the background colour in a rectangle of the screenshot.
+    background() {
+        mask "rgb(0,128,192)" 3% -crop "$3x$4+$1+$2" +repage
+        convert "$work/mask.png" -format "%[fx:mean]" info:
+    }
+    # The text-coloured pixels of the screenshot: "rows x0 y0 x1 y1", rows of text and their box.
+    text() {
+        mask "rgb(192,192,192)" 12%
+        local rows w h x y
+        rows=$(convert "$work/mask.png" -scale "1x768!" -depth 8 -colorspace gray txt:- |
+            awk -F"[ ,:()]+" "NR > 1 { print (\$0 ~ /gray\\(0\\)/ ? 0 : 1) }" |
+            awk "BEGIN { n = 0; p = 0 } { if (\$1 == 1 && p == 0) n++; p = \$1 } END { print n }")
+        if [ "$rows" -eq 0 ]; then
+            echo "0 0 0 0 0"
+            return
+        fi
+        read -r w h x y <<< "$(convert "$work/mask.png" -trim -format "%w %h %X %Y" info: | tr -d +)"
+        echo "$rows $x $y $((x + w - 1)) $((y + h - 1))"
+    }
+    # The pop-up menu covers the blue just below and right of the click with its own colours.
+    menu_open() { shot; awk -v m="$(background 310 310 80 40)" "BEGIN { exit !(m < 0.1) }"; }
+    open_menu() {
+        for _ in $(seq 5); do
+            xdotool mousemove --window "$win" 300 300 click 3
+            eventually menu_open && return 0
+            xdotool key Escape
+        done
+        fail "the pop-up menu did not open"
+    }
+    start() {
+        "$app" 2>> "$work/stderr" & pid=$!
+        eventually has_window "^Lexiglide$" || fail "no window captioned Lexiglide"
+        win=$(window "^Lexiglide$")
+        xdotool windowfocus "$win" 2>/dev/null || true
+    }
+    quit() {
+        open_menu
+        xdotool key x
+        local status=0
+        wait "$pid" || status=$?
+        pid=
+        [ "$status" -eq 0 ] || fail "Exit ended the program with status $status"
+    }
+    # A page of text from the top left corner, over most of the window.
+    check_page() {
+        local rows x0 y0 x1 y1
+        read -r rows x0 y0 x1 y1 <<< "$(text)"
+        echo "$1: $rows rows of text in ($x0,$y0)-($x1,$y1)"
+        (( rows >= $2 )) || fail "$1: expected at least $2 rows of text"
+        (( x0 < 20 && y0 < 30 )) || fail "$1: the text does not start at the top left"
+        page_rows=$rows
+    }
+
+    # First start: no settings file anywhere, an empty window in the program colours.
+    start
+    [ ! -e "$userdir/Lexiglide.ini" ] || fail "a settings file before the first start"
+    sleep 0.5
+    shot
+    read -r rows _ <<< "$(text)"
+    [ "$rows" -eq 0 ] || fail "text in the window before any was loaded"
+    awk -v m="$(background 0 0 1024 768)" "BEGIN { exit !(m > 0.99) }" || fail "not the program blue"
+
+    # The pop-up menu, then Load Clipboard Text: the paragraph fills the first page.
+    xclip -selection clipboard < "$work/paragraph.txt"
+    open_menu
+    xdotool key c
+    eventually caption_is "Lexiglide... Clipboard Text" || fail "the clipboard text was not loaded"
+    sleep 0.5
+    shot
+    check_page "pasted paragraph" 10
+    first_rows=$page_rows
+
+    # Faster with keypad +, larger letters with the period key: fewer rows fill the page.
+    xdotool key KP_Add KP_Add KP_Add
+    xdotool key period period
+    larger() { shot; read -r rows _ <<< "$(text)"; (( rows > 0 && rows < first_rows )); }
+    eventually larger || fail "the period key did not make the letters larger"
+    sleep 0.3
+    shot
+    check_page "larger letters" 5
+    larger_rows=$page_rows
+
+    # Save Settings > Two...: the naming dialog, then the file in the user folder.
+    open_menu
+    xdotool key s Down Return
+    eventually has_window "^Save Current Settings$" || fail "no dialog to name slot 2"
+    sleep 0.3
+    xdotool type --delay 20 "Evening"
+    xdotool key Return
+    eventually test -s "$userdir/Lexiglide.ini" || fail "no settings file in $userdir"
+    [ -z "$(ls -A "$work/prefix/bin" | grep -v "^lexiglide")" ] || fail "files beside the installed program"
+    slot2=$(sed -n 2p "$userdir/Lexiglide.ini" | tr -d "\r")
+    IFS=, read -r -a items <<< "$slot2"
+    echo "slot 2: displayTime ${items[2]}, fontSize ${items[4]}, name ${items[15]}"
+    [ "${items[15]}" = "\"Evening\"" ] || fail "slot 2 is not named Evening"
+    (( ${items[2]//\"/} < 200 )) || fail "slot 2 does not keep the faster pace"
+    [ "${items[4]}" = "\"36\"" ] || fail "slot 2 does not keep the larger letters"
+    quit
+
+    # Second start: slot 2 by the menu, then the paragraph again in its larger letters.
+    start
+    open_menu
+    xdotool key g Down Return
+    sleep 0.5
+    xdotool key ctrl+v
+    eventually caption_is "Lexiglide... Clipboard Text" || fail "the clipboard text was not loaded again"
+    sleep 0.5
+    shot
+    check_page "slot 2 loaded" 5
+    [ "$page_rows" -eq "$larger_rows" ] || fail "slot 2 did not bring back the larger letters"
+
+    # Load a File...: the archive through the file dialog, its member through the member list.
+    open_menu
+    xdotool key e
+    eventually has_window "^Open$" || fail "no file dialog"
+    sleep 0.5
+    xdotool type --delay 10 "$work/texts/stories.zip"
+    xdotool key Return
+    eventually has_window "^Unzip$" || fail "no member list"
+    sleep 0.5
+    unzip=$(window "^Unzip$")
+    # The first row of the list is story.txt.
+    xdotool mousemove --window "$unzip" 40 26 click 1
+    sleep 0.3
+    xdotool key Return
+    eventually caption_is "Lexiglide... $work/texts/stories.zip>>story.txt" ||
+        fail "the member was not opened: $(xdotool getwindowname "$win")"
+    sleep 0.5
+    shot
+    check_page "archive member" 5
+    quit
+' _ "$work"
+
+if [ -s "$work/stderr" ]; then
+    echo "stderr of the program:"
+    cat "$work/stderr"
+    exit 1
+fi
+if [ -n "${LEXIGLIDE_KEEP_SHOT:-}" ]; then cp "$work/shot.png" "$LEXIGLIDE_KEEP_SHOT"; fi

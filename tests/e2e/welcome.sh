@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The first start from the build folder, as `./dev run` makes it: the welcome text named on the
+# command line fills the first page of the window from its top left corner, Space turns to a
+# second page of it, and nothing reaches stderr.
+set -euo pipefail
+app=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$app" "$work/lexiglide"
+mkdir -m 700 "$work/runtime"
+
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    set -euo pipefail
+    work=$1
+    export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/runtime
+    "$work/lexiglide" "$LEXIGLIDE_SOURCE_DIR/data/welcome.txt" 2> "$work/stderr" & pid=$!
+    trap "kill $pid 2>/dev/null || true" EXIT
+    win=
+    for _ in $(seq 300); do
+        win=$(xdotool search --name "welcome.txt$" 2>/dev/null | head -n1 || true)
+        [ -n "$win" ] && break
+        sleep 0.1
+    done
+    [ -n "$win" ] || { echo "no window showing welcome.txt"; exit 1; }
+    sleep 1
+    import -window root "$work/first.png"
+    xdotool mousemove --window "$win" 500 400
+    xdotool key space
+    sleep 1
+    import -window root "$work/second.png"
+' _ "$work"
+
+# Rows of text-coloured pixels and the left and top edges of the text.
+measure() {
+    convert "$1" -alpha off -fuzz 12% -fill magenta -opaque "rgb(192,192,192)" \
+        -fill black +opaque magenta -fill white -opaque magenta "$work/mask.png"
+    local rows
+    rows=$(convert "$work/mask.png" -scale "1x768!" -depth 8 -colorspace gray txt:- |
+        awk -F'[ ,:()]+' 'NR > 1 { print ($0 ~ /gray\(0\)/ ? 0 : 1) }' |
+        awk 'BEGIN { n = 0; p = 0 } { if ($1 == 1 && p == 0) n++; p = $1 } END { print n }')
+    echo "$rows $(convert "$work/mask.png" -trim -format "%X %Y" info: | tr -d +)"
+}
+read -r rows x y < <(measure "$work/first.png")
+echo "first page: $rows rows of text from ($x,$y)"
+[ "$rows" -ge 10 ] || { echo "expected a page full of text"; exit 1; }
+((x < 20 && y < 30)) || { echo "the text does not start at the top left"; exit 1; }
+read -r rows _ < <(measure "$work/second.png")
+echo "second page: $rows rows of text"
+[ "$rows" -ge 1 ] || { echo "no second page"; exit 1; }
+if [ "$(compare -metric AE "$work/first.png" "$work/second.png" null: 2>&1 || true)" = 0 ]; then
+    echo "Space did not turn the page"
+    exit 1
+fi
+if [ -s "$work/stderr" ]; then
+    echo "stderr of the program:"
+    cat "$work/stderr"
+    exit 1
+fi
