@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The first start from the build folder, as `./dev run` makes it: the welcome text named on the
 # command line fills the first page of the window from its top left corner, Space turns to a
-# second page of it, and nothing reaches stderr.
+# second page of it, the window has the program's icon, and nothing reaches stderr.
 set -euo pipefail
 app=$1
 work=$(mktemp -d)
@@ -23,6 +23,10 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     done
     [ -n "$win" ] || { echo "no window showing welcome.txt"; exit 1; }
     sleep 1
+    # The window carries the program icon for the task bar, also when it is not installed, and
+    # the class name the launcher announces.
+    xprop -id "$win" _NET_WM_ICON | grep -q "Icon (" || { echo "the window has no icon"; exit 1; }
+    xprop -id "$win" WM_CLASS | grep -q "\"Lexiglide\"$" || { echo "not the class of the launcher"; exit 1; }
     import -window root "$work/first.png"
     xdotool mousemove --window "$win" 500 400
     xdotool key space
