@@ -25,7 +25,13 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     sleep 1
     # The window carries the program icon for the task bar, also when it is not installed, and
     # the class name the launcher announces.
-    xprop -id "$win" _NET_WM_ICON | grep -q "Icon (" || { echo "the window has no icon"; exit 1; }
+    icon=
+    for _ in $(seq 100); do
+        icon=$(xprop -id "$win" _NET_WM_ICON | grep "Icon (" || true)
+        [ -n "$icon" ] && break
+        sleep 0.1
+    done
+    [ -n "$icon" ] || { echo "the window has no icon"; exit 1; }
     xprop -id "$win" WM_CLASS | grep -q "\"Lexiglide\"$" || { echo "not the class of the launcher"; exit 1; }
     import -window root "$work/first.png"
     xdotool mousemove --window "$win" 500 400
