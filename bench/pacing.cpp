@@ -41,6 +41,14 @@ public:
             words.push_back(text);
         }
     }
+    void DrawFocused(const QString& word, qsizetype shown, qsizetype focus, const Rect& r,
+                     const FontSpec& f, int color, DrawRole role) override {
+        w_.DrawFocused(word, shown, focus, r, f, color, role);
+        if (role == DrawRole::Unit) {
+            drawnAt.push_back(pump_.NowMicros());
+            words.push_back(word.left(shown));
+        }
+    }
     void DrawWrapped(const QString& text, const Rect& r, const FontSpec& f, Align a,
                      DrawRole role) override {
         w_.DrawWrapped(text, r, f, a, role);

@@ -257,6 +257,7 @@ ScriptDriver::ScriptDriver(const DriverOptions& options)
         return QStandardPaths::findExecutable(name);
     };
     platform_.programDir = options.programDir;
+    platform_.documents = &pdf_;
     platform_.workingDir = QDir::currentPath();
     platform_.commandLine = options.args;
     app_ = std::make_unique<AppState>(platform_);

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "platform/headless/Headless.h"
+#include "platform/qt/PdfReader.h"
 
 #include <QHash>
 #include <QPointer>
@@ -68,6 +69,7 @@ private:
     AnswerQueue& answers_;
     RecordingDesktop& desktop_;
     Platform& platform_;
+    PdfReader pdf_;
     std::unique_ptr<AppState> app_;
     std::deque<Command> queue_;
     int currentLine_ = 0;

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "engine/ControlState.h"
+#include "engine/LivePace.h"
 #include "engine/PageState.h"
 #include "engine/ReadingSession.h"
+#include "engine/Resume.h"
 #include "platform/Platform.h"
+#include "settings/ExtraSettings.h"
 #include "settings/Settings.h"
 #include "settings/SettingsTable.h"
 #include "settings/UiTextTable.h"
@@ -26,6 +29,9 @@ struct AppState {
 
     Platform& platform;
     Settings settings;
+    ExtraSettings extras;
+    ResumeTable resume;
+    LivePace livePace;
     ReadingSession session;
     PageState page;
     ControlState control;
@@ -54,4 +60,6 @@ struct AppState {
     Shell& shell() { return *platform.shell; }
     // A path in the program's folder.
     QString ProgramFile(const QString& name) const;
+    // A path in the per-user data folder (the program's folder when none was given).
+    QString UserFile(const QString& name) const;
 };

@@ -1,6 +1,7 @@
 // Lexiglide: a reading aid that presents a text at a controlled pace.
 
 #include "AppState.h"
+#include "platform/qt/PdfReader.h"
 #include "platform/qt/QtPlatform.h"
 #include "sources/Startup.h"
 #include "speech/EspeakEngine.h"
@@ -23,11 +24,15 @@ int main(int argc, char** argv) {
     Form1 window;
     QtPlatformSet qt(&window, window);
     Platform& platform = qt.platform;
+    PdfReader pdf;
+    platform.documents = &pdf;
     platform.createSpeechEngine = [] { return EspeakEngine::Create(); };
     platform.findProgram = [](const QString& name) { return QStandardPaths::findExecutable(name); };
     platform.programDir =
         ChooseProgramDir(QCoreApplication::applicationDirPath(),
                          QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    platform.userDataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(platform.userDataDir);
     platform.workingDir = QDir::currentPath();
     // The whole argument text is one path.
     platform.commandLine = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));

@@ -1,6 +1,7 @@
 #include "engine/Presentations.h"
 
 #include "AppState.h"
+#include "engine/LivePace.h"
 #include "engine/PauseMultipliers.h"
 #include "engine/PresentationCommon.h"
 #include "engine/ReadingRun.h"
@@ -61,6 +62,7 @@ void PresentFlashCard(AppState& app, QString& text, int& position) {
         ShowPauseLength(app);
     }
     double lastNudge = app.clock().SecondsSinceMidnight();
+    RestartLivePace(app, position);
 
     for (;;) {
         s.wordStartPosition = position;
@@ -81,6 +83,7 @@ void PresentFlashCard(AppState& app, QString& text, int& position) {
         const qint64 drawnAt = pump.NowMicros();
 
         ShowProgress(app, position);
+        NoteLivePace(app, text, position);
         const int fontSize = set.fontSize;
         pump.ProcessEvents();
         if (set.fontSize != fontSize) {

@@ -1,6 +1,7 @@
 #include "engine/Presentations.h"
 
 #include "AppState.h"
+#include "engine/LivePace.h"
 #include "engine/PauseMultipliers.h"
 #include "engine/PresentationCommon.h"
 #include "engine/ReadingRun.h"
@@ -69,6 +70,7 @@ void PresentGroups(AppState& app, QString& text, int& position) {
     Rect band = WordBand(app);
     surface.Fill(window);
     double lastNudge = app.clock().SecondsSinceMidnight();
+    RestartLivePace(app, position);
 
     for (;;) {
         s.wordStartPosition = position;
@@ -83,6 +85,7 @@ void PresentGroups(AppState& app, QString& text, int& position) {
             surface.DrawCentered(s.visibleGroup, window, DisplayFont(app), DrawRole::Unit);
             drawnAt = pump.NowMicros();
             ShowProgress(app, position);
+            NoteLivePace(app, text, position);
             surface.Invalidate(band);
         }
 

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "engine/ReadingRun.h"
+#include "engine/Resume.h"
 
 namespace {
 
@@ -16,8 +17,10 @@ void StorePlace(AppState& app) {
 void GoTo(AppState& app, int entry, bool moved) {
     ReadingSession& s = app.session;
     const HistoryEntry& e = s.history[static_cast<size_t>(entry)];
+    RememberDocumentPlace(app);
     s.currentHistoryIndex = entry;
     s.currentText = e.text;
+    BeginDocument(app, e.documentKey);
     s.readingPosition = e.position;
     SetCaption(app, s.titleBase + QLatin1Char(' ') + e.title);
     if (moved) {

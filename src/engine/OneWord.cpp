@@ -1,8 +1,10 @@
 #include "AppState.h"
+#include "engine/LivePace.h"
 #include "engine/PauseMultipliers.h"
 #include "engine/PresentationCommon.h"
 #include "engine/Presentations.h"
 #include "engine/ReadingRun.h"
+#include "engine/RecognitionPoint.h"
 
 namespace {
 
@@ -17,6 +19,19 @@ QChar CharAt(const QString& text, int position) {
 
 // Waits until `ms` milliseconds after the moment `since` (microseconds of the pump's clock), so
 // the time spent drawing and handling input is part of the unit's time, not added to it.
+// The word, or its first `shown` letters while it is typed out, placed by its recognition letter
+// when the reader chose that, else centred.
+void DrawWord(AppState& app, const QString& word, qsizetype shown, const Rect& window,
+              const FontSpec& font) {
+    const qsizetype focus = app.extras.recognitionPoint ? RecognitionLetter(word) : -1;
+    if (focus < 0) {
+        app.surface().DrawCentered(word.left(shown), window, font, DrawRole::Unit);
+    } else {
+        app.surface().DrawFocused(word, shown, focus, window, font, app.extras.recognitionColor,
+                                  DrawRole::Unit);
+    }
+}
+
 void WaitFrom(AppState& app, qint64 since, int ms) {
     app.pump().WaitUntil(since + qint64(ms) * 1000);
 }
@@ -32,12 +47,12 @@ void TeletypeWord(AppState& app, const Rect& window, const Rect& band, const Fon
         surface.Clear();
         if (control.finishTeletypeRequested) {
             // A key or click during the typing shows the whole word and ends reading.
-            surface.DrawCentered(word, window, font, DrawRole::Unit);
+            DrawWord(app, word, word.size(), window, font);
             surface.Invalidate(band);
             s.stopRequested = true;
             break;
         }
-        surface.DrawCentered(word.left(i), window, font, DrawRole::Unit);
+        DrawWord(app, word, i, window, font);
         const qint64 drawnAt = app.pump().NowMicros();
         surface.Invalidate(band);
         if (app.settings.useTextToSpeech != 0) {
@@ -76,6 +91,7 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
     Rect band = WordBand(app);
     double lastNudge = app.clock().SecondsSinceMidnight();
     qint64 dueAt = 0;  // when the next word is due, after a wait
+    RestartLivePace(app, position);
 
     for (;;) {
         s.wordStartPosition = position;
@@ -151,12 +167,13 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
         if (settings.teletypeByLetter != 0) {
             TeletypeWord(app, window, band, font);
         } else {
-            surface.DrawCentered(s.visibleText, window, font, DrawRole::Unit);
+            DrawWord(app, s.visibleText, s.visibleText.size(), window, font);
             surface.Invalidate(band);
         }
         const qint64 drawnAt =
             settings.teletypeByLetter != 0 ? app.pump().NowMicros() : UnitDrawnAt(app, dueAt);
         ShowProgress(app, position);
+        NoteLivePace(app, text, position);
 
         const int fontSize = settings.fontSize;
         app.pump().ProcessEvents();

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "engine/Presentations.h"
+#include "engine/Resume.h"
 #include "sources/HtmlToText.h"
 #include "sources/Pgp.h"
 
@@ -64,6 +65,11 @@ void Start(AppState& app) {
         s.archivePath.clear();
     }
 
+    // The text being left is still the current document here: its place is kept for later.
+    RememberDocumentPlace(app);
+    BeginDocument(app, DocumentKey(app));
+    const int resumedAt = !s.textActive && !s.keepPosition ? ResumePlace(app) : -1;
+
     auto& h = s.history;
     if (s.nextHistorySlot != 0) {
         h[s.currentHistoryIndex].position = s.wordStartPosition;
@@ -94,7 +100,12 @@ void Start(AppState& app) {
     }
     h[s.currentHistoryIndex].filePath = s.currentFilePath;
     h[s.currentHistoryIndex].archivePath = s.archivePath;
+    h[s.currentHistoryIndex].documentKey = s.documentKey;
     s.textActive = true;
+    if (resumedAt >= 0) {
+        SetCaption(app, app.surface().Caption() + QStringLiteral("... resumed at ") +
+                            QString::number(resumedAt) + QStringLiteral(" %"));
+    }
 
     switch (app.settings.Mode()) {
         case ReadingMode::Page: PresentPage(app, s.currentText, s.readingPosition); break;

@@ -10,6 +10,7 @@ struct HistoryEntry {
     QString title;
     QString filePath;
     QString archivePath;
+    QString documentKey;  // where the resume table keeps this text's place; empty: none
 };
 
 // The one reading state of the program: the text, the place in it, the run flags, the history of
@@ -39,6 +40,12 @@ struct ReadingSession {
     bool fullScreen = false;
     bool speechAvailable = false;
     bool startedOnce = false;  // Start has presented a text since the program began
+    // The document being read, for resuming it later (empty: clipboard, dropped or typed text).
+    QString documentKey;
+    qsizetype documentLength = 0;
+    // The live pace: where it was last measured, and what it shows.
+    int livePacePosition = 0;
+    QString livePaceText;
 
     // Words-per-minute meter, in seconds since midnight.
     float runStartTime = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Desktop.h"
+#include "platform/Documents.h"
 #include "platform/EventPump.h"
 #include "platform/ProgramWindows.h"
 #include "platform/Surface.h"
@@ -18,12 +19,16 @@ struct Platform {
     Shell* shell = nullptr;
     Dialogs* dialogs = nullptr;
     ProgramWindows* windows = nullptr;
+    DocumentReader* documents = nullptr;  // null: PDF documents cannot be read
     // Creates the speech engine at start-up; may return null (no engine).
     std::function<std::unique_ptr<SpeechEngine>()> createSpeechEngine;
     // Finds an external program by name on the search path; empty when absent.
     std::function<QString(const QString&)> findProgram;
-    QString programDir;   // settings, language.txt, phonetics.txt, temporary files
-    QString workingDir;   // the current folder at start
+    QString programDir;  // settings, language.txt, phonetics.txt, temporary files
+    QString workingDir;  // the current folder at start
+    // The per-user data folder for the files that belong to the reader rather than to the
+    // program's set-up (the resume table, the extra settings); empty: the program's folder.
+    QString userDataDir;
     QString commandLine;  // the whole argument text
     // Twips per pixel of the screen.
     int twipsPerPixel = 15;

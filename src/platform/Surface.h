@@ -23,6 +23,12 @@ public:
     // One line, centred horizontally and vertically in `rect`, not clipped, '&' shown literally.
     virtual void DrawCentered(const QString& text, const Rect& rect, const FontSpec& font,
                               DrawRole role) = 0;
+    // The first `shown` characters of `word`, placed so that its character `focus` stands at the
+    // horizontal centre of `rect`, drawn in `focusColor` with a faint mark above and below it;
+    // vertically centred like DrawCentered.
+    virtual void DrawFocused(const QString& word, qsizetype shown, qsizetype focus,
+                             const Rect& rect, const FontSpec& font, int focusColor,
+                             DrawRole role) = 0;
     // Word-wrapped in `rect` (breaking at blanks and line breaks), clipped to it.
     virtual void DrawWrapped(const QString& text, const Rect& rect, const FontSpec& font,
                              Align align, DrawRole role) = 0;

@@ -716,7 +716,7 @@ void Converter::TagRules(qsizetype& k, std::string_view name) {
         if (!StartsWithCi(address, "http")) {
             address = Resolve(address);
         }
-        if (depth_ < kMaxFrameDepth) {
+        if (depth_ < kMaxFrameDepth && !app_.control.offlineConversion) {
             framesText_ += Download(app_, address);
         }
         return;

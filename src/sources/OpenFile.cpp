@@ -6,7 +6,9 @@
 #include "settings/SettingsExport.h"
 #include "settings/TextCodec.h"
 #include "sources/Archives.h"
+#include "sources/Epub.h"
 #include "sources/HtmlToText.h"
+#include "sources/Pdf.h"
 #include "sources/Pgp.h"
 #include "web/Download.h"
 
@@ -17,6 +19,14 @@ namespace {
 
 bool EndsWith(const QString& path, const QString& ending) {
     return path.endsWith(ending, Qt::CaseInsensitive);
+}
+
+bool IsEpubPath(const QString& path) {
+    return EndsWith(path, QStringLiteral(".epub"));
+}
+
+bool IsPdfPath(const QString& path) {
+    return EndsWith(path, QStringLiteral(".pdf"));
 }
 
 bool IsHtmlPath(const QString& path) {
@@ -43,14 +53,14 @@ void RemoveTemporaries(AppState& app) {
     }
 }
 
-void FailOpen(AppState& app, bool tooLarge) {
+void FailOpen(AppState& app, bool tooLarge, const QString& why = {}) {
     ReadingSession& s = app.session;
     RemoveTemporaries(app);
     s.keepPosition = false;
     app.surface().SetBusyPointer(false);
     s.textHasFile = false;
     app.dialogs().MessageBox(app.uiText.Text(85) + QLatin1Char(' ') + NamePart(s.currentFilePath) +
-                             (tooLarge ? SizeCapNote(app) : QString()));
+                             (tooLarge ? SizeCapNote(app) : why));
     SetCaption(app, s.titleBase);
 }
 
@@ -63,8 +73,8 @@ void SaveHistoryPlace(AppState& app) {
 }  // namespace
 
 QList<FileFilter> OpenFileFilters() {
-    return {{QStringLiteral("*.txt; *.zip; *.set; *.htm; *.html"),
-             QStringLiteral("*.txt;*.zip;*.set;*.htm;*.html")},
+    return {{QStringLiteral("*.txt; *.zip; *.set; *.htm; *.html; *.epub; *.pdf"),
+             QStringLiteral("*.txt;*.zip;*.set;*.htm;*.html;*.epub;*.pdf")},
             {QStringLiteral("All files(*.*)"), QStringLiteral("*.*")}};
 }
 
@@ -131,10 +141,31 @@ void OpenFile(AppState& app) {
             DecryptFile(app);
         }
     }
-    const ReadResult read = ReadWholeFile(app);
-    if (read != ReadResult::Read) {
-        FailOpen(app, read == ReadResult::TooLarge);
-        return;
+    QString bookTitle;
+    if (IsEpubPath(path)) {
+        SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(87));
+        const EpubResult book = ReadEpub(app, path, s.pendingText, bookTitle);
+        if (book != EpubResult::Read) {
+            FailOpen(app, book == EpubResult::TooLarge);
+            return;
+        }
+    } else if (IsPdfPath(path)) {
+        SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(87));
+        const PdfResult pdf = ReadPdfFile(app, path, s.pendingText, bookTitle);
+        if (pdf == PdfResult::Locked) {
+            FailOpen(app, false, QStringLiteral(" (protected by a password)"));
+            return;
+        }
+        if (pdf != PdfResult::Read) {
+            FailOpen(app, pdf == PdfResult::TooLarge);
+            return;
+        }
+    } else {
+        const ReadResult read = ReadWholeFile(app);
+        if (read != ReadResult::Read) {
+            FailOpen(app, read == ReadResult::TooLarge);
+            return;
+        }
     }
     QString shownName = path;
     // A member of an archive is shown by the archive's name, also when it was packed once more.
@@ -160,7 +191,9 @@ void OpenFile(AppState& app) {
             shownName = src.sourcePath;
         }
     }
-    if (IsHtmlPath(path)) {
+    if (!bookTitle.isEmpty()) {
+        shownName = bookTitle;
+    } else if (IsHtmlPath(path)) {
         s.htmlFromClipboard = false;
         s.pendingText = HtmlToText(app, s.pendingText);
     }

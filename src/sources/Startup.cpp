@@ -2,6 +2,8 @@
 
 #include "AppState.h"
 #include "engine/ReadingRun.h"
+#include "engine/Resume.h"
+#include "settings/ExtraSettings.h"
 #include "settings/SettingsExport.h"
 #include "settings/SettingsFile.h"
 #include "settings/UiTextTable.h"
@@ -15,6 +17,14 @@
 
 QString AppState::ProgramFile(const QString& name) const {
     QString dir = platform.programDir;
+    if (!dir.endsWith(QLatin1Char('/'))) {
+        dir += QLatin1Char('/');
+    }
+    return dir + name;
+}
+
+QString AppState::UserFile(const QString& name) const {
+    QString dir = platform.userDataDir.isEmpty() ? platform.programDir : platform.userDataDir;
     if (!dir.endsWith(QLatin1Char('/'))) {
         dir += QLatin1Char('/');
     }
@@ -49,6 +59,7 @@ void FormLoad(AppState& app) {
     app.sources.initialClientHeight = app.surface().Height();
     app.sources.initialClientWidth = app.surface().Width();
     s.markedHistorySlot = 0;
+    LoadExtraSettings(app);
 
     // The platform's PGP and gzip programs.
     if (app.platform.findProgram) {
@@ -164,6 +175,7 @@ void FormUnload(AppState& app) {
     app.session.stopRequested = true;
     app.session.textActive = false;
     app.session.escapeRequested = true;
+    RememberDocumentPlace(app);
     if (TypedTextUnsaved(app) && app.dialogs().Question(app.uiText.Text(114))) {
         SaveText(app);
     }

@@ -138,6 +138,43 @@ void Form1::DrawCentered(const QString& text, const Rect& rect, const FontSpec& 
                      Qt::AlignCenter | Qt::TextDontClip | Qt::TextSingleLine, text);
 }
 
+void Form1::DrawFocused(const QString& word, qsizetype shown, qsizetype focus, const Rect& rect,
+                        const FontSpec& font, int focusColor, DrawRole) {
+    QPainter painter(&canvas_);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QFont qfont = FontOf(font);
+    painter.setFont(qfont);
+    const QFontMetricsF metrics(qfont);
+    const QString before = word.left(focus);
+    const QString letter = word.mid(focus, 1);
+    // The letter's ink, not its advance, is centred: side bearings differ from glyph to glyph.
+    const QRectF ink = metrics.boundingRect(letter);
+    const double centre = rect.left + rect.Width() / 2.0;
+    const double letterX = centre - (ink.left() + ink.right()) / 2.0;
+    const double startX = letterX - metrics.horizontalAdvance(before);
+    const double top = rect.top + (rect.Height() - metrics.height()) / 2.0;
+    const double baseline = top + metrics.ascent();
+
+    painter.setPen(textColor_);
+    painter.drawText(QPointF(startX, baseline), before.left(shown));
+    if (shown > focus) {
+        painter.setPen(ColorOf(focusColor));
+        painter.drawText(QPointF(letterX, baseline), letter);
+    }
+    if (shown > focus + 1) {
+        painter.setPen(textColor_);
+        painter.drawText(QPointF(letterX + metrics.horizontalAdvance(letter), baseline),
+                         word.mid(focus + 1, shown - focus - 1));
+    }
+    QColor faint = textColor_;
+    faint.setAlphaF(0.4);
+    painter.setPen(QPen(faint, std::max(1.0, metrics.height() / 24)));
+    const double reach = metrics.height() / 4;
+    painter.drawLine(QPointF(centre, top - reach), QPointF(centre, top));
+    const double bottom = top + metrics.height();
+    painter.drawLine(QPointF(centre, bottom), QPointF(centre, bottom + reach));
+}
+
 void Form1::DrawWrapped(const QString& text, const Rect& rect, const FontSpec& font, Align align,
                         DrawRole) {
     QPainter painter(&canvas_);

@@ -29,6 +29,8 @@ public:
     void Fill(const Rect& rect) override;
     void DrawCentered(const QString& text, const Rect& rect, const FontSpec& font,
                       DrawRole role) override;
+    void DrawFocused(const QString& word, qsizetype shown, qsizetype focus, const Rect& rect,
+                     const FontSpec& font, int focusColor, DrawRole role) override;
     void DrawWrapped(const QString& text, const Rect& rect, const FontSpec& font, Align align,
                      DrawRole role) override;
     int MeasureWrapped(const QString& text, int width, const FontSpec& font) override;

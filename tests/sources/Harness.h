@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "platform/headless/Headless.h"
+#include "platform/qt/PdfReader.h"
 #include "sources/Startup.h"
 #include "ui/ProgramWindow.h"
 #include "ui/WindowFactory.h"
@@ -69,6 +70,7 @@ public:
             return QStandardPaths::findExecutable(name);
         };
         platform.programDir = programDir.path();
+        platform.documents = &pdf;
         platform.workingDir = QDir::currentPath();
         app = std::make_unique<AppState>(platform);
         FormLoad(*app);
@@ -130,6 +132,7 @@ public:
     }
 
     QTemporaryDir programDir;
+    PdfReader pdf;
     QStringList lines;
 
 private:

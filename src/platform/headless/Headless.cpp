@@ -98,6 +98,13 @@ void RecordingSurface::DrawCentered(const QString& text, const Rect&, const Font
     }
 }
 
+void RecordingSurface::DrawFocused(const QString& word, qsizetype shown, qsizetype, const Rect&,
+                                   const FontSpec&, int, DrawRole role) {
+    if (role == DrawRole::Unit) {
+        log_.Emit(clock_.TickCount(), QStringLiteral("show"), word.left(shown));
+    }
+}
+
 void RecordingSurface::DrawWrapped(const QString& text, const Rect&, const FontSpec&, Align,
                                    DrawRole role) {
     if (role == DrawRole::Unit) {

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Reads document formats whose libraries need the desktop toolkit (PDF).
+class DocumentReader {
+public:
+    enum class Result { Read, Damaged, NeedsPassword, TooLarge };
+    virtual ~DocumentReader() = default;
+    // The text of each page in reading order and the document's title (empty when it has none).
+    // `password` opens an encrypted document; NeedsPassword when it is missing or wrong. The
+    // pages together hold at most `maxCharacters`.
+    virtual Result ReadPdf(const QString& path, const QByteArray& password, qint64 maxCharacters,
+                           QStringList& pages, QString& title) = 0;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/Documents.h"
+
+// PDF documents through poppler.
+class PdfReader : public DocumentReader {
+public:
+    Result ReadPdf(const QString& path, const QByteArray& password, qint64 maxCharacters,
+                   QStringList& pages, QString& title) override;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "settings/Settings.h"
+
+#include <QString>
+
+struct AppState;
+
+// Settings of the features beyond the classic set. They live in a file of their own,
+// "Lexiglide-extras.ini" in the per-user data folder, so that Lexiglide.ini keeps its format.
+struct ExtraSettings {
+    // Opening a document again continues where it was left.
+    bool resumeDocuments = true;
+    // One Word places each word by its recognition letter, drawn in this colour.
+    // With "Show Pause Length": the pace of the last 30 seconds and the time left beside it.
+    bool livePace = true;
+    bool recognitionPoint = false;
+    int recognitionColor = Rgb(255, 0, 0);
+};
+
+// Reads the file; a missing file, or a key that is missing or not a value of its type, keeps the
+// default.
+void LoadExtraSettings(AppState& app);

@@ -1,0 +1,87 @@
+#include "sources/Pdf.h"
+
+#include "AppState.h"
+#include "sources/Archives.h"
+
+namespace {
+
+// "exam-" at a line end and "ple" at the next line's start were one word.
+bool JoinsHyphenated(const QString& line, QStringView next) {
+    if (line.size() < 2 || next.isEmpty()) {
+        return false;
+    }
+    const QChar last = line.back();
+    return (last == u'-' || last == QChar(0x00AD)) && line[line.size() - 2].isLetter() &&
+           next.front().isLower();
+}
+
+// Typesetting ligatures (ﬁ, ﬀ, ...) become their letters again, so that words read, search and
+// speak as words.
+QString WithoutLigatures(const QString& line) {
+    QString plain;
+    plain.reserve(line.size());
+    for (const QChar c : line) {
+        if (c.unicode() >= 0xFB00 && c.unicode() <= 0xFB06) {
+            plain += QString(c).normalized(QString::NormalizationForm_KC);
+        } else {
+            plain += c;
+        }
+    }
+    return plain;
+}
+
+}  // namespace
+
+QString JoinPdfPages(const QStringList& pages) {
+    QString text;
+    for (const QString& page : pages) {
+        QStringList lines = page.split(u'\n');
+        while (!lines.isEmpty() && lines.back().trimmed().isEmpty()) {
+            lines.removeLast();
+        }
+        if (lines.isEmpty()) {
+            continue;
+        }
+        if (!text.isEmpty()) {
+            text += QStringLiteral("\n\n");
+        }
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QString line = WithoutLigatures(lines[i]);
+            if (line.endsWith(u'\r')) {
+                line.chop(1);
+            }
+            if (i + 1 < lines.size() && JoinsHyphenated(line, QStringView(lines[i + 1]))) {
+                line.chop(1);
+                text += line;
+                continue;
+            }
+            text += line;
+            if (i + 1 < lines.size()) {
+                text += u'\n';
+            }
+        }
+    }
+    return text;
+}
+
+PdfResult ReadPdfFile(AppState& app, const QString& path, QString& text, QString& title) {
+    DocumentReader* reader = app.platform.documents;
+    if (reader == nullptr) {
+        return PdfResult::Failed;
+    }
+    QStringList pages;
+    // A QString character is two bytes; the cap is in bytes.
+    const qint64 maxCharacters = app.sources.maxLoadBytes / 2;
+    const DocumentReader::Result read = reader->ReadPdf(path, {}, maxCharacters, pages, title);
+    switch (read) {
+        case DocumentReader::Result::Read: break;
+        case DocumentReader::Result::NeedsPassword: return PdfResult::Locked;
+        case DocumentReader::Result::TooLarge: return PdfResult::TooLarge;
+        case DocumentReader::Result::Damaged: return PdfResult::Failed;
+    }
+    if (title.isEmpty()) {
+        title = NamePart(path);
+    }
+    text = JoinPdfPages(pages);
+    return PdfResult::Read;
+}

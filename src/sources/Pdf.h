@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct AppState;
+
+// The pages' text as one text: lines keep their breaks except where a word was hyphenated at a
+// line end (the parts are joined), ligatures become letters, and pages are set apart by a blank
+// line.
+QString JoinPdfPages(const QStringList& pages);
+
+enum class PdfResult { Read, Failed, Locked, TooLarge };
+// Reads the PDF document at `path` into `text` with its title (the file's name part when it has
+// none). Locked: it is encrypted and no pass phrase opened it.
+PdfResult ReadPdfFile(AppState& app, const QString& path, QString& text, QString& title);

@@ -1,0 +1,161 @@
+#include "TestSupport.h"
+
+#include "engine/Resume.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kText = QStringLiteral("one two three four five six seven eight");
+
+// One program folder kept across runs of the program, as a reader's is.
+struct ResumeTest : ::testing::Test {
+    QTemporaryDir dir;
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    CliRun Run(const QString& script) const {
+        CliOptions options;
+        options.programDir = dir.path();
+        return RunCli(QStringLiteral("set mode 1\n") + script, options);
+    }
+    QString Drop(const QString& path) const {
+        return QStringLiteral("drop-files ") + Json(path) + QLatin1Char('\n');
+    }
+    // Opens the file, reads three more words, and ends the program there.
+    void ReadIntoIt(const QString& path) const {
+        const CliRun run = Run(Drop(path) + QStringLiteral("key Space\nkey Space\nkey Space\n"));
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    }
+    QStringList Keys() const {
+        QFile file(Path(QStringLiteral("Lexiglide-resume.json")));
+        QStringList keys;
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QJsonValue& v : QJsonDocument::fromJson(file.readAll()).array()) {
+                keys.append(v[QLatin1String("key")].toString());
+            }
+        }
+        return keys;
+    }
+};
+
+TEST_F(ResumeTest, ADocumentOpenedAgainContinuesPausedWhereItWasLeft) {
+    const QString a = Path(QStringLiteral("a.txt"));
+    WriteFile(a, kText.toUtf8());
+    ReadIntoIt(a);
+
+    const CliRun again = Run(Drop(a));
+    ASSERT_EQ(again.exitCode, 0) << again.errors.toStdString();
+    EXPECT_EQ(again.Of(QStringLiteral("show")), QStringList{QStringLiteral("\"four\"")});
+    EXPECT_TRUE(again.Of(QStringLiteral("caption"))
+                    .last()
+                    .endsWith(QStringLiteral("a.txt... resumed at 35 %\"")))
+        << again.All().toStdString();
+
+    // Home still goes to the start.
+    const CliRun home = Run(Drop(a) + QStringLiteral("key Home\n"));
+    EXPECT_EQ(home.Of(QStringLiteral("show")).value(1), QStringLiteral("\"one\""))
+        << home.All().toStdString();
+}
+
+TEST_F(ResumeTest, WithinOneRunLeavingForAnotherTextKeepsThePlace) {
+    const QString a = Path(QStringLiteral("a.txt"));
+    const QString b = Path(QStringLiteral("b.txt"));
+    WriteFile(a, kText.toUtf8());
+    WriteFile(b, QByteArray("other words here"));
+    const CliRun run = Run(Drop(a) + QStringLiteral("key Space\nkey Space\n") + Drop(b) +
+                           QStringLiteral("clipboard \"pasted text\"\nkey V ctrl\n") + Drop(a));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.Of(QStringLiteral("show")).last(), QStringLiteral("\"three\""))
+        << run.All().toStdString();
+    // Clipboard texts are never documents.
+    EXPECT_EQ(Keys(),
+              (QStringList{QFileInfo(a).absoluteFilePath(), QFileInfo(b).absoluteFilePath()}));
+}
+
+TEST_F(ResumeTest, StartsAtTheBeginningWhenResumingDoesNotApply) {
+    struct Case {
+        const char* name;
+        QByteArray textThen;       // what the file holds when it is opened again
+        QByteArray extras;         // Lexiglide-extras.ini
+        QByteArray resumeFile;     // replaces the resume table before opening again; empty: kept
+        const char* setting = "";  // set before opening again
+    };
+    const Case cases[] = {
+        {"the document changed size", "one two three four five six seven eight nine", {}, {}},
+        {"the setting is off", {}, "[General]\nresumeDocuments=false\n", {}},
+        {"the table is damaged", {}, {}, "[{\"key\": \x01\xff garbage"},
+        {"the table is not a list", {}, {}, "{\"key\": \"x\"}"},
+        {"tildes make a text of their own", {}, {}, {}, "set processTildes 1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        const QString a = Path(QStringLiteral("a.txt"));
+        WriteFile(a, kText.toUtf8());
+        ReadIntoIt(a);
+        if (!c.textThen.isEmpty()) {
+            WriteFile(a, c.textThen);
+        }
+        if (!c.extras.isEmpty()) {
+            WriteFile(Path(QStringLiteral("Lexiglide-extras.ini")), c.extras);
+        }
+        if (!c.resumeFile.isEmpty()) {
+            WriteFile(Path(QStringLiteral("Lexiglide-resume.json")), c.resumeFile);
+        }
+        const CliRun again = Run(QString::fromLatin1(c.setting) + Drop(a));
+        ASSERT_EQ(again.exitCode, 0) << again.errors.toStdString();
+        EXPECT_EQ(again.Of(QStringLiteral("show")), QStringList{QStringLiteral("\"one\"")});
+        EXPECT_FALSE(again.All().contains(QLatin1String("resumed at")));
+    }
+}
+
+TEST_F(ResumeTest, AnArchiveMemberIsKnownByItsArchiveAndName) {
+    WriteFile(Path(QStringLiteral("in/book.txt")), kText.toUtf8());
+    const QString archive = Path(QStringLiteral("book.zip"));
+    QProcess zip;
+    zip.setWorkingDirectory(Path(QStringLiteral("in")));
+    zip.start(QStringLiteral("zip"), {QStringLiteral("-q"), archive, QStringLiteral("book.txt")});
+    ASSERT_TRUE(zip.waitForFinished());
+    ASSERT_EQ(zip.exitCode(), 0);
+
+    ReadIntoIt(archive);
+    EXPECT_EQ(Keys(),
+              QStringList{QFileInfo(archive).absoluteFilePath() + QStringLiteral(">>book.txt")});
+    const CliRun again = Run(Drop(archive));
+    EXPECT_EQ(again.Of(QStringLiteral("show")), QStringList{QStringLiteral("\"four\"")})
+        << again.All().toStdString();
+}
+
+TEST(ResumeFile, KeepsWhatWasWrittenAndSkipsEntriesThatCannotBeTrue) {
+    const QVector<ResumeEntry> written = {
+        {QStringLiteral("/books/a \"quoted\"\tname.txt"), 1000, 250, 4, 1798000000},
+        {QStringLiteral("http://127.0.0.1/page.html"), 10, 0, 1, 0},
+    };
+    const QVector<ResumeEntry> read = ParseResumeFile(ResumeFileBytes(written));
+    ASSERT_EQ(read.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(read[i].key, written[i].key);
+        EXPECT_EQ(read[i].length, written[i].length);
+        EXPECT_EQ(read[i].position, written[i].position);
+        EXPECT_EQ(read[i].mode, written[i].mode);
+        EXPECT_EQ(read[i].leftAt, written[i].leftAt);
+    }
+    const QByteArray odd = R"([{"key": "", "length": 5, "position": 1},
+        {"key": "past end", "length": 5, "position": 6},
+        {"key": "negative", "length": 5, "position": -1},
+        {"key": "no length", "position": 1},
+        "not an object",
+        {"key": "fine", "length": 5, "position": 5}])";
+    const QVector<ResumeEntry> kept = ParseResumeFile(odd);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0].key, QStringLiteral("fine"));
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "Harness.h"
+#include "TestSupport.h"
+
+#include "sources/OpenFile.h"
+#include "sources/Pdf.h"
+
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A real PDF with one page per entry, each line of it drawn as a line of text.
+void WritePdf(const QString& path, const QList<QStringList>& pages, const QString& title) {
+    QPdfWriter writer(path);
+    writer.setTitle(title);
+    writer.setPageSize(QPageSize(QPageSize::A5));
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    painter.setFont(font);
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        if (p > 0) {
+            writer.newPage();
+        }
+        int y = 40;
+        for (const QString& line : pages[p]) {
+            painter.drawText(30, y, line);
+            y += 20;
+        }
+    }
+}
+
+struct PdfTest : ::testing::Test {
+    Harness h;
+    QTemporaryDir files;
+    ReadingSession& s = h.app->session;
+
+    void Open(const QString& path) {
+        s.currentFilePath = path;
+        OpenFile(*h.app);
+    }
+    QString Message() const {
+        const QStringList messages = h.Of(QStringLiteral("message"));
+        return messages.isEmpty() ? QString() : messages.join(QLatin1Char('|'));
+    }
+};
+
+TEST_F(PdfTest, ReadsThePagesInOrderUnderTheDocumentsTitle) {
+    const QString path = files.filePath(QStringLiteral("essay.pdf"));
+    WritePdf(
+        path,
+        {{QStringLiteral("Reading is a journey of"), QStringLiteral("many small steps.")},
+         {QStringLiteral("The second page is differ-"), QStringLiteral("ent from the first.")}},
+        QStringLiteral("On Reading"));
+    Open(path);
+    EXPECT_EQ(Message(), QString());
+    EXPECT_EQ(s.currentText, QStringLiteral("Reading is a journey of\nmany small steps.\n\n"
+                                            "The second page is different from the first."));
+    EXPECT_EQ(h.Of(QStringLiteral("caption")).last(),
+              QStringLiteral("\"Lexiglide... On Reading\""));
+    EXPECT_TRUE(s.textHasFile);
+}
+
+TEST_F(PdfTest, ADocumentWithoutATitleIsShownByItsFileName) {
+    const QString path = files.filePath(QStringLiteral("notes.pdf"));
+    WritePdf(path, {{QStringLiteral("Just notes.")}}, QString());
+    Open(path);
+    EXPECT_EQ(s.currentText, QStringLiteral("Just notes."));
+    EXPECT_EQ(h.Of(QStringLiteral("caption")).last(), QStringLiteral("\"Lexiglide... notes.pdf\""));
+}
+
+TEST_F(PdfTest, WhatCannotBeReadLoadsNothingAndSaysWhy) {
+    const QString good = files.filePath(QStringLiteral("good.pdf"));
+    WritePdf(good, {{QStringLiteral("Secret words here.")}}, QStringLiteral("Secret"));
+
+    const QString locked = files.filePath(QStringLiteral("locked.pdf"));
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"),
+               {QStringLiteral("--encrypt"), QStringLiteral("user"), QStringLiteral("owner"),
+                QStringLiteral("256"), QStringLiteral("--"), good, locked});
+    ASSERT_TRUE(qpdf.waitForFinished());
+    ASSERT_EQ(qpdf.exitCode(), 0) << qpdf.readAllStandardError().toStdString();
+
+    QFile whole(good);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    const QString truncated = files.filePath(QStringLiteral("truncated.pdf"));
+    WriteFile(truncated, bytes.left(bytes.size() / 3));
+    const QString text = files.filePath(QStringLiteral("text.pdf"));
+    WriteFile(text, "this is no PDF at all");
+
+    struct Case {
+        QString path;
+        qint64 cap;
+        const char* says;
+    };
+    const Case cases[] = {
+        {locked, kMaxLoadBytes, "protected by a password"},
+        {truncated, kMaxLoadBytes, "Couldn't Open truncated.pdf"},
+        {text, kMaxLoadBytes, "Couldn't Open text.pdf"},
+        {good, 10, "larger than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        h.app->sources.maxLoadBytes = c.cap;
+        s.currentText = QStringLiteral("kept");
+        h.lines.clear();
+        Open(c.path);
+        EXPECT_EQ(s.currentText, QStringLiteral("kept"));
+        EXPECT_TRUE(Message().contains(QLatin1String(c.says))) << Message().toStdString();
+    }
+}
+
+TEST(JoinPdfPages, JoinsHyphenatedWordsAndSetsPagesApart) {
+    struct Case {
+        QStringList pages;
+        QString text;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("a well-\nknown fact")}, QStringLiteral("a wellknown fact")},
+        {{QStringLiteral("ends with -\nnext")}, QStringLiteral("ends with -\nnext")},
+        {{QStringLiteral("Anglo-\nSaxon")}, QStringLiteral("Anglo-\nSaxon")},
+        {{QStringLiteral("soft\u00ad\nhyphen")}, QStringLiteral("softhyphen")},
+        {{QStringLiteral("\ufb01ne \ufb00 \ufb03")}, QStringLiteral("fine ff ffi")},
+        {{QStringLiteral("one\r\ntwo\n\n")}, QStringLiteral("one\ntwo")},
+        {{QStringLiteral("first"), QStringLiteral(" \n"), QStringLiteral("third")},
+         QStringLiteral("first\n\nthird")},
+        {{}, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pages.join(QLatin1Char('|')).toStdString());
+        EXPECT_EQ(JoinPdfPages(c.pages), c.text);
+    }
+}
+
+}  // namespace
