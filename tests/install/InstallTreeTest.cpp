@@ -122,6 +122,8 @@ TEST_F(InstallTree, LauncherIsValidAndOpensTheFileTypesTheProgramReads) {
                              QStringLiteral("application/zip"),
                              QStringLiteral("application/gzip"),
                              QStringLiteral("application/pgp-encrypted"),
+                             QStringLiteral("application/epub+zip"),
+                             QStringLiteral("application/pdf"),
                              QStringLiteral("application/x-lexiglide-settings")};
     EXPECT_EQ(listed, read);
 }
