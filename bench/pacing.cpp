@@ -4,6 +4,7 @@
 //   QT_QPA_PLATFORM=offscreen bench_pacing [WORDS] [DISPLAY_MS]
 
 #include "AppState.h"
+#include "TimedSurface.h"
 #include "engine/PauseMultipliers.h"
 #include "engine/ReadingRun.h"
 #include "platform/qt/QtPlatform.h"
@@ -19,63 +20,6 @@
 #include <vector>
 
 namespace {
-
-// The main window as the presentation sees it, noting the moment each reading unit is drawn.
-class TimedSurface : public Surface {
-public:
-    TimedSurface(Form1& window, EventPump& pump) : w_(window), pump_(pump) {}
-
-    std::vector<qint64> drawnAt;
-    std::vector<QString> words;
-
-    int Width() const override { return w_.Width(); }
-    int Height() const override { return w_.Height(); }
-    void SetColors(int b, int t) override { w_.SetColors(b, t); }
-    void Clear() override { w_.Clear(); }
-    void Fill(const Rect& r) override { w_.Fill(r); }
-    void DrawCentered(const QString& text, const Rect& r, const FontSpec& f,
-                      DrawRole role) override {
-        w_.DrawCentered(text, r, f, role);
-        if (role == DrawRole::Unit) {
-            drawnAt.push_back(pump_.NowMicros());
-            words.push_back(text);
-        }
-    }
-    void DrawFocused(const QString& word, qsizetype shown, qsizetype focus, const Rect& r,
-                     const FontSpec& f, int color, DrawRole role) override {
-        w_.DrawFocused(word, shown, focus, r, f, color, role);
-        if (role == DrawRole::Unit) {
-            drawnAt.push_back(pump_.NowMicros());
-            words.push_back(word.left(shown));
-        }
-    }
-    void DrawWrapped(const QString& text, const Rect& r, const FontSpec& f, Align a,
-                     DrawRole role) override {
-        w_.DrawWrapped(text, r, f, a, role);
-    }
-    int MeasureWrapped(const QString& text, int width, const FontSpec& f) override {
-        return w_.MeasureWrapped(text, width, f);
-    }
-    void Invalidate(const Rect& r) override { w_.Invalidate(r); }
-    void Repaint() override { w_.Repaint(); }
-    void SetProgressLine(int a, int b, int c, int d) override { w_.SetProgressLine(a, b, c, d); }
-    void SetProgressLineVisible(bool v) override { w_.SetProgressLineVisible(v); }
-    QString Caption() const override { return w_.Caption(); }
-    void SetCaption(const QString& c) override { w_.SetCaption(c); }
-    void SetBusyPointer(bool busy) override { w_.SetBusyPointer(busy); }
-    bool IsForeground() const override { return w_.IsForeground(); }
-    void NudgeMouse() override {}
-    int WindowState() const override { return w_.WindowState(); }
-    void SetWindowState(int s) override { w_.SetWindowState(s); }
-    QRectF GeometryTwips() const override { return w_.GeometryTwips(); }
-    void SetGeometryTwips(const QRectF& g) override { w_.SetGeometryTwips(g); }
-    void SetFocus() override { w_.SetFocus(); }
-    void Close() override { w_.Close(); }
-
-private:
-    Form1& w_;
-    EventPump& pump_;
-};
 
 // A text of words of 1 to 24 letters, some ending in a comma or a period.
 QString MakeText(int words) {
@@ -123,7 +67,7 @@ int main(int argc, char** argv) {
     Form1 window;
     window.resize(1000, 700);
     QtPlatformSet qt(&window, window);
-    TimedSurface surface(window, qt.pump);
+    TimedSurface surface(window, [&qt] { return qt.pump.NowMicros(); });
     Platform& platform = qt.platform;
     platform.surface = &surface;
     platform.programDir = programDir.path();

@@ -1,6 +1,7 @@
 #include "ScriptDriver.h"
 
 #include "StateFields.h"
+#include "WindowSurface.h"
 #include "commands/KeyboardMouse.h"
 #include "commands/PopupMenu.h"
 #include "sources/OpenFile.h"
@@ -249,7 +250,10 @@ ScriptDriver::ScriptDriver(const DriverOptions& options)
       headless_(WriteLine, *this, options.width, options.height, options.clockSeconds),
       log_(headless_.log),
       clock_(headless_.clock),
-      surface_(headless_.surface),
+      windowSurface_(options.windowSurface ? std::make_unique<WindowSurface>(
+                                                 log_, clock_, options.width, options.height)
+                                           : nullptr),
+      surface_(windowSurface_ ? *windowSurface_ : headless_.surface),
       answers_(headless_.answers),
       desktop_(headless_.desktop),
       platform_(headless_.platform) {
@@ -260,9 +264,8 @@ ScriptDriver::ScriptDriver(const DriverOptions& options)
     platform_.documents = &pdf_;
     platform_.workingDir = QDir::currentPath();
     platform_.commandLine = options.args;
+    platform_.surface = &surface_;
     app_ = std::make_unique<AppState>(platform_);
-    clock_.deliverDue = [this] { DeliverDue(); };
-    clock_.deliverUntil = [this](qint64 tick) { DeliverUntil(tick); };
     surface_.onClose = [this] { CloseMainWindow(); };
 }
 
@@ -348,6 +351,10 @@ int ScriptDriver::Run(const QStringList& scriptLines) {
     AppState& app = *app_;
     FormLoad(app);
     FormResize(app);
+    // The script starts once start-up has returned: waits inside it (gunzip on a large file)
+    // must not deliver commands meant for the loaded program.
+    clock_.deliverDue = [this] { DeliverDue(); };
+    clock_.deliverUntil = [this](qint64 tick) { DeliverUntil(tick); };
     while (!queue_.empty() && !surface_.closeRequested) {
         DeliverNext();
     }
@@ -598,15 +605,17 @@ void ScriptDriver::Control(const Command& c) {
 }
 
 void ScriptDriver::Press(const Command& c) {
-    if (c.words.size() != 3) {
-        Fail(c.line, QStringLiteral("usage: press WINDOW NAME"));
+    const bool right = c.words.size() == 4 && c.words[3] == QLatin1String("right");
+    if (c.words.size() != 3 && !right) {
+        Fail(c.line, QStringLiteral("usage: press WINDOW NAME [right]"));
     }
     ProgramWindow* w = OpenWindow(c, c.words[1]);
     QWidget* control = w->findChild<QWidget*>(c.words[2]);
     if (control == nullptr) {
         Fail(c.line, QStringLiteral("%1 has no control '%2'").arg(c.words[1], c.words[2]));
     }
-    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    if (button != nullptr && !right) {
         button->click();
         return;
     }
@@ -617,10 +626,10 @@ void ScriptDriver::Press(const Command& c) {
     }
     const QPointF at(target->width() / 2.0, target->height() / 2.0);
     const QPointF global = target->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    const Qt::MouseButton which = right ? Qt::RightButton : Qt::LeftButton;
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, which, which, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, which, Qt::NoButton,
                         Qt::NoModifier);
     QCoreApplication::sendEvent(target, &release);
 }

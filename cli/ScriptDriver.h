@@ -20,6 +20,8 @@ struct DriverOptions {
     int height = 700;
     QString args;
     double clockSeconds = 43200;
+    // Draw and measure on the real main window (offscreen, real fonts) instead of fixed metrics.
+    bool windowSurface = false;
 };
 
 // Runs the program logic on the headless platform from a script and prints what a person would
@@ -65,6 +67,7 @@ private:
     HeadlessPlatform headless_;
     HeadlessLog& log_;
     VirtualClock& clock_;
+    std::unique_ptr<RecordingSurface> windowSurface_;
     RecordingSurface& surface_;
     AnswerQueue& answers_;
     RecordingDesktop& desktop_;

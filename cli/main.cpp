@@ -2,6 +2,7 @@
 // document as the program does.
 
 #include "ScriptDriver.h"
+#include "platform/qt/CellFont.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,7 +16,7 @@ namespace {
 int Usage() {
     std::fputs(
         "usage: lexiglide-cli script [--program-dir DIR] [--size WxH] [--args TEXT] "
-        "[--clock SECONDS] [FILE|-]\n",
+        "[--clock SECONDS] [--surface window] [FILE|-]\n",
         stderr);
     return 2;
 }
@@ -59,6 +60,12 @@ int RunScript(const QStringList& args) {
             if (!ok) {
                 return Usage();
             }
+        } else if (a == QLatin1String("--surface") && hasValue) {
+            const QString surface = args[++i];
+            if (surface != QLatin1String("window")) {
+                return Usage();
+            }
+            options.windowSurface = true;
         } else if (!a.startsWith(QLatin1String("--")) || a == QLatin1String("-")) {
             file = a;
         } else {
@@ -83,6 +90,7 @@ int main(int argc, char** argv) {
     // The program's own windows run on Qt's offscreen platform.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    AddDefaultFace();
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {
         return Usage();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bookmarks/Bookmarks.h"
 #include "engine/ControlState.h"
 #include "engine/LivePace.h"
 #include "engine/PageState.h"
@@ -40,6 +41,7 @@ struct AppState {
     UiTextTable uiText;
     SettingsTable settingsTable;
     SlotNameDialog slotNameDialog;
+    BookmarkNameDialog bookmarkName;
     LinkTable links;
     DownloadState web;
     PronunciationRuleTable pronunciation;

@@ -1,8 +1,10 @@
 // Lexiglide: a reading aid that presents a text at a controlled pace.
 
 #include "AppState.h"
+#include "platform/qt/CellFont.h"
 #include "platform/qt/PdfReader.h"
 #include "platform/qt/QtPlatform.h"
+#include "sources/ProgramStart.h"
 #include "sources/Startup.h"
 #include "speech/EspeakEngine.h"
 #include "ui/Form1.h"
@@ -12,14 +14,53 @@
 #include <QIcon>
 #include <QStandardPaths>
 
+#include <cstdio>
+
+namespace {
+
+void Print(std::FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // Help and version need no display, so they are answered before Qt connects to one.
+    QStringList rawArguments;
+    for (int i = 1; i < argc; ++i) {
+        rawArguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    const ProgramArguments early = ParseProgramArguments(rawArguments);
+    if (early.help) {
+        Print(stdout, ProgramUsage());
+        return 0;
+    }
+    if (early.version) {
+        Print(stdout, QStringLiteral("lexiglide " LEXIGLIDE_VERSION "\n"));
+        return 0;
+    }
+
     QApplication application(argc, argv);
     // The per-user data folder is named after the program alone.
     QApplication::setApplicationName(QStringLiteral("Lexiglide"));
     // Lets the desktop tie the window to its launcher and icon.
     QGuiApplication::setDesktopFileName(QLatin1String(kDesktopId));
     QApplication::setWindowIcon(
-        QIcon::fromTheme(QLatin1String(kDesktopId), QIcon(QStringLiteral(":/lexiglide/icon.svg"))));
+        QIcon::fromTheme(QLatin1String(kDesktopId),
+                         QIcon(QStringLiteral(":/lexiglide/io.github.lexiglide.Lexiglide.svg"))));
+    QApplication::setApplicationVersion(QStringLiteral(LEXIGLIDE_VERSION));
+    AddDefaultFace();
+    // Qt has taken its own options (-platform, -style, ...) out of the list by now.
+    const ProgramArguments arguments = ParseProgramArguments(QCoreApplication::arguments().mid(1));
+    if (!arguments.error.isEmpty()) {
+        Print(stderr, QStringLiteral("lexiglide: unknown option '%1'\n").arg(arguments.error) +
+                          ProgramUsage());
+        return 2;
+    }
+    for (const QString& ignored : arguments.ignored) {
+        Print(stderr, QStringLiteral("lexiglide: opens one file; not opening %1\n").arg(ignored));
+    }
 
     Form1 window;
     QtPlatformSet qt(&window, window);
@@ -34,8 +75,11 @@ int main(int argc, char** argv) {
     platform.userDataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(platform.userDataDir);
     platform.workingDir = QDir::currentPath();
-    // The whole argument text is one path.
-    platform.commandLine = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
+    platform.commandLine = arguments.path;
+    // The installed copy first, so that a system's own edits reach its new readers.
+    SeedLanguageFile(platform.programDir, {QCoreApplication::applicationDirPath() +
+                                               QStringLiteral("/../share/lexiglide/language.txt"),
+                                           QStringLiteral(":/lexiglide/language.txt")});
 
     AppState app(platform);
     window.Attach(&app);

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace {
 
@@ -232,6 +233,25 @@ void FollowLinkEnded(AppState& app) {
     SetCaption(app, app.session.titleBase + QLatin1Char(' ') + app.session.pageTitle);
 }
 
+// A link of a page read from a file names a file beside it, which is opened as any file is.
+void FollowFileLink(AppState& app, QString& address, bool hideLinks) {
+    ReadingSession& s = app.session;
+    // The fragment is cut in the table's entry, as a download cuts it.
+    const qsizetype hash = address.indexOf(QLatin1Char('#'));
+    if (hash >= 0) {
+        address.truncate(hash);
+    }
+    app.control.typedNumber.clear();
+    s.archivePath.clear();
+    s.currentFilePath = QUrl(address).toLocalFile();
+    s.readingPosition = 0;
+    s.keepPosition = false;
+    app.control.hideLinksOnce = hideLinks;
+    OpenFile(app);
+    // Only an HTML file's conversion takes the request; it is not left for a later one.
+    app.control.hideLinksOnce = false;
+}
+
 void FollowLink(AppState& app, int number, bool hideLinks) {
     ReadingSession& s = app.session;
     LinkTable& links = app.links;
@@ -241,6 +261,10 @@ void FollowLink(AppState& app, int number, bool hideLinks) {
     }
     // Download works on the table's own entry, so a cut fragment stays cut there too.
     QString& address = links.address[number];
+    if (address.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        FollowFileLink(app, address, hideLinks);
+        return;
+    }
     s.pendingText = Download(app, address);
     if (s.pendingText.isEmpty()) {
         FollowLinkEnded(app);

@@ -42,6 +42,19 @@ std::function<void(AppState&)> LoadSlotCommand(int slot) {
     return [slot](AppState& app) { LoadSlot(app, slot); };
 }
 
+void Bookmarks(AppState& app) {
+    if (!RefuseInTypeYourOwn(app)) {
+        ShowProgramWindow(app, QStringLiteral("frmMoreBook"));
+    }
+}
+
+void OpenUrl(AppState& app) {
+    if (!RefuseInTypeYourOwn(app)) {
+        app.web.openUrlRequest = OpenUrlRequest::None;
+        ShowProgramWindow(app, QStringLiteral("frmOpenUrl"));
+    }
+}
+
 void Exit(AppState& app) {
     app.surface().Close();
 }
@@ -51,9 +64,9 @@ const QVector<Command>& Commands() {
     static const QVector<Command> kCommands = {
         {"mnuClipboard", "Load &Clipboard Text", 111, LoadClipboardText},
         {"mnuOpenFile", "Load a Fil&e...", 2, LoadAFile},
-        {"mnuBookmarks", "&Bookmarks...", 3, {}},
+        {"mnuBookmarks", "&Bookmarks...", 3, Bookmarks},
         {"mnuOpenFolder", "Ope&n Folder...", 4, OpenFolder},
-        {"mnuOpenUrl", "Open &URL...", 5, {}},
+        {"mnuOpenUrl", "Open &URL...", 5, OpenUrl},
         {"mnuCopyText", "Copy Full Text To Clipboard", 128, {}},
         {"mnuSaveText", "S&ave Text...", 91, SaveText},
         {"mnuPrint", "Print...", 107, {}},

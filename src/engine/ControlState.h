@@ -3,6 +3,15 @@
 #include <QString>
 
 // Main-window state of the keyboard and mouse handling.
+// What the voice is speaking while the screen follows it.
+struct VoiceFollowState {
+    bool speaking = false;
+    int chunkStart = 0;  // where the text given to the voice begins, 0-based
+    int chunkEnd = 0;
+    int heard = -1;       // the furthest word start the voice has reached, 0-based
+    int displayTime = 0;  // the display time the voice's rate was set from
+};
+
 struct ControlState {
     QString typedNumber;
     bool suppressKeyPress = false;
@@ -13,6 +22,7 @@ struct ControlState {
     bool teletypeInProgress = false;  // a One Word or Page teletype is typing
     bool finishTeletypeRequested = false;  // a key or click asked to show the whole unit
     bool pageTeletypeInProgress = false;
+    VoiceFollowState voice;
 };
 
 // Type Your Own typing state.

@@ -1,6 +1,7 @@
 #include "engine/Presentations.h"
 
 #include "AppState.h"
+#include "engine/FollowVoice.h"
 #include "engine/LivePace.h"
 #include "engine/PauseMultipliers.h"
 #include "engine/PresentationCommon.h"
@@ -71,6 +72,7 @@ void PresentGroups(AppState& app, QString& text, int& position) {
     surface.Fill(window);
     double lastNudge = app.clock().SecondsSinceMidnight();
     RestartLivePace(app, position);
+    app.control.voice = VoiceFollowState{};
 
     for (;;) {
         s.wordStartPosition = position;
@@ -81,7 +83,24 @@ void PresentGroups(AppState& app, QString& text, int& position) {
             ShowPauseLength(app);
         }
         qint64 drawnAt = pump.NowMicros();
-        if (CollectGroup(app, text, position)) {
+        int groupFirst = position;  // where the group's first word begins, 0-based
+        while (groupFirst < s.textLength && text[groupFirst].unicode() <= 32) {
+            ++groupFirst;
+        }
+        const bool collected = CollectGroup(app, text, position);
+        // Following the voice, the group appears when its first word begins to sound.
+        const bool following =
+            collected && !s.stopRequested && set.flashWords != 1 && FollowingVoice(app);
+        if (following) {
+            const VoiceStep step = FollowVoiceTo(app, text, groupFirst, position);
+            if (step == VoiceStep::Stopped) {
+                return;
+            }
+            if (step == VoiceStep::Moved) {
+                continue;
+            }
+        }
+        if (collected) {
             surface.DrawCentered(s.visibleGroup, window, DisplayFont(app), DrawRole::Unit);
             drawnAt = pump.NowMicros();
             ShowProgress(app, position);
@@ -97,7 +116,11 @@ void PresentGroups(AppState& app, QString& text, int& position) {
 
         const int groupTime = RoundTime(LengthTime(set, static_cast<int>(s.visibleGroup.size())));
         const qint64 groupEnd = drawnAt + qint64(groupTime) * 1000;
-        bool waited = false;
+        bool waited = following;  // the voice sets the pace
+        if (s.stopRequested && following) {
+            StopFollowingVoice(app);
+            return;
+        }
         if (s.stopRequested) {
             if (s.speechAvailable && set.useTextToSpeech != 0) {
                 SpeakText(app, s.visibleGroup);

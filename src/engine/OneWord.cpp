@@ -1,4 +1,5 @@
 #include "AppState.h"
+#include "engine/FollowVoice.h"
 #include "engine/LivePace.h"
 #include "engine/PauseMultipliers.h"
 #include "engine/PresentationCommon.h"
@@ -92,6 +93,7 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
     double lastNudge = app.clock().SecondsSinceMidnight();
     qint64 dueAt = 0;  // when the next word is due, after a wait
     RestartLivePace(app, position);
+    app.control.voice = VoiceFollowState{};
 
     for (;;) {
         s.wordStartPosition = position;
@@ -107,6 +109,7 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
                CharAt(text, position + 1) == QLatin1Char('-')) {
             ++position;
         }
+        const int wordIndex = position - 1;  // where the word begins, 0-based
         surface.Fill(band);
 
         int wordEnd = 0;
@@ -163,6 +166,19 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
         }
         const int wordMs = RoundTime(wordTime);
 
+        // Following the voice, the word appears when it begins to sound.
+        const bool following = !s.stopRequested && settings.teletypeByLetter == 0 &&
+                               settings.flashWords != 1 && FollowingVoice(app);
+        if (following) {
+            const VoiceStep step = FollowVoiceTo(app, text, wordIndex, position);
+            if (step == VoiceStep::Stopped) {
+                return;
+            }
+            if (step == VoiceStep::Moved) {
+                continue;
+            }
+        }
+
         ++s.wordsShown;
         if (settings.teletypeByLetter != 0) {
             TeletypeWord(app, window, band, font);
@@ -182,6 +198,10 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
             band = WordBand(app);
         }
 
+        if (s.stopRequested && following) {
+            StopFollowingVoice(app);
+            return;
+        }
         if (s.stopRequested) {
             if (s.speechAvailable && settings.useTextToSpeech != 0) {
                 if (s.visibleText.toLower() == QLatin1String("in")) {
@@ -204,6 +224,9 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
         if (position >= s.textLength) {
             EndOfTextWithSpeed(app, position);
             return;
+        }
+        if (following) {
+            continue;  // the voice sets the pace
         }
         dueAt = drawnAt + qint64(wordMs) * 1000;
         app.pump().WaitUntil(dueAt);

@@ -42,6 +42,7 @@ void LoadExtraSettings(AppState& app) {
     ExtraSettings& x = app.extras;
     x.resumeDocuments = ReadBool(file, "resumeDocuments", x.resumeDocuments);
     x.livePace = ReadBool(file, "livePace", x.livePace);
+    x.followVoice = ReadBool(file, "followVoice", x.followVoice);
     x.recognitionPoint = ReadBool(file, "recognitionPoint", x.recognitionPoint);
     x.recognitionColor = ReadColor(file, "recognitionColor", x.recognitionColor);
 }

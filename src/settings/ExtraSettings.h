@@ -14,6 +14,8 @@ struct ExtraSettings {
     // One Word places each word by its recognition letter, drawn in this colour.
     // With "Show Pause Length": the pace of the last 30 seconds and the time left beside it.
     bool livePace = true;
+    // With "Use Text to Speech": One Word and Multiple Words move on as the voice speaks.
+    bool followVoice = false;
     bool recognitionPoint = false;
     int recognitionColor = Rgb(255, 0, 0);
 };

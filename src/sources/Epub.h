@@ -22,6 +22,7 @@ EpubPackage ParseEpubPackage(const QByteArray& packageXml, const QString& packag
 
 enum class EpubResult { Read, Damaged, TooLarge };
 // Reads the EPUB book at `path` into `text`: each spine document converted as a web page would be,
-// with link numbers left out and nothing fetched, joined by a blank line as the converter writes one; `title` is the book's
-// title (the file's name part when it has none). The unpacked bytes stay under the size cap.
+// with link numbers left out and nothing fetched, joined by a blank line as the converter writes
+// one; `title` is the book's title (the file's name part when it has none). The unpacked bytes stay
+// under the size cap.
 EpubResult ReadEpub(AppState& app, const QString& path, QString& text, QString& title);

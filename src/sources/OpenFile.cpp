@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace {
 
@@ -73,8 +74,8 @@ void SaveHistoryPlace(AppState& app) {
 }  // namespace
 
 QList<FileFilter> OpenFileFilters() {
-    return {{QStringLiteral("*.txt; *.zip; *.set; *.htm; *.html; *.epub; *.pdf"),
-             QStringLiteral("*.txt;*.zip;*.set;*.htm;*.html;*.epub;*.pdf")},
+    return {{QStringLiteral("*.txt; *.zip; *.set; *.htm; *.html; *.epub; *.pdf; *.gz"),
+             QStringLiteral("*.txt;*.zip;*.set;*.htm;*.html;*.epub;*.pdf;*.gz")},
             {QStringLiteral("All files(*.*)"), QStringLiteral("*.*")}};
 }
 
@@ -195,6 +196,10 @@ void OpenFile(AppState& app) {
         shownName = bookTitle;
     } else if (IsHtmlPath(path)) {
         s.htmlFromClipboard = false;
+        // The relative links of a page read from a file lead to files beside it.
+        app.web.siteRoot = QStringLiteral("file://");
+        app.web.pageFolder = QUrl::fromLocalFile(QFileInfo(path).absolutePath() + QLatin1Char('/'))
+                                 .toString(QUrl::FullyEncoded);
         s.pendingText = HtmlToText(app, s.pendingText);
     }
     app.surface().SetBusyPointer(false);
@@ -233,8 +238,11 @@ void LoadAFile(AppState& app) {
         return;
     }
     ReadingSession& s = app.session;
+    // After a zip member the current path is its extracted copy, which is gone by now: the
+    // title names the archive the reader chose.
+    const QString title = s.archivePath.isEmpty() ? s.currentFilePath : s.archivePath;
     s.archivePath.clear();
-    s.currentFilePath = AskOpenFileName(app, s.currentFilePath, 0, OpenFileFilters());
+    s.currentFilePath = AskOpenFileName(app, title, 0, OpenFileFilters());
     if (s.currentFilePath.isEmpty()) {
         return;
     }

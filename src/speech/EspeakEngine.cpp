@@ -4,9 +4,15 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <chrono>
+#include <string>
+
 std::atomic<qint64> EspeakEngine::samples_{0};
 std::atomic<bool> EspeakEngine::alive_{false};
 std::atomic<bool> EspeakEngine::abort_{false};
+EspeakEngine::Followed EspeakEngine::followed_;
+bool EspeakEngine::retrieval_ = false;
 
 namespace {
 // The library cannot be started again once terminated, so it starts once per process and stays.
@@ -16,10 +22,37 @@ int StartLibrary(espeak_AUDIO_OUTPUT mode) {
 }
 }  // namespace
 
-int EspeakEngine::OnSamples(short* /*wav*/, int count, espeak_EVENT* /*events*/) {
+qint64 EspeakEngine::SteadyMicros() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void EspeakEngine::NoteEvents(const espeak_EVENT* events) {
+    std::lock_guard<std::mutex> hold(followed_.lock);
+    for (const espeak_EVENT* e = events; e != nullptr && e->type != espeakEVENT_LIST_TERMINATED;
+         ++e) {
+        if (reinterpret_cast<quintptr>(e->user_data) != followed_.generation) {
+            continue;
+        }
+        if (e->type == espeakEVENT_WORD) {
+            const size_t index = static_cast<size_t>(std::max(e->text_position - 1, 0));
+            if (index < followed_.offsetOf.size()) {
+                const qint64 due = retrieval_
+                                       ? followed_.startMicros + qint64(e->audio_position) * 1000
+                                       : SteadyMicros();
+                followed_.heard.append({followed_.offsetOf[index], due});
+            }
+        } else if (e->type == espeakEVENT_MSG_TERMINATED) {
+            followed_.ended = true;
+        }
+    }
+}
+
+int EspeakEngine::OnSamples(short* /*wav*/, int count, espeak_EVENT* events) {
     if (count > 0) {
         samples_ += count;
     }
+    NoteEvents(events);
     // Returning 1 ends the synthesis in progress.
     return abort_.load() ? 1 : 0;
 }
@@ -30,6 +63,7 @@ std::unique_ptr<EspeakEngine> EspeakEngine::Create(Output output) {
     }
     const espeak_AUDIO_OUTPUT mode =
         output == Output::Playback ? AUDIO_OUTPUT_PLAYBACK : AUDIO_OUTPUT_RETRIEVAL;
+    retrieval_ = output == Output::Retrieval;
     if (StartLibrary(mode) <= 0) {
         alive_ = false;
         return nullptr;
@@ -81,6 +115,58 @@ void EspeakEngine::Speak(const QString& text) {
 void EspeakEngine::AudioReset() {
     abort_ = true;
     espeak_Cancel();
+    std::lock_guard<std::mutex> hold(followed_.lock);
+    followed_.heard.clear();
+    followed_.ended = true;
+    ++followed_.generation;
+}
+
+void EspeakEngine::SpeakFollowed(const QString& text) {
+    abort_ = false;
+    // The library counts characters of the text as given; a wide-character text makes each of
+    // them one code point, which maps back to an offset of the QString.
+    const std::wstring wide = text.toStdWString();
+    {
+        std::lock_guard<std::mutex> hold(followed_.lock);
+        followed_.offsetOf.clear();
+        followed_.offsetOf.reserve(wide.size());
+        int offset = 0;
+        for (const wchar_t c : wide) {
+            followed_.offsetOf.push_back(offset);
+            offset += c > 0xFFFF ? 2 : 1;
+        }
+        followed_.heard.clear();
+        followed_.ended = false;
+        followed_.startMicros = SteadyMicros();
+    }
+    void* tag = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(followed_.lock);
+        tag = reinterpret_cast<void*>(followed_.generation);
+    }
+    espeak_Synth(wide.c_str(), (wide.size() + 1) * sizeof(wchar_t), 0, POS_CHARACTER, 0,
+                 espeakCHARS_WCHAR, nullptr, tag);
+}
+
+QVector<SpeechEngine::WordEvent> EspeakEngine::TakeWordEvents() {
+    std::lock_guard<std::mutex> hold(followed_.lock);
+    const qint64 now = SteadyMicros();
+    qsizetype due = 0;
+    while (due < followed_.heard.size() && followed_.heard[due].dueMicros <= now) {
+        ++due;
+    }
+    QVector<WordEvent> taken = followed_.heard.mid(0, due);
+    followed_.heard.remove(0, due);
+    return taken;
+}
+
+bool EspeakEngine::FollowedDone() {
+    std::lock_guard<std::mutex> hold(followed_.lock);
+    return followed_.ended && followed_.heard.isEmpty();
+}
+
+void EspeakEngine::SetRate(int wordsPerMinute) {
+    espeak_SetParameter(espeakRATE, std::clamp(wordsPerMinute, 80, 450), 0);
 }
 
 bool EspeakEngine::IsSpeaking() const {

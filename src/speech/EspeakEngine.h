@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 // Speech through libespeak-ng. The library keeps one engine per process, so only one instance
 // may exist at a time, and the output chosen first stays; Create returns null when the library
@@ -24,6 +26,16 @@ public:
     void Speak(const QString& text) override;
     void AudioReset() override;
 
+    // Word events come from the library as the words are played; in retrieval mode, where
+    // nothing is played, each is released when it would have sounded, as if a silent sound card
+    // played the samples. Their times are steady-clock microseconds (SteadyMicros).
+    bool HasWordEvents() const override { return true; }
+    void SpeakFollowed(const QString& text) override;
+    QVector<WordEvent> TakeWordEvents() override;
+    bool FollowedDone() override;
+    void SetRate(int wordsPerMinute) override;
+    static qint64 SteadyMicros();
+
     // Retrieval mode: samples synthesised so far, and whether synthesis is still running.
     qint64 SamplesProduced() const { return samples_.load(); }
     bool IsSpeaking() const;
@@ -33,7 +45,22 @@ private:
     EspeakEngine() = default;
     static int OnSamples(short* wav, int count, espeak_EVENT* events);
 
+    // What the synthesis thread reports of the text given to SpeakFollowed.
+    struct Followed {
+        std::mutex lock;
+        std::vector<int> offsetOf;  // the text's offset of each character the library counts
+        QVector<WordEvent> heard;
+        bool ended = true;
+        // Tags the events of the text being followed; AudioReset moves it on, so that events
+        // of a text cut off are never taken for the next one's.
+        quintptr generation = 1;
+        qint64 startMicros = 0;
+    };
+    static void NoteEvents(const espeak_EVENT* events);
+
     QStringList voiceNames_;
+    static Followed followed_;
+    static bool retrieval_;
     static std::atomic<qint64> samples_;
     static std::atomic<bool> alive_;
     static std::atomic<bool> abort_;

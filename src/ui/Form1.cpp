@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "commands/KeyboardMouse.h"
+#include "platform/qt/CellFont.h"
 #include "sources/OpenFile.h"
 #include "sources/Startup.h"
 
@@ -12,7 +13,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QUrl>
 
 Form1::Form1(QWidget* parent) : QWidget(parent) {
@@ -27,8 +27,22 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     // here.
     move(2475 / 15, 540 / 15);
     resize(8355 / 15, 3195 / 15);
-    canvas_ = QImage(size(), QImage::Format_RGB32);
-    canvas_.fill(backColor_);
+    canvas_ = NewCanvas();
+}
+
+QImage Form1::NewCanvas() const {
+    // The image has the screen's pixels (twice as many each way at a device pixel ratio of 2)
+    // while everything is drawn on it in the window's own pixels, so text stays sharp.
+    const qreal ratio = devicePixelRatioF();
+    const QSize logical = size().expandedTo(QSize(1, 1));
+    QImage image(logical * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(backColor_);
+    if (!canvas_.isNull()) {
+        QPainter painter(&image);
+        painter.drawImage(QPointF(0, 0), canvas_);
+    }
+    return image;
 }
 
 QColor Form1::ColorOf(int rgb) {
@@ -36,10 +50,7 @@ QColor Form1::ColorOf(int rgb) {
 }
 
 QFont Form1::FontOf(const FontSpec& wanted) {
-    QFont font(wanted.face);
-    font.setPixelSize(std::max(1, wanted.height));
-    font.setStyleStrategy(QFont::PreferAntialias);
-    return font;
+    return CellHeightFont(wanted.face, wanted.height);
 }
 
 int Form1::ShiftState(Qt::KeyboardModifiers modifiers) {
@@ -253,10 +264,8 @@ void Form1::SetWindowState(int state) {
     if (state == 1) {
         setWindowState(Qt::WindowMinimized);
     } else if (state == 2) {
-        // Without a window manager nobody maximises the window: give it the screen's room.
-        if (!isVisible() && screen() != nullptr) {
-            setGeometry(screen()->availableGeometry());
-        }
+        // The window manager maximises it; the placement set before stays the normal one, to
+        // which restoring returns.
         setWindowState(Qt::WindowMaximized);
     } else {
         setWindowState(Qt::WindowNoState);
@@ -276,9 +285,12 @@ void Form1::SetGeometryTwips(const QRectF& g) {
            std::max(1, qRound(g.height() / 15) - frame.height()));
 }
 
-void Form1::paintEvent(QPaintEvent* event) {
+void Form1::paintEvent(QPaintEvent*) {
+    if (canvas_.devicePixelRatio() != devicePixelRatioF()) {
+        canvas_ = NewCanvas();  // moved to a screen of another pixel ratio
+    }
     QPainter painter(this);
-    painter.drawImage(event->rect(), canvas_, event->rect());
+    painter.drawImage(QPointF(0, 0), canvas_);
     if (progressVisible_) {
         painter.setCompositionMode(QPainter::RasterOp_NotSourceAndDestination);
         painter.setPen(QPen(textColor_, 4));
@@ -287,13 +299,7 @@ void Form1::paintEvent(QPaintEvent* event) {
 }
 
 void Form1::resizeEvent(QResizeEvent* event) {
-    QImage grown(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    grown.fill(backColor_);
-    {
-        QPainter painter(&grown);
-        painter.drawImage(0, 0, canvas_);
-    }
-    canvas_ = grown;
+    canvas_ = NewCanvas();
     QWidget::resizeEvent(event);
     if (notifySizes_ && app_ != nullptr && event->oldSize() != event->size()) {
         FormResize(*app_);

@@ -22,8 +22,8 @@ public:
     static int ShiftState(Qt::KeyboardModifiers modifiers);
 
     // Surface
-    int Width() const override { return canvas_.width(); }
-    int Height() const override { return canvas_.height(); }
+    int Width() const override { return qRound(canvas_.deviceIndependentSize().width()); }
+    int Height() const override { return qRound(canvas_.deviceIndependentSize().height()); }
     void SetColors(int backColor, int textColor) override;
     void Clear() override;
     void Fill(const Rect& rect) override;
@@ -64,6 +64,8 @@ protected:
 private:
     static QColor ColorOf(int rgb);
     static QFont FontOf(const FontSpec& wanted);
+    // A canvas of the window's size at the screen's pixel ratio, holding what was drawn so far.
+    QImage NewCanvas() const;
 
     AppState* app_ = nullptr;
     bool notifySizes_ = false;

@@ -9,6 +9,23 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// The menu item's caption as the menu shows it: "&Default..." reads "Default...", "&&" is one "&".
+QString WithoutMnemonic(const QString& caption) {
+    QString shown;
+    shown.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size()) {
+            ++i;
+        }
+        shown.append(caption[i]);
+    }
+    return shown;
+}
+
+}  // namespace
+
 Form3::Form3(AppState& app, QWidget* parent) : ProgramWindow(parent), app_(app) {
     const UiTextTable& ui = app.uiText;
     setObjectName(QStringLiteral("Form3"));
@@ -17,7 +34,7 @@ Form3::Form3(AppState& app, QWidget* parent) : ProgramWindow(parent), app_(app) 
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::MSWindowsFixedSizeDialogHint);
 
-    Label1_ = new QLabel(app.slotNameDialog.label, this);
+    Label1_ = new QLabel(WithoutMnemonic(app.slotNameDialog.label), this);
     Label1_->setObjectName(QStringLiteral("Label1"));
     Label1_->setTextFormat(Qt::PlainText);
     Label2_ = new QLabel(ui.Loaded(70, QStringLiteral("Menu Text:")), this);

@@ -1,7 +1,10 @@
 #include "ui/WindowFactory.h"
 
 #include "ui/Form3.h"
+#include "ui/frmBookmarkName.h"
 #include "ui/frmFillWindowAdjustment.h"
+#include "ui/frmMoreBook.h"
+#include "ui/frmOpenUrl.h"
 #include "ui/frmPropor.h"
 #include "ui/frmSpeechEngine.h"
 #include "ui/frmUnzip.h"
@@ -12,6 +15,15 @@ std::unique_ptr<ProgramWindow> CreateProgramWindow(AppState& app, const QString&
     }
     if (codeName == QLatin1String("frmFillWindowAdjustment")) {
         return std::make_unique<frmFillWindowAdjustment>(app);
+    }
+    if (codeName == QLatin1String("frmBookmarkName")) {
+        return std::make_unique<frmBookmarkName>(app);
+    }
+    if (codeName == QLatin1String("frmMoreBook")) {
+        return std::make_unique<frmMoreBook>(app);
+    }
+    if (codeName == QLatin1String("frmOpenUrl")) {
+        return std::make_unique<frmOpenUrl>(app);
     }
     if (codeName == QLatin1String("frmPropor")) {
         return std::make_unique<frmPropor>(app);

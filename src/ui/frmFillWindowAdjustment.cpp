@@ -1,8 +1,8 @@
 #include "ui/frmFillWindowAdjustment.h"
 
 #include "AppState.h"
+#include "platform/qt/CellFont.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,14 +14,7 @@ namespace {
 // The digits' face, asked for by the name the window always used; the font system stands in
 // the nearest face it has. The cell height of the font is 20 pixels.
 QFont DigitFont() {
-    QFont font(QStringLiteral("Ariel"));
-    for (int pixels = frmFillWindowAdjustment::kCell; pixels > 6; --pixels) {
-        font.setPixelSize(pixels);
-        if (QFontMetrics(font).height() <= frmFillWindowAdjustment::kCell) {
-            break;
-        }
-    }
-    return font;
+    return CellHeightFont(QStringLiteral("Ariel"), frmFillWindowAdjustment::kCell);
 }
 
 }  // namespace

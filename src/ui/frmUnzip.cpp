@@ -28,9 +28,16 @@ frmUnzip::frmUnzip(AppState& app, QWidget* parent) : ProgramWindow(parent), app_
     for (int i = 0; i < src.memberCount && i < src.memberList.size(); ++i) {
         Ziplistbox_->addItem(src.memberList[i]);
     }
+    // Nothing is chosen when the dialog opens, and nothing looks chosen: no row is current, so
+    // no focus frame suggests that Enter would take the first member.
+    // (Set through the view, an empty current index also stops the view from making the first
+    // row current when it gets the focus.)
+    Ziplistbox_->setCurrentIndex(QModelIndex());
     // Closing by the frame chooses nothing.
     app_.sources.memberChoice = -1;
     connect(Ziplistbox_, &QListWidget::itemClicked, this, &frmUnzip::Ziplistbox_Click);
+    // Enter on a row, or a double click on it, chooses that row.
+    connect(Ziplistbox_, &QListWidget::itemActivated, this, &frmUnzip::Ziplistbox_Activate);
     connect(btnUnzip_, &QPushButton::clicked, this, &frmUnzip::btnUnzip_Click);
     connect(btnCancel_, &QPushButton::clicked, this, &frmUnzip::btnCancel_Click);
     resize(420, 320);
@@ -62,6 +69,14 @@ void frmUnzip::resizeEvent(QResizeEvent* event) {
 
 void frmUnzip::Ziplistbox_Click(QListWidgetItem*) {
     btnUnzip_->setFocus();
+}
+
+void frmUnzip::Ziplistbox_Activate(QListWidgetItem* item) {
+    if (item == nullptr || isHidden()) {
+        return;
+    }
+    Ziplistbox_->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+    btnUnzip_Click();
 }
 
 void frmUnzip::btnUnzip_Click() {

@@ -22,6 +22,7 @@ protected:
 
 private:
     void Ziplistbox_Click(QListWidgetItem* item);
+    void Ziplistbox_Activate(QListWidgetItem* item);
     void btnUnzip_Click();
     void btnCancel_Click();
 

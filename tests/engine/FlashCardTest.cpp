@@ -151,10 +151,11 @@ TEST(PresentFlashCard, AWrappedCardShowsOnlyWhatFitsInTheBand) {
     EXPECT_EQ(Ink(wrapped, 0, width, wrapped.band.bottom, height), 0);
     EXPECT_EQ(Ink(wrapped, width - 2, width, 0, height), 0);
 
-    // Unwrapped, the one line is centred and runs off both edges.
+    // Unwrapped, the one line is centred and runs off both edges (a glyph, not the gap between
+    // two words, at each edge).
     const DrawnCard single = DrawCard(line, false);
-    EXPECT_GT(Ink(single, 0, 2, 0, height), 0);
-    EXPECT_GT(Ink(single, width - 2, width, 0, height), 0);
+    EXPECT_GT(Ink(single, 0, 8, 0, height), 0);
+    EXPECT_GT(Ink(single, width - 8, width, 0, height), 0);
 }
 
 }  // namespace

@@ -91,3 +91,47 @@ TEST(LinkFollowing, TypedNumberAndEnterReadTheLinkedPage) {
     EXPECT_TRUE(kept.contains(QStringLiteral("Start"))) << kept.toStdString();
     EXPECT_EQ(gone.LastState()[QStringLiteral("typedNumber")].toString(), QString());
 }
+
+// A page read from a file: its relative links lead to the files beside it, fragments cut.
+TEST(LinkFollowing, LinksOfAPageFromAFileOpenTheFilesBesideIt) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("my books"));
+    WriteFile(folder + QStringLiteral("/index.html"),
+              "<html><body>Contents <a href=\"page3.html#part\">three</a> "
+              "<a href=\"/nowhere/gone.html\">gone</a> "
+              "<a href=\"notes/page%204.txt\">four</a></body></html>");
+    WriteFile(folder + QStringLiteral("/page3.html"),
+              "<html><head><title>Three</title></head><body>Third page</body></html>");
+    WriteFile(folder + QStringLiteral("/notes/page 4.txt"), "Fourth words");
+    const struct {
+        const char* typed;
+        const char* shown;    // the first word shown, or nullptr
+        const char* message;  // a message, or nullptr
+        QString caption;
+    } cases[] = {
+        {"1", "Three", nullptr, QStringLiteral("Lexiglide... ") + folder + "/page3.html"},
+        {"3", "Fourth", nullptr, QStringLiteral("Lexiglide... ") + folder + "/notes/page 4.txt"},
+        {"2", nullptr, "Couldn't Open gone.html", QStringLiteral("Lexiglide")},
+    };
+    for (const auto& c : cases) {
+        const QString script = QStringLiteral(
+                                   "set mode 1\nanswer %1\nmenu mnuOpenFile\n"
+                                   "key %2\nkey Enter\nstate\n")
+                                   .arg(Json(folder + QStringLiteral("/index.html")))
+                                   .arg(QString::fromUtf8(c.typed));
+        const CliRun run = RunCli(script);
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        const QStringList shows = run.Of(QStringLiteral("show"));
+        if (c.shown != nullptr) {
+            ASSERT_EQ(shows.size(), 2) << run.All().toStdString();
+            EXPECT_EQ(shows[1], Json(QString::fromUtf8(c.shown))) << run.All().toStdString();
+        } else {
+            EXPECT_EQ(run.Of(QStringLiteral("message")),
+                      QStringList{Json(QString::fromUtf8(c.message))})
+                << run.All().toStdString();
+        }
+        EXPECT_EQ(run.LastState()[QStringLiteral("caption")].toString(), c.caption)
+            << run.All().toStdString();
+        EXPECT_TRUE(run.Of(QStringLiteral("message")).filter(QStringLiteral("download")).isEmpty());
+    }
+}

@@ -65,11 +65,11 @@ TEST(ScriptDriver, VirtualClockMovesOnlyToDueCommands) {
 
 TEST(ScriptDriver, PopupMenuChoosesOrClosesWithoutAChoice) {
     const CliRun run = RunCli(QStringLiteral(
-        "click right 10 10\nmenu mnuBookmarks\nkey Menu\nstate\nclick right 5 5\nmenu mnuExit\n"
+        "click right 10 10\nmenu mnuSearch\nkey Menu\nstate\nclick right 5 5\nmenu mnuExit\n"
         "state\n"));
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.Of(QStringLiteral("dialog")).size(), 3);
-    EXPECT_EQ(run.Of(QStringLiteral("disabled")), QStringList{QStringLiteral("\"mnuBookmarks\"")});
+    EXPECT_EQ(run.Of(QStringLiteral("disabled")), QStringList{QStringLiteral("\"mnuSearch\"")});
     // Exit closes the window: the script ends there.
     EXPECT_EQ(run.Of(QStringLiteral("state")).size(), 1);
 }

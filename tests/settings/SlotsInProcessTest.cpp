@@ -94,13 +94,14 @@ TEST(SlotsInProcess, ADecimalCommaLocaleWritesAndReadsItsOwnSeparator) {
 TEST(SlotsInProcess, TheNameDialogShowsTheSlotAndSelectsItsName) {
     QTemporaryDir dir;
     Program p(dir.path(), QLocale::c());
-    p.App().slotNameDialog.label = QStringLiteral("&Default...");
+    p.App().slotNameDialog.label = QStringLiteral("&Default && more...");
     p.App().slotNameDialog.name = QStringLiteral("Evening");
     std::unique_ptr<ProgramWindow> window = CreateProgramWindow(p.App(), QStringLiteral("Form3"));
     ASSERT_TRUE(window);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Save Current Settings"));
+    // The menu item's caption as the menu shows it, without its mnemonic marker.
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
-              QStringLiteral("&Default..."));
+              QStringLiteral("Default & more..."));
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("Label2"))->text(),
               QStringLiteral("Menu Text:"));
     auto* text = window->findChild<QLineEdit*>(QStringLiteral("Text1"));

@@ -85,8 +85,7 @@ TEST_F(EpubTest, ReadsTheSpineInOrderAsPlainTextUnderTheBooksTitle) {
     ASSERT_TRUE(PackEpub(path, Book()));
     Open(path);
     // Each page reads as the converter makes it, its title first; the frame fetched nothing.
-    EXPECT_EQ(s.currentText,
-              QStringLiteral("One\n\nCall me Ishmael.\n\nTwo\n\nIt was  cold."));
+    EXPECT_EQ(s.currentText, QStringLiteral("One\n\nCall me Ishmael.\n\nTwo\n\nIt was  cold."));
     EXPECT_EQ(h.Of(QStringLiteral("caption")).last(),
               QStringLiteral("\"Lexiglide... The Tiny Book\""));
     EXPECT_EQ(h.app->links.nextLinkNumber, 1) << "a book's links get no numbers";

@@ -262,3 +262,18 @@ TEST_F(OpenFileTest, DroppedAddressIsFetchedNotRead) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OpenFileTest, AfterAZipMemberTheOpenDialogIsTitledWithTheArchive) {
+    const QString zip = Path(QStringLiteral("book.zip"));
+    ASSERT_TRUE(MakeZip(zip, {{QStringLiteral("chapter.txt"), "In the beginning"}}));
+    h.answers.Push(zip);
+    LoadAFile(app);
+    ASSERT_EQ(s.currentText, QStringLiteral("In the beginning"));
+    // The extracted copy is gone; the next dialog names what the reader opened.
+    LoadAFile(app);
+    EXPECT_EQ(h.desktop.openTitle, zip);
+}
+
+}  // namespace

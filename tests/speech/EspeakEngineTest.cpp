@@ -72,3 +72,44 @@ TEST(EspeakEngine, AudioResetStopsALongTextAtOnce) {
     engine->WaitUntilDone();
     EXPECT_GT(engine->SamplesProduced(), afterReset);
 }
+
+// Real synthesis: the words of the text are reported where they begin in it, each when its sound
+// is due, and the end of the text is noticed.
+TEST(EspeakEngine, WordEventsNameWhereEachWordBeginsAsItSounds) {
+    std::unique_ptr<EspeakEngine> engine = EspeakEngine::Create(EspeakEngine::Output::Retrieval);
+    ASSERT_NE(engine, nullptr);
+    engine->Select(1);
+    engine->SetRate(300);
+    const QString text = QStringLiteral("one two \U0001F600 three, four");
+    const qint64 start = EspeakEngine::SteadyMicros();
+    engine->SpeakFollowed(text);
+    QVector<SpeechEngine::WordEvent> heard;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const auto& e : engine->TakeWordEvents()) {
+            EXPECT_LE(e.dueMicros, EspeakEngine::SteadyMicros());
+            heard.append(e);
+        }
+        return engine->FollowedDone();
+    }));
+    QList<int> offsets;
+    for (const auto& e : heard) {
+        offsets.append(e.offset);
+    }
+    EXPECT_TRUE(offsets.contains(0));
+    EXPECT_TRUE(offsets.contains(4));
+    EXPECT_TRUE(offsets.contains(11)) << "after a character of two UTF-16 units";
+    EXPECT_TRUE(offsets.contains(18));
+    // The voice may name more places than words (a symbol read as words), not always in
+    // order; the times are.
+    for (qsizetype i = 1; i < heard.size(); ++i) {
+        EXPECT_LE(heard[i - 1].dueMicros, heard[i].dueMicros);
+    }
+    // The last word sounds a while after the first: the events are paced by the sound.
+    ASSERT_FALSE(heard.isEmpty());
+    EXPECT_GT(heard.back().dueMicros - start, 300'000);
+
+    engine->SpeakFollowed(text);
+    engine->AudioReset();
+    EXPECT_TRUE(engine->FollowedDone());
+    EXPECT_TRUE(engine->TakeWordEvents().isEmpty());
+}

@@ -58,6 +58,9 @@ CliRun RunCli(const QString& script, const CliOptions& options) {
     if (!options.clock.isEmpty()) {
         args << QStringLiteral("--clock") << options.clock;
     }
+    if (options.windowSurface) {
+        args << QStringLiteral("--surface") << QStringLiteral("window");
+    }
     args << QStringLiteral("-");
     return RunCliArgs(args, script.toUtf8());
 }

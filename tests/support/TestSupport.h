@@ -24,6 +24,7 @@ struct CliOptions {
     QString size;
     QString args;
     QString clock;
+    bool windowSurface = false;  // --surface window: the real main window's fonts
 };
 
 CliRun RunCli(const QString& script, const CliOptions& options = {});

@@ -1,11 +1,11 @@
 #include "HeadlessApp.h"
 #include "TestSupport.h"
+#include "TestWebServer.h"
 #include "sources/HtmlToText.h"
 #include "sources/SizeCap.h"
 #include "web/Download.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -38,23 +38,11 @@ public:
 class DownloadTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        server_ = new QProcess;
-        server_->setProgram(QStringLiteral("python3"));
-        server_->setArguments({TestData(QStringLiteral("web/server.py"))});
-        server_->start();
-        ASSERT_TRUE(server_->waitForStarted());
-        while (!server_->canReadLine() && server_->waitForReadyRead(30000)) {
-        }
-        const int port = server_->readLine().trimmed().toInt();
-        ASSERT_GT(port, 0) << server_->readAllStandardError().toStdString();
-        base_ = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        server_ = new TestWebServer;
+        ASSERT_GT(server_->Port(), 0) << server_->Errors().toStdString();
+        base_ = server_->Base();
     }
     static void TearDownTestSuite() {
-        server_->closeWriteChannel();
-        if (!server_->waitForFinished(10000)) {
-            server_->kill();
-            server_->waitForFinished();
-        }
         delete server_;
         server_ = nullptr;
     }
@@ -66,13 +54,13 @@ protected:
     }
     QStringList Messages() const { return h.Of(QStringLiteral("message")); }
 
-    static QProcess* server_;
+    static TestWebServer* server_;
     static QString base_;
     HeadlessApp h;
     CountingPump pump;
 };
 
-QProcess* DownloadTest::server_ = nullptr;
+TestWebServer* DownloadTest::server_ = nullptr;
 QString DownloadTest::base_;
 
 TEST_F(DownloadTest, PageIsReadAndSetsTheAddressesForItsLinks) {
@@ -158,10 +146,9 @@ TEST_F(DownloadTest, ReadsInPiecesLettingEventsThroughAfterEach) {
 TEST_F(DownloadTest, EscEndsASlowDownloadWithWhatWasRead) {
     const QString firstPart = U("<html><body>") + QString(U("first part ")).repeated(300);
     QElapsedTimer sinceSent;
+    server_->Forget();
     pump.onProcess = [&] {
-        server_->waitForReadyRead(0);
-        if (!sinceSent.isValid() && server_->canReadLine() &&
-            server_->readLine().startsWith("sent-first")) {
+        if (!sinceSent.isValid() && server_->Said("sent-first")) {
             sinceSent.start();
         }
         // The person presses Esc a moment after the first part arrived.

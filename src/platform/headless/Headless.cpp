@@ -237,6 +237,40 @@ void RecordingSpeech::Speak(const QString& text) {
 
 void RecordingSpeech::AudioReset() {
     log_.Emit(clock_.TickCount(), QStringLiteral("audio-reset"));
+    coming_.clear();
+    endsAtMicros_ = 0;
+}
+
+void RecordingSpeech::SpeakFollowed(const QString& text) {
+    Speak(text);
+    const qint64 start = clock_.TickCount() * 1000;
+    const qint64 wordMicros = 60'000'000 / rate_;
+    coming_.clear();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() > 32 && (i == 0 || text[i - 1].unicode() <= 32)) {
+            coming_.append({static_cast<int>(i), start + coming_.size() * wordMicros});
+        }
+    }
+    endsAtMicros_ = start + coming_.size() * wordMicros;
+}
+
+QVector<SpeechEngine::WordEvent> RecordingSpeech::TakeWordEvents() {
+    const qint64 now = clock_.TickCount() * 1000;
+    qsizetype heard = 0;
+    while (heard < coming_.size() && coming_[heard].dueMicros <= now) {
+        ++heard;
+    }
+    QVector<WordEvent> taken = coming_.mid(0, heard);
+    coming_.remove(0, heard);
+    return taken;
+}
+
+bool RecordingSpeech::FollowedDone() {
+    return coming_.isEmpty() && clock_.TickCount() * 1000 >= endsAtMicros_;
+}
+
+qint64 RecordingSpeech::NextWordDueMicros() {
+    return coming_.isEmpty() ? -1 : coming_.front().dueMicros;
 }
 
 HeadlessPlatform::HeadlessPlatform(std::function<void(const QString&)> sink,

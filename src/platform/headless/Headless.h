@@ -56,7 +56,7 @@ public:
         : log_(log), clock_(clock), width_(width), height_(height) {}
     int Width() const override { return width_; }
     int Height() const override { return height_; }
-    void Resize(int width, int height) { width_ = width, height_ = height; }
+    virtual void Resize(int width, int height) { width_ = width, height_ = height; }
     void SetColors(int backColor, int textColor) override;
     void Clear() override {}
     void Fill(const Rect&) override {}
@@ -159,9 +159,21 @@ public:
     void AudioReset() override;
     int selected = 0;
 
+    // Words sound one after another at the rate set, each taking 60000 / rate ms of the virtual
+    // clock; the text is logged as Speak logs it.
+    bool HasWordEvents() const override { return true; }
+    void SpeakFollowed(const QString& text) override;
+    QVector<WordEvent> TakeWordEvents() override;
+    bool FollowedDone() override;
+    qint64 NextWordDueMicros() override;
+    void SetRate(int wordsPerMinute) override { rate_ = std::max(1, wordsPerMinute); }
+
 private:
     HeadlessLog& log_;
     const Clock& clock_;
+    int rate_ = 175;
+    QVector<WordEvent> coming_;  // words not yet heard, in order
+    qint64 endsAtMicros_ = 0;    // when the last word has been heard
 };
 
 // Program windows that are never shown; reaching a part that is not built calls `notBuilt`.

@@ -109,11 +109,24 @@ bool QtDesktop::Question(const QString& text, const QString& title) {
 }
 
 QString QtFilterText(const QList<FileFilter>& filters) {
+    const auto patternList = [](const QString& text) {
+        QStringList patterns = text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns) {
+            p = p.trimmed();
+        }
+        return patterns.join(QLatin1Char(' '));
+    };
     QStringList parts;
     for (const FileFilter& f : filters) {
-        QString patterns = f.pattern;
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        parts.append(f.description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+        const QString patterns = patternList(f.pattern);
+        const QString description = f.description.trimmed();
+        if (patternList(description) == patterns || description.endsWith(QLatin1Char(')'))) {
+            // The description already lists the patterns ("*.txt; *.zip", "Texts (*.txt)"):
+            // Qt shows it as it stands and takes the patterns from it.
+            parts.append(patternList(description) == patterns ? patterns : description);
+        } else {
+            parts.append(description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+        }
     }
     return parts.join(QStringLiteral(";;"));
 }

@@ -2,7 +2,8 @@
 """A small HTTP server on 127.0.0.1 for the download tests.
 
 Prints the port it listens on as its first line, then "sent-first" whenever the slow page has
-sent its first part. Ends when its standard input closes.
+sent its first part and "trickling" whenever the trickling page has begun. Ends when its standard
+input closes.
 """
 
 import http.server
@@ -41,6 +42,8 @@ PAGES = {
     "/frames/right.html": ("text/html",
                            b'<html><title>Right</title>Right text <a href="r.html">R</a>'
                            b"</html>\n"),
+    "/words.html": ("text/html", b"<html><title>Word Page</title>alpha beta gamma delta epsilon "
+                    b"zeta eta theta</html>\n"),
     "/loop.html": ("text/html", b'<html><frameset><frame src="loop.html"></frameset></html>\n'),
 }
 
@@ -89,6 +92,23 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.wfile.write(SECOND_PART)
             except OSError:
                 pass
+        elif path == "/trickle":
+            # A byte every 50 ms for up to a minute: a download that never seems to end.
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html")
+            self.send_header("Content-Length", "100000")
+            self.end_headers()
+            self.wfile.write(b"<html><body>trickled ")
+            self.wfile.flush()
+            print("trickling", flush=True)
+            try:
+                for _ in range(1200):
+                    time.sleep(0.05)
+                    self.wfile.write(b"x")
+                    self.wfile.flush()
+            except OSError:
+                pass
+            self.close_connection = True
         else:
             body = b"<html>Not found</html>"
             self.send_response(404)

@@ -1,0 +1,213 @@
+#include "bookmarks/Bookmarks.h"
+
+#include "AppState.h"
+#include "sources/Archives.h"
+#include "sources/OpenFile.h"
+#include "tools/TextCommands.h"
+#include "web/OpenUrl.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kIndent = QStringLiteral("    ");
+
+// The member a bookmark names: its exact name, else the first member of that file name (a
+// bookmark keeps only the file name of a member that sits in a folder of the archive).
+QString FindMember(const QStringList& members, const QString& target) {
+    if (members.contains(target)) {
+        return target;
+    }
+    for (const QString& m : members) {
+        if (NamePart(m) == target) {
+            return m;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+void BookmarkList::Insert(const BookmarkRecord& record, bool selectIt) {
+    const int at = HasSelection() ? selected : static_cast<int>(records.size());
+    records.insert(at, record);
+    if (selectIt) {
+        selected = at;
+    } else if (HasSelection()) {
+        ++selected;  // the selected entry moved down by one
+    }
+}
+
+void BookmarkList::Remove() {
+    listChanged = true;
+    if (!HasSelection()) {
+        selected = -1;
+        return;
+    }
+    records.removeAt(selected);
+    if (selected >= records.size()) {
+        selected = static_cast<int>(records.size()) - 1;
+    }
+}
+
+void BookmarkList::MoveUp() {
+    listChanged = true;
+    if (HasSelection() && selected > 0) {
+        records.swapItemsAt(selected, selected - 1);
+        --selected;
+    }
+}
+
+void BookmarkList::MoveDown() {
+    listChanged = true;
+    if (HasSelection() && selected < records.size() - 1) {
+        records.swapItemsAt(selected, selected + 1);
+        ++selected;
+    }
+}
+
+void BookmarkList::Indent() {
+    if (HasSelection()) {
+        listChanged = true;
+        records[selected].label.prepend(kIndent);
+    }
+}
+
+void BookmarkList::Unindent() {
+    if (HasSelection() && records[selected].label.startsWith(kIndent)) {
+        listChanged = true;
+        records[selected].label.remove(0, kIndent.size());
+    }
+}
+
+QString BookmarkFilePath(const AppState& app) {
+    return app.ProgramFile(QStringLiteral("Lexiglide.bkm"));
+}
+
+bool PrepareBookmark(AppState& app, BookmarkRecord& record, QString& proposedName) {
+    ReadingSession& s = app.session;
+    if (s.currentText.isEmpty()) {
+        app.dialogs().MessageBox(app.uiText.Text(92));
+        return false;
+    }
+    const HistoryEntry& entry = s.history[static_cast<size_t>(s.currentHistoryIndex)];
+    QString filePath = entry.filePath;
+    QString archivePath = entry.archivePath;
+    s.currentFilePath = filePath;
+    if (!s.textHasFile) {
+        const QString chosen = app.dialogs().SaveFileName(
+            app.uiText.Text(88),
+            {FileFilter{QStringLiteral("Text Files (*.txt)"), QStringLiteral("*.txt")}},
+            QStringLiteral("txt"), app.platform.workingDir);
+        if (chosen.isEmpty()) {
+            return false;
+        }
+        if (!WriteTextFile(chosen, s.currentText + QStringLiteral("\r\n"))) {
+            app.dialogs().MessageBox(QStringLiteral("Couldn't save ") + chosen);
+            return false;
+        }
+        filePath = chosen;
+        // The bookmark points at the saved copy, wherever the text came from.
+        archivePath.clear();
+        s.currentFilePath = chosen;
+    }
+    if (filePath.isEmpty()) {
+        app.dialogs().MessageBox(app.uiText.Text(92));
+        return false;
+    }
+    // An address that ends in "/" has no file name; it is named by itself.
+    const QString fileName = NamePart(filePath).isEmpty() ? filePath : NamePart(filePath);
+    proposedName =
+        archivePath.isEmpty() ? fileName : NamePart(archivePath) + QStringLiteral(">>") + fileName;
+    proposedName += QStringLiteral(" at ") + QString::number(s.wordStartPosition);
+    record.archive = archivePath;
+    record.target = archivePath.isEmpty() ? filePath : NamePart(filePath);
+    record.position = QString::number(s.wordStartPosition);
+    return true;
+}
+
+bool LoadBookmark(AppState& app, const BookmarkRecord* record,
+                  const std::function<bool()>& closeWindow) {
+    ReadingSession& s = app.session;
+    SourceState& src = app.sources;
+    // A bookmark that opens nothing leaves the current text's paths as they were.
+    const QString filePathBefore = s.currentFilePath;
+    const QString archivePathBefore = s.archivePath;
+    const auto stay = [&](const QString& message) {
+        s.currentFilePath = filePathBefore;
+        s.archivePath = archivePathBefore;
+        s.keepPosition = false;
+        if (!message.isEmpty()) {
+            app.dialogs().MessageBox(message);
+        }
+        return false;
+    };
+    s.keepPosition = true;
+    if (record == nullptr) {
+        return stay(app.uiText.Text(94));
+    }
+    if (record->IsNote()) {
+        return stay(app.uiText.Text(93));
+    }
+    bool isNumber = false;
+    const int position = record->position.trimmed().toInt(&isNumber);
+    if (!isNumber || position < 0) {
+        return stay(app.uiText.Text(94));
+    }
+    s.readingPosition = position;
+    s.currentFilePath = record->target;
+    s.archivePath = record->archive;
+    if (!s.archivePath.isEmpty()) {
+        if (!QFileInfo(s.archivePath).isFile()) {
+            return stay(s.archivePath + QStringLiteral(" not found"));
+        }
+        QStringList members;
+        if (!ListZipMembers(s.archivePath, members)) {
+            return stay(QStringLiteral("Could not unzip ") + s.archivePath);
+        }
+        const QString member = FindMember(members, record->target);
+        if (member.isEmpty()) {
+            return stay(s.archivePath + QStringLiteral(" holds no ") + record->target);
+        }
+        s.currentFilePath = member;
+        if (!ExtractBookmarkedMember(app)) {
+            return stay({});  // reported there
+        }
+        src.archiveMemberName = member;
+    }
+    if (!closeWindow()) {
+        if (src.extractedFromArchive) {
+            RemoveExtractedMember(app);
+        }
+        return stay({});
+    }
+    if (!s.currentFilePath.startsWith(QLatin1String("http"))) {
+        OpenFile(app);
+        return true;
+    }
+    app.surface().SetBusyPointer(true);
+    if (!LoadWebPage(app, s.currentFilePath, s.currentFilePath)) {
+        s.keepPosition = false;
+    }
+    return true;
+}
+
+bool LoadOtherMember(AppState& app, const BookmarkRecord& record,
+                     const std::function<bool()>& closeWindow) {
+    if (record.archive.isEmpty()) {
+        return false;
+    }
+    ReadingSession& s = app.session;
+    s.currentFilePath = record.archive;
+    ZippityDooDah(app);
+    if (app.sources.memberChoice == -1) {
+        return false;
+    }
+    if (!closeWindow()) {
+        RemoveExtractedMember(app);
+        return false;
+    }
+    s.readingPosition = 0;
+    OpenFile(app);
+    return true;
+}

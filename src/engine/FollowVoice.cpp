@@ -1,0 +1,100 @@
+#include "engine/FollowVoice.h"
+
+#include "AppState.h"
+
+#include <algorithm>
+
+namespace {
+
+// The voice gets the text in pieces of about this many characters, ended at a blank, so that a
+// step back or a new speed never waits for a whole book to be synthesised.
+constexpr int kChunkCharacters = 2000;
+// A voice that says nothing for this long is not waited for any more.
+constexpr qint64 kSilenceMicros = 10'000'000;
+// How often the presentation looks for the voice when the engine cannot say when it is due.
+constexpr qint64 kPollMicros = 5'000;
+
+int RateOf(int displayTime) {
+    return displayTime > 0 ? 60000 / displayTime : 450;
+}
+
+void SpeakFrom(AppState& app, const QString& text, int wordIndex) {
+    VoiceFollowState& v = app.control.voice;
+    SpeechEngine& speech = *app.speech;
+    speech.AudioReset();
+    int end = std::min<int>(static_cast<int>(text.size()), wordIndex + kChunkCharacters);
+    while (end < text.size() && text[end].unicode() > 32) {
+        ++end;
+    }
+    v.speaking = true;
+    v.chunkStart = wordIndex;
+    v.chunkEnd = end;
+    v.heard = -1;
+    v.displayTime = app.settings.displayTime;
+    speech.SetRate(RateOf(app.settings.displayTime));
+    QString piece = text.mid(wordIndex, end - wordIndex);
+    if (app.settings.sendLowerCaseToTts != 0) {
+        piece = piece.toLower();  // keeps every offset
+    }
+    speech.SpeakFollowed(piece);
+}
+
+}  // namespace
+
+bool FollowingVoice(const AppState& app) {
+    return app.extras.followVoice && app.settings.useTextToSpeech != 0 &&
+           app.session.speechAvailable && app.speech && app.speech->HasWordEvents();
+}
+
+VoiceStep FollowVoiceTo(AppState& app, const QString& text, int wordIndex, const int& position) {
+    VoiceFollowState& v = app.control.voice;
+    EventPump& pump = app.pump();
+    const int expected = position;
+    if (!v.speaking || wordIndex < v.chunkStart || wordIndex >= v.chunkEnd) {
+        SpeakFrom(app, text, wordIndex);
+    }
+    qint64 lastSound = pump.NowMicros();
+    for (;;) {
+        for (const SpeechEngine::WordEvent& e : app.speech->TakeWordEvents()) {
+            v.heard = std::max(v.heard, v.chunkStart + e.offset);
+            lastSound = pump.NowMicros();
+        }
+        if (v.heard >= wordIndex) {
+            return VoiceStep::Reached;
+        }
+        const qint64 now = pump.NowMicros();
+        if (app.speech->FollowedDone()) {
+            // The voice ended before this word: it read the piece differently, or has nothing to
+            // say for the word itself.
+            if (v.chunkStart == wordIndex) {
+                return VoiceStep::Reached;
+            }
+            SpeakFrom(app, text, wordIndex);
+            lastSound = now;
+        } else if (now - lastSound > kSilenceMicros) {
+            return VoiceStep::Reached;
+        }
+        const qint64 due = app.speech->NextWordDueMicros();
+        pump.WaitUntil(due > now ? due : now + kPollMicros);
+        pump.ProcessEvents();
+        if (app.session.stopRequested) {
+            StopFollowingVoice(app);
+            return VoiceStep::Stopped;
+        }
+        if (position != expected) {
+            StopFollowingVoice(app);
+            return VoiceStep::Moved;
+        }
+        if (app.settings.displayTime != v.displayTime) {
+            // A speed key: the voice goes on at the new rate from the word the screen waits for.
+            SpeakFrom(app, text, wordIndex);
+        }
+    }
+}
+
+void StopFollowingVoice(AppState& app) {
+    if (app.control.voice.speaking && app.speech) {
+        app.speech->AudioReset();
+    }
+    app.control.voice = VoiceFollowState{};
+}

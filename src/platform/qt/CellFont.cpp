@@ -1,0 +1,62 @@
+#include "platform/qt/CellFont.h"
+
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QHash>
+#include <QPair>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The height one line of text measures: Qt rounds the exact line height up when it lays text
+// out, so that is what has to fit the cell.
+int CellOf(QFont font, int pixelSize) {
+    font.setPixelSize(pixelSize);
+    return static_cast<int>(std::ceil(QFontMetricsF(font).height()));
+}
+
+}  // namespace
+
+QFont CellHeightFont(const QString& face, int cellHeight) {
+    const int wanted = std::max(1, cellHeight);
+    // Layout measures the same font many times per page; the search is done once per size.
+    static QHash<QPair<QString, int>, int> chosen;
+    QFont font(face);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    const QPair<QString, int> key(face, wanted);
+    auto it = chosen.constFind(key);
+    if (it == chosen.constEnd()) {
+        // The cell grows with the pixel size but not always by one pixel per step: start at the
+        // face's own proportion and walk to the largest size whose cell still fits.
+        const int reference = std::max(1, CellOf(font, 100));
+        int size = std::max(1, wanted * 100 / reference);
+        while (size > 1 && CellOf(font, size) > wanted) {
+            --size;
+        }
+        while (CellOf(font, size + 1) <= wanted) {
+            ++size;
+        }
+        it = chosen.insert(key, size);
+    }
+    font.setPixelSize(it.value());
+    return font;
+}
+
+void AddDefaultFace() {
+    if (QFontDatabase::families().contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive)) {
+        return;
+    }
+    const QStringList folders =
+        QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    for (const QString& folder : folders) {
+        const QString path = folder + QStringLiteral("/wine/fonts/tahoma.ttf");
+        if (QFileInfo::exists(path) && QFontDatabase::addApplicationFont(path) >= 0) {
+            QFontDatabase::addApplicationFont(folder + QStringLiteral("/wine/fonts/tahomabd.ttf"));
+            return;
+        }
+    }
+}

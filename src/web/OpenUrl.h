@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+struct AppState;
+
+// What the Open URL dialog does with its text once Open is pressed.
+enum class OpenUrlAction {
+    Close,     // nothing was typed
+    StayOpen,  // an unknown shortcut code; the reader corrects it
+    Shell,     // the address goes to the desktop's default handler
+    Download,  // the address is fetched and read
+};
+
+struct OpenUrlPlan {
+    OpenUrlAction action = OpenUrlAction::Close;
+    QString address;  // what the dialog's text box shows from now on
+};
+
+// Turns the typed text into an address: a shortcut code and its words into the service's query
+// address (and remembers the text as the last shortcut), anything else into a web address.
+OpenUrlPlan PlanOpenUrl(AppState& app, const QString& typed, bool useDefaultBrowser);
+
+// Fetches a page and hands its text over to be read, paused at the reading position Start keeps.
+// The caption becomes the title base, a space and `captionAfter` (the page's title when empty).
+// Nothing changes when the download loads nothing or was cancelled. True when a text was loaded.
+bool LoadWebPage(AppState& app, const QString& address, const QString& captionAfter = {});

@@ -1,0 +1,48 @@
+#include "AppState.h"
+#include "HeadlessApp.h"
+#include "TestSupport.h"
+#include "ui/frmMoreBook.h"
+
+#include <QListWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString U(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// A double click on an entry of the real window loads it as Load Bookmark does.
+TEST(BookmarkWindow, DoubleClickLoadsTheEntry) {
+    HeadlessApp h;
+    AppState& app = *h.app;
+    app.uiText.StoreBuiltInTexts();
+    app.settings.mode = 1;
+    const QString text = h.programDir.filePath(QStringLiteral("a.txt"));
+    WriteFile(text, "Alpha beta gamma delta.");
+    WriteFile(BookmarkFilePath(app),
+              FormatBookmarks({{U("Heading"), {}, {}, {}}, {U("a"), {}, text, U("11")}}));
+    frmMoreBook window(app);
+    window.show();
+    auto* list = window.findChild<QListWidget*>(QStringLiteral("List1"));
+    ASSERT_NE(list, nullptr);
+    const auto doubleClick = [&](int row) {
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    };
+    doubleClick(0);
+    EXPECT_EQ(h.Of(QStringLiteral("message")),
+              QStringList{Json(U("This is a header. Nothing is bookmarked here."))});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.isEnabled());
+
+    doubleClick(1);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(app.session.currentText, U("Alpha beta gamma delta."));
+    EXPECT_EQ(h.Of(QStringLiteral("show")).last(), Json(U("gamma")));
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The real program under Xvfb with a window manager (openbox): it starts maximised (no settings
+# file), and restoring it returns to the designed normal place and size, frame inside the screen.
+set -euo pipefail
+app=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$app" "$work/lexiglide"
+
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    set -euo pipefail
+    export QT_QPA_PLATFORM=xcb
+    openbox --sm-disable >/dev/null 2>&1 & wm=$!
+    sleep 1
+    "$1/lexiglide" & pid=$!
+    win=
+    for _ in $(seq 300); do
+        win=$(xdotool search --onlyvisible --name "^Lexiglide$" 2>/dev/null | head -n1 || true)
+        [ -n "$win" ] && break
+        sleep 0.1
+    done
+    [ -n "$win" ] || { echo "no window captioned Lexiglide"; kill $pid $wm; exit 1; }
+    sleep 1.5
+    xprop -id "$win" _NET_WM_STATE > "$1/state-max"
+    xdotool getwindowgeometry --shell "$win" > "$1/geometry-max"
+    # Openbox restores a maximised window on a double click on its title bar.
+    restored=no
+    for _ in $(seq 5); do
+        xdotool mousemove 512 6 click --repeat 2 --delay 80 1
+        sleep 1
+        if ! xprop -id "$win" _NET_WM_STATE | grep -q MAXIMIZED; then restored=yes; break; fi
+    done
+    echo "$restored" > "$1/restored"
+    xprop -id "$win" _NET_FRAME_EXTENTS > "$1/extents"
+    xdotool getwindowgeometry --shell "$win" > "$1/geometry"
+    import -window root "$1/shot.png"
+    kill $pid $wm
+    wait $pid || true
+' _ "$work"
+
+cat "$work/state-max" "$work/geometry-max" "$work/extents" "$work/geometry"
+grep -q MAXIMIZED_VERT "$work/state-max" || { echo "not maximised at start"; exit 1; }
+[ "$(cat "$work/restored")" = yes ] || { echo "the window manager did not restore it"; exit 1; }
+# shellcheck disable=SC1091
+. "$work/geometry"
+read -r left right top bottom < <(sed 's/.*= *//; s/,/ /g' "$work/extents")
+echo "client $X,$Y ${WIDTH}x$HEIGHT; frame extents $left $right $top $bottom"
+# The designed normal size of the drawing area, and its frame inside the screen.
+[ "$WIDTH" -eq 557 ] && [ "$HEIGHT" -eq 213 ] || { echo "restored to ${WIDTH}x$HEIGHT"; exit 1; }
+[ $((Y - top)) -ge 0 ] && [ $((X - left)) -ge 0 ] || { echo "frame above or left of the screen"; exit 1; }
+[ $((X + WIDTH + right)) -le 1024 ] && [ $((Y + HEIGHT + bottom)) -le 768 ] ||
+    { echo "frame beyond the screen"; exit 1; }
+if [ -n "${LEXIGLIDE_KEEP_SHOT:-}" ]; then cp "$work/shot.png" "$LEXIGLIDE_KEEP_SHOT"; fi
