@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A newcomer's first ten minutes with the installed program under Xvfb: no settings file yet, the
-# pop-up menu, a pasted paragraph read page by page, faster and larger with the keys, the settings
+# A newcomer's first ten minutes with the installed program under Xvfb and a window manager
+# (openbox), as on a desktop: no settings file yet, the
+# pop-up menu, a pasted text read page by page, faster and larger with the keys, the settings
 # saved in slot 2 under a name, quit; then a second start that loads slot 2 and opens a member of
 # a zip archive through the file dialog. Each step is checked on a screenshot: text-coloured
 # pixels where the text belongs. The program's files must land in the user's data folder, never
@@ -13,14 +14,11 @@ cmake --install "$LEXIGLIDE_BUILD_DIR" --prefix "$work/prefix" > /dev/null
 # A fresh user: own home, data and runtime folders, as a desktop session gives them.
 mkdir -p "$work/home" "$work/runtime" "$work/texts"
 chmod 700 "$work/runtime"
-paragraph=""
-for _ in $(seq 12); do
-    paragraph+="A newcomer reads this paragraph to see how the program shows a text. Each page fills "
-    paragraph+="the window with as many lines as fit, and the words wrap at the edges of the window. "
-done
-printf '%s' "$paragraph" > "$work/paragraph.txt"
+# Short paragraphs, more than a page of them: on the page each is one row of text with a blank
+# row after it, so the rows show the size of the letters.
+for i in $(seq 40); do printf 'Paragraph %d of the first text.\n\n' "$i"; done > "$work/paragraph.txt"
 # Longer than a page, so that it waits on its first page under its own caption.
-for _ in $(seq 80); do printf 'The story chosen from the archive goes on and on. '; done > "$work/texts/story.txt"
+for i in $(seq 40); do printf 'Part %d of the story from the archive.\n\n' "$i"; done > "$work/texts/story.txt"
 printf 'Another story.' > "$work/texts/other.txt"
 (cd "$work/texts" && zip -q stories.zip story.txt other.txt)
 
@@ -32,8 +30,9 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     export XDG_CACHE_HOME=$work/home/.cache
     app=$work/prefix/bin/lexiglide
     userdir=$XDG_DATA_HOME/Lexiglide
+    openbox --sm-disable >/dev/null 2>&1 & wm=$!
     pid=
-    trap "[ -n \"\$pid\" ] && kill \$pid 2>/dev/null || true" EXIT
+    trap "[ -n \"\$pid\" ] && kill \$pid 2>/dev/null; kill $wm 2>/dev/null || true" EXIT
 
     fail() { echo "$*"; exit 1; }
     # Runs a check up to 100 times, a tenth of a second apart, until it holds.
@@ -44,10 +43,21 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
         done
         return 1
     }
-    window() { xdotool search --name "$1" 2>/dev/null | head -n1; }
+    window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
     has_window() { [ -n "$(window "$1")" ]; }
     caption_is() { [[ "$(xdotool getwindowname "$win" 2>/dev/null)" == $1 ]]; }
-    shot() { import -window root "$work/shot.png"; }
+    # X, Y, WIDTH, HEIGHT: where the drawing area of the main window is on the screen.
+    geometry() {
+        eval "$(xwininfo -id "$win" | awk -F: "
+            /Absolute upper-left X/ { print \"X=\" \$2 + 0 }
+            /Absolute upper-left Y/ { print \"Y=\" \$2 + 0 }
+            /^ *Width/ { print \"WIDTH=\" \$2 + 0 }
+            /^ *Height/ { print \"HEIGHT=\" \$2 + 0 }")"
+    }
+    # The main window as the screen shows it, menus and dialogs over it included.
+    shot() {
+        import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/shot.png"
+    }
     # Pixels of one colour white, all others black (magenta marks them on the way).
     mask() {
         convert "$work/shot.png" "${@:3}" -alpha off -fuzz "$2" -fill magenta -opaque "$1" \
@@ -58,19 +68,25 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
         mask "rgb(0,128,192)" 3% -crop "$3x$4+$1+$2" +repage
         convert "$work/mask.png" -format "%[fx:mean]" info:
     }
-    # The text-coloured pixels of the screenshot: "rows x0 y0 x1 y1", rows of text and their box.
+    # The text-coloured pixels of the screenshot: "rows tallest x0 y0 x1 y1", the rows of text,
+    # the height of the tallest in pixels, and the box around them all.
     text() {
         mask "rgb(192,192,192)" 12%
-        local rows w h x y
-        rows=$(convert "$work/mask.png" -scale "1x768!" -depth 8 -colorspace gray txt:- |
-            awk -F"[ ,:()]+" "NR > 1 { print (\$0 ~ /gray\\(0\\)/ ? 0 : 1) }" |
-            awk "BEGIN { n = 0; p = 0 } { if (\$1 == 1 && p == 0) n++; p = \$1 } END { print n }")
+        local rows tallest w h x y
+        # Each pixel row averaged to one pixel, deep enough that a single text pixel counts.
+        read -r rows tallest < <(convert "$work/mask.png" -scale "1x${HEIGHT}!" -depth 16 \
+            -colorspace gray txt:- |
+            awk -F"[(,]" "NR > 1 { print (\$3 == 0 ? 0 : 1) }" |
+            awk "BEGIN { n = 0; p = 0; run = 0; top = 0 }
+                 { if (\$1 == 1) { if (p == 0) n++; run++; if (run > top) top = run } else run = 0
+                   p = \$1 }
+                 END { print n, top }")
         if [ "$rows" -eq 0 ]; then
-            echo "0 0 0 0 0"
+            echo "0 0 0 0 0 0"
             return
         fi
         read -r w h x y <<< "$(convert "$work/mask.png" -trim -format "%w %h %X %Y" info: | tr -d +)"
-        echo "$rows $x $y $((x + w - 1)) $((y + h - 1))"
+        echo "$rows $tallest $x $y $((x + w - 1)) $((y + h - 1))"
     }
     # The pop-up menu covers the blue just below and right of the click with its own colours.
     menu_open() { shot; awk -v m="$(background 310 310 80 40)" "BEGIN { exit !(m < 0.1) }"; }
@@ -86,7 +102,10 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
         "$app" 2>> "$work/stderr" & pid=$!
         eventually has_window "^Lexiglide$" || fail "no window captioned Lexiglide"
         win=$(window "^Lexiglide$")
-        xdotool windowfocus "$win" 2>/dev/null || true
+        maximised() { xprop -id "$win" _NET_WM_STATE | grep -q MAXIMIZED_VERT; }
+        eventually maximised || fail "the window did not start maximised"
+        sleep 0.5
+        geometry
     }
     quit() {
         open_menu
@@ -96,15 +115,20 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
         pid=
         [ "$status" -eq 0 ] || fail "Exit ended the program with status $status"
     }
-    # A page of text from the top left corner, over most of the window.
+    # A page of text from the top left corner down to the bottom of the window.
     check_page() {
-        local rows x0 y0 x1 y1
-        read -r rows x0 y0 x1 y1 <<< "$(text)"
-        echo "$1: $rows rows of text in ($x0,$y0)-($x1,$y1)"
+        local rows tallest x0 y0 x1 y1
+        read -r rows tallest x0 y0 x1 y1 <<< "$(text)"
+        echo "$1: $rows rows of text, the tallest $tallest pixels, in ($x0,$y0)-($x1,$y1)"
         (( rows >= $2 )) || fail "$1: expected at least $2 rows of text"
         (( x0 < 20 && y0 < 30 )) || fail "$1: the text does not start at the top left"
+        (( y1 > HEIGHT / 2 )) || fail "$1: the text does not fill the page"
         page_rows=$rows
+        page_tallest=$tallest
     }
+
+    wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+    eventually wm_up || fail "the window manager did not start"
 
     # First start: no settings file anywhere, an empty window in the program colours.
     start
@@ -113,7 +137,8 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     shot
     read -r rows _ <<< "$(text)"
     [ "$rows" -eq 0 ] || fail "text in the window before any was loaded"
-    awk -v m="$(background 0 0 1024 768)" "BEGIN { exit !(m > 0.99) }" || fail "not the program blue"
+    awk -v m="$(background 0 0 "$WIDTH" "$HEIGHT")" "BEGIN { exit !(m > 0.99) }" ||
+        fail "not the program blue"
 
     # The pop-up menu, then Load Clipboard Text: the paragraph fills the first page.
     xclip -selection clipboard < "$work/paragraph.txt"
@@ -122,8 +147,9 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     eventually caption_is "Lexiglide... Clipboard Text" || fail "the clipboard text was not loaded"
     sleep 0.5
     shot
-    check_page "pasted paragraph" 10
+    check_page "pasted text" 8
     first_rows=$page_rows
+    first_tallest=$page_tallest
 
     # Faster with keypad +, larger letters with the period key: fewer rows fill the page.
     xdotool key KP_Add KP_Add KP_Add
@@ -134,6 +160,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     shot
     check_page "larger letters" 5
     larger_rows=$page_rows
+    (( page_tallest > first_tallest )) || fail "the rows of text are not taller"
 
     # Save Settings > Two...: the naming dialog, then the file in the user folder.
     open_menu
@@ -152,7 +179,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     [ "${items[4]}" = "\"36\"" ] || fail "slot 2 does not keep the larger letters"
     quit
 
-    # Second start: slot 2 by the menu, then the paragraph again in its larger letters.
+    # Second start: slot 2 by the menu, then the text again in its larger letters.
     start
     open_menu
     xdotool key g Down Return

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The first start from the build folder, as `./dev run` makes it: the welcome text named on the
-# command line fills the first page of the window from its top left corner, Space turns to a
-# second page of it, the window has the program's icon, and nothing reaches stderr.
+# The first start from the build folder, as `./dev run` makes it, on a desktop with a window
+# manager (openbox): the welcome text named on the command line fills the first page of the
+# window from its top left corner, Space turns to a second page of it, the window has the
+# program's icon and the class its launcher names, and nothing reaches stderr.
 set -euo pipefail
 app=$1
 work=$(mktemp -d)
@@ -13,18 +14,25 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     set -euo pipefail
     work=$1
     export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/runtime
+    openbox --sm-disable >/dev/null 2>&1 & wm=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+        sleep 0.1
+    done
     "$work/lexiglide" "$LEXIGLIDE_SOURCE_DIR/data/welcome.txt" 2> "$work/stderr" & pid=$!
-    trap "kill $pid 2>/dev/null || true" EXIT
+    trap "kill $pid $wm 2>/dev/null || true" EXIT
     win=
     for _ in $(seq 300); do
-        win=$(xdotool search --name "welcome.txt$" 2>/dev/null | head -n1 || true)
+        win=$(xdotool search --onlyvisible --name "welcome.txt$" 2>/dev/null | head -n1 || true)
         [ -n "$win" ] && break
         sleep 0.1
     done
     [ -n "$win" ] || { echo "no window showing welcome.txt"; exit 1; }
+    for _ in $(seq 100); do
+        xprop -id "$win" _NET_WM_STATE | grep -q MAXIMIZED_VERT && break
+        sleep 0.1
+    done
     sleep 1
-    # The window carries the program icon for the task bar, also when it is not installed, and
-    # the class name the launcher announces.
     icon=
     for _ in $(seq 100); do
         icon=$(xprop -id "$win" _NET_WM_ICON | grep "Icon (" || true)
@@ -33,27 +41,38 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     done
     [ -n "$icon" ] || { echo "the window has no icon"; exit 1; }
     xprop -id "$win" WM_CLASS | grep -q "\"Lexiglide\"$" || { echo "not the class of the launcher"; exit 1; }
-    import -window root "$work/first.png"
+    # Where the drawing area is on the screen.
+    xwininfo -id "$win" | awk -F: "
+        /Absolute upper-left X/ { print \"X=\" \$2 + 0 }
+        /Absolute upper-left Y/ { print \"Y=\" \$2 + 0 }
+        /^ *Width/ { print \"WIDTH=\" \$2 + 0 }
+        /^ *Height/ { print \"HEIGHT=\" \$2 + 0 }" > "$work/geometry"
+    . "$work/geometry"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/first.png"
     xdotool mousemove --window "$win" 500 400
     xdotool key space
     sleep 1
-    import -window root "$work/second.png"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/second.png"
 ' _ "$work"
 
-# Rows of text-coloured pixels and the left and top edges of the text.
+# shellcheck disable=SC1091
+. "$work/geometry"
+# Rows of text-coloured pixels (each pixel row averaged deep enough that one text pixel counts),
+# and the box around the text.
 measure() {
     convert "$1" -alpha off -fuzz 12% -fill magenta -opaque "rgb(192,192,192)" \
         -fill black +opaque magenta -fill white -opaque magenta "$work/mask.png"
     local rows
-    rows=$(convert "$work/mask.png" -scale "1x768!" -depth 8 -colorspace gray txt:- |
-        awk -F'[ ,:()]+' 'NR > 1 { print ($0 ~ /gray\(0\)/ ? 0 : 1) }' |
+    rows=$(convert "$work/mask.png" -scale "1x${HEIGHT}!" -depth 16 -colorspace gray txt:- |
+        awk -F'[(,]' 'NR > 1 { print ($3 == 0 ? 0 : 1) }' |
         awk 'BEGIN { n = 0; p = 0 } { if ($1 == 1 && p == 0) n++; p = $1 } END { print n }')
-    echo "$rows $(convert "$work/mask.png" -trim -format "%X %Y" info: | tr -d +)"
+    echo "$rows $(convert "$work/mask.png" -trim -format "%X %Y %h" info: | tr -d +)"
 }
-read -r rows x y < <(measure "$work/first.png")
-echo "first page: $rows rows of text from ($x,$y)"
-[ "$rows" -ge 10 ] || { echo "expected a page full of text"; exit 1; }
+read -r rows x y h < <(measure "$work/first.png")
+echo "first page: $rows rows of text from ($x,$y), $h pixels tall, in a window ${WIDTH}x${HEIGHT}"
+[ "$rows" -ge 5 ] || { echo "expected a page full of text"; exit 1; }
 ((x < 20 && y < 30)) || { echo "the text does not start at the top left"; exit 1; }
+((y + h > HEIGHT * 3 / 4)) || { echo "the text does not fill the page"; exit 1; }
 read -r rows _ < <(measure "$work/second.png")
 echo "second page: $rows rows of text"
 [ "$rows" -ge 1 ] || { echo "no second page"; exit 1; }
