@@ -102,8 +102,9 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
         "$app" 2>> "$work/stderr" & pid=$!
         eventually has_window "^Lexiglide$" || fail "no window captioned Lexiglide"
         win=$(window "^Lexiglide$")
-        maximised() { xprop -id "$win" _NET_WM_STATE | grep -q MAXIMIZED_VERT; }
-        eventually maximised || fail "the window did not start maximised"
+        # Maximised at start: the window manager gives it the width of the screen.
+        maximised() { geometry; (( WIDTH > 1000 )); }
+        eventually maximised || fail "the window did not start maximised (${WIDTH}x${HEIGHT})"
         sleep 0.5
         geometry
     }
@@ -115,14 +116,18 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
         pid=
         [ "$status" -eq 0 ] || fail "Exit ended the program with status $status"
     }
-    # A page of text from the top left corner down to the bottom of the window.
+    # A page of at least $2 rows of text from the top left corner down past the middle of the
+    # window, on a fresh screenshot (the page may still be on its way to the screen).
+    page_drawn() {
+        shot
+        read -r rows tallest x0 y0 x1 y1 <<< "$(text)"
+        (( rows >= $1 && x0 < 20 && y0 < 30 && y1 > HEIGHT / 2 ))
+    }
     check_page() {
         local rows tallest x0 y0 x1 y1
-        read -r rows tallest x0 y0 x1 y1 <<< "$(text)"
+        eventually page_drawn "$2" ||
+            fail "$1: not a page of $2 rows from the top left: $rows rows in ($x0,$y0)-($x1,$y1)"
         echo "$1: $rows rows of text, the tallest $tallest pixels, in ($x0,$y0)-($x1,$y1)"
-        (( rows >= $2 )) || fail "$1: expected at least $2 rows of text"
-        (( x0 < 20 && y0 < 30 )) || fail "$1: the text does not start at the top left"
-        (( y1 > HEIGHT / 2 )) || fail "$1: the text does not fill the page"
         page_rows=$rows
         page_tallest=$tallest
     }
@@ -133,20 +138,18 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     # First start: no settings file anywhere, an empty window in the program colours.
     start
     [ ! -e "$userdir/Lexiglide.ini" ] || fail "a settings file before the first start"
-    sleep 0.5
-    shot
-    read -r rows _ <<< "$(text)"
-    [ "$rows" -eq 0 ] || fail "text in the window before any was loaded"
-    awk -v m="$(background 0 0 "$WIDTH" "$HEIGHT")" "BEGIN { exit !(m > 0.99) }" ||
-        fail "not the program blue"
+    empty_blue() {
+        shot
+        read -r rows _ <<< "$(text)"
+        [ "$rows" -eq 0 ] && awk -v m="$(background 0 0 "$WIDTH" "$HEIGHT")" "BEGIN { exit !(m > 0.99) }"
+    }
+    eventually empty_blue || fail "not an empty window in the program blue"
 
-    # The pop-up menu, then Load Clipboard Text: the paragraph fills the first page.
+    # The pop-up menu, then Load Clipboard Text: the text fills the first page.
     xclip -selection clipboard < "$work/paragraph.txt"
     open_menu
     xdotool key c
     eventually caption_is "Lexiglide... Clipboard Text" || fail "the clipboard text was not loaded"
-    sleep 0.5
-    shot
     check_page "pasted text" 8
     first_rows=$page_rows
     first_tallest=$page_tallest
@@ -156,8 +159,6 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     xdotool key period period
     larger() { shot; read -r rows _ <<< "$(text)"; (( rows > 0 && rows < first_rows )); }
     eventually larger || fail "the period key did not make the letters larger"
-    sleep 0.3
-    shot
     check_page "larger letters" 5
     larger_rows=$page_rows
     (( page_tallest > first_tallest )) || fail "the rows of text are not taller"
@@ -186,8 +187,6 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     sleep 0.5
     xdotool key ctrl+v
     eventually caption_is "Lexiglide... Clipboard Text" || fail "the clipboard text was not loaded again"
-    sleep 0.5
-    shot
     check_page "slot 2 loaded" 5
     [ "$page_rows" -eq "$larger_rows" ] || fail "slot 2 did not bring back the larger letters"
 
@@ -207,8 +206,6 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     xdotool key Return
     eventually caption_is "Lexiglide... $work/texts/stories.zip>>story.txt" ||
         fail "the member was not opened: $(xdotool getwindowname "$win")"
-    sleep 0.5
-    shot
     check_page "archive member" 5
     quit
 ' _ "$work"

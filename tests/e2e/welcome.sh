@@ -28,11 +28,22 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
         sleep 0.1
     done
     [ -n "$win" ] || { echo "no window showing welcome.txt"; exit 1; }
+    # Where the drawing area is on the screen, once the window manager has maximised it.
+    geometry() {
+        xwininfo -id "$win" | awk -F: "
+            /Absolute upper-left X/ { print \"X=\" \$2 + 0 }
+            /Absolute upper-left Y/ { print \"Y=\" \$2 + 0 }
+            /^ *Width/ { print \"WIDTH=\" \$2 + 0 }
+            /^ *Height/ { print \"HEIGHT=\" \$2 + 0 }" > "$work/geometry"
+        . "$work/geometry"
+    }
     for _ in $(seq 100); do
-        xprop -id "$win" _NET_WM_STATE | grep -q MAXIMIZED_VERT && break
+        geometry
+        ((WIDTH > 1000)) && break
         sleep 0.1
     done
-    sleep 1
+    ((WIDTH > 1000)) || { echo "the window did not start maximised"; exit 1; }
+    geometry
     icon=
     for _ in $(seq 100); do
         icon=$(xprop -id "$win" _NET_WM_ICON | grep "Icon (" || true)
@@ -41,18 +52,23 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     done
     [ -n "$icon" ] || { echo "the window has no icon"; exit 1; }
     xprop -id "$win" WM_CLASS | grep -q "\"Lexiglide\"$" || { echo "not the class of the launcher"; exit 1; }
-    # Where the drawing area is on the screen.
-    xwininfo -id "$win" | awk -F: "
-        /Absolute upper-left X/ { print \"X=\" \$2 + 0 }
-        /Absolute upper-left Y/ { print \"Y=\" \$2 + 0 }
-        /^ *Width/ { print \"WIDTH=\" \$2 + 0 }
-        /^ *Height/ { print \"HEIGHT=\" \$2 + 0 }" > "$work/geometry"
-    . "$work/geometry"
-    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/first.png"
+    shot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1"; }
+    # The first page is on the screen once text-coloured pixels reach its lower quarter.
+    for _ in $(seq 100); do
+        shot "$work/first.png"
+        bottom=$(convert "$work/first.png" -alpha off -fuzz 12% -fill white -opaque "rgb(192,192,192)" \
+            -fill black +opaque white -trim -format "%[fx:page.y + h]" info: 2>/dev/null || echo 0)
+        ((bottom > HEIGHT * 3 / 4)) && break
+        sleep 0.1
+    done
     xdotool mousemove --window "$win" 500 400
     xdotool key space
-    sleep 1
-    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$work/second.png"
+    # The next page replaces the first one on the screen.
+    for _ in $(seq 100); do
+        sleep 0.1
+        shot "$work/second.png"
+        [ "$(compare -metric AE "$work/first.png" "$work/second.png" null: 2>&1 || true)" != 0 ] && break
+    done
 ' _ "$work"
 
 # shellcheck disable=SC1091

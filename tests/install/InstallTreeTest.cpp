@@ -84,6 +84,7 @@ TEST_F(InstallTree, EveryFileLandsWhereTheDesktopLooksForIt) {
         {QStringLiteral("share/metainfo/") + Id() + QStringLiteral(".metainfo.xml"), false},
         {QStringLiteral("share/mime/packages/") + Id() + QStringLiteral(".xml"), false},
         {QStringLiteral("share/doc/lexiglide/welcome.txt"), false},
+        {QStringLiteral("share/lexiglide/language.txt"), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
