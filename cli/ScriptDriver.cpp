@@ -29,6 +29,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <unistd.h>
@@ -202,7 +204,10 @@ QJsonObject ControlJson(QWidget* w) {
     QJsonObject o{{QStringLiteral("enabled"), w->isEnabled()},
                   {QStringLiteral("visible"), w->isVisibleTo(w->window())}};
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        o.insert(QStringLiteral("text"), e->text());
+        // A pass phrase box shows its length only, whatever the window displays.
+        const bool secret = e->property("secret").toBool();
+        o.insert(QStringLiteral("text"),
+                 secret ? QString(e->text().size(), QLatin1Char('*')) : e->text());
         o.insert(QStringLiteral("value"), e->cursorPosition());
     } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
         o.insert(QStringLiteral("text"), t->toPlainText());
@@ -265,6 +270,7 @@ ScriptDriver::ScriptDriver(const DriverOptions& options)
     platform_.workingDir = QDir::currentPath();
     platform_.commandLine = options.args;
     platform_.surface = &surface_;
+    platform_.executableDir = QCoreApplication::applicationDirPath();
     app_ = std::make_unique<AppState>(platform_);
     surface_.onClose = [this] { CloseMainWindow(); };
 }
@@ -573,9 +579,20 @@ void ScriptDriver::Control(const Command& c) {
         Fail(c.line, QStringLiteral("%1 has no control '%2'").arg(c.words[1], name));
     }
     if (auto* e = qobject_cast<QLineEdit*>(control)) {
-        e->setText(value.toString());
+        // A number moves the caret, as a click into the text would.
+        if (value.isDouble()) {
+            e->setCursorPosition(value.toInt());
+        } else {
+            e->setText(value.toString());
+        }
     } else if (auto* t = qobject_cast<QPlainTextEdit*>(control)) {
-        t->setPlainText(value.toString());
+        if (value.isDouble()) {
+            QTextCursor caret = t->textCursor();
+            caret.setPosition(std::clamp(value.toInt(), 0, t->document()->characterCount() - 1));
+            t->setTextCursor(caret);
+        } else {
+            t->setPlainText(value.toString());
+        }
     } else if (auto* cb = qobject_cast<QCheckBox*>(control)) {
         cb->setChecked(value.toInt() == 1);
     } else if (auto* r = qobject_cast<QRadioButton*>(control)) {
@@ -610,7 +627,8 @@ void ScriptDriver::Press(const Command& c) {
         Fail(c.line, QStringLiteral("usage: press WINDOW NAME [right]"));
     }
     ProgramWindow* w = OpenWindow(c, c.words[1]);
-    QWidget* control = w->findChild<QWidget*>(c.words[2]);
+    // The window's own name stands for its client area (a click on the form itself).
+    QWidget* control = c.words[2] == c.words[1] ? w : w->findChild<QWidget*>(c.words[2]);
     if (control == nullptr) {
         Fail(c.line, QStringLiteral("%1 has no control '%2'").arg(c.words[1], c.words[2]));
     }

@@ -198,9 +198,7 @@ QJsonObject StateObject(AppState& app) {
     }
     o.insert(QStringLiteral("history"), history);
     o.insert(QStringLiteral("caption"), app.surface().Caption());
-    const auto& h = app.session.history;
-    o.insert(QStringLiteral("previousText"),
-             h[static_cast<size_t>(app.session.previousHistoryIndex % 10)].text);
+    o.insert(QStringLiteral("previousText"), app.tools.previousText);
     return o;
 }
 

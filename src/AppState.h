@@ -15,6 +15,7 @@
 #include "sources/SourceState.h"
 #include "speech/PronunciationRules.h"
 #include "speech/SpeechEngine.h"
+#include "tools/ToolsState.h"
 #include "web/DownloadState.h"
 
 #include <QHash>
@@ -44,6 +45,7 @@ struct AppState {
     BookmarkNameDialog bookmarkName;
     LinkTable links;
     DownloadState web;
+    ToolsState tools;
     PronunciationRuleTable pronunciation;
     std::unique_ptr<SpeechEngine> speech;
 

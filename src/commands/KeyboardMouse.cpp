@@ -9,6 +9,7 @@
 #include "engine/Typing.h"
 #include "sources/HtmlToText.h"
 #include "sources/OpenFile.h"
+#include "tools/EditWindow.h"
 #include "tools/TextCommands.h"
 #include "web/Download.h"
 
@@ -32,14 +33,6 @@ bool InWordModes(const AppState& app) {
 QChar TextAt(const AppState& app, int position) {
     const QString& text = app.session.currentText;
     return position >= 1 && position <= text.size() ? text[position - 1] : QChar();
-}
-
-// The text on display: the word or card in One Word and Flash Card, else the group or page.
-QString ShownText(const AppState& app) {
-    if (InMode(app, ReadingMode::OneWord) || InMode(app, ReadingMode::FlashCard)) {
-        return app.session.visibleText;
-    }
-    return app.session.visibleGroup;
 }
 
 void ShowOpenUrl(AppState& app, OpenUrlRequest request) {
@@ -136,24 +129,6 @@ void BackOneCard(AppState& app) {
 }
 
 // ---- clipboard ----
-
-void CopyShownText(AppState& app) {
-    app.clipboard().Clear();
-    app.clipboard().SetText(ShownText(app));
-}
-
-void AppendShownText(AppState& app) {
-    Clipboard& clipboard = app.clipboard();
-    if (!clipboard.HasText()) {
-        clipboard.Clear();
-    }
-    if (app.session.firstCopyPending) {
-        clipboard.Clear();
-        app.session.firstCopyPending = false;
-    }
-    const QString sofar = clipboard.HasText() ? clipboard.Text() : QString();
-    clipboard.SetText(sofar + QLatin1Char(' ') + ShownText(app));
-}
 
 // Ctrl+Alt+click: the clipboard's text becomes a file of its own and is read from there.
 void OpenClipboardAsFile(AppState& app) {
@@ -507,9 +482,9 @@ void ReadingKey(AppState& app, int keyCode, int shift) {
         case 'N':
             if (s.textActive) {
                 if (s.firstCopyPending) {
-                    CopyShownText(app);
+                    CopyVisibleText(app);
                 } else {
-                    AppendShownText(app);
+                    AppendVisibleText(app);
                 }
                 s.firstCopyPending = false;
                 s.stopRequested = s.readingPosition < s.textLength;
@@ -579,7 +554,7 @@ void ReadingKey(AppState& app, int keyCode, int shift) {
             return;
         case vk::F5:
             s.stopRequested = true;
-            ShowProgramWindow(app, QStringLiteral("frmEdit"));
+            EditWindowText(app);
             return;
         case vk::F8: SpeakShownText(app, true); return;
         case vk::F9: SpeakShownText(app, false); return;
@@ -676,7 +651,7 @@ void TypingKeyDown(AppState& app, int keyCode, int shift) {
     if (keyCode == vk::F11) {
         FullScreenCommand(app);
     } else if (keyCode == vk::F5) {
-        ShowProgramWindow(app, QStringLiteral("frmEdit"));
+        EditWindowText(app);
     }
 }
 

@@ -2,8 +2,13 @@
 
 #include "AppState.h"
 #include "commands/KeyboardMouse.h"
+#include "engine/ReadingRun.h"
+#include "settings/SettingsExport.h"
 #include "settings/SettingsFile.h"
 #include "sources/OpenFile.h"
+#include "tools/EditWindow.h"
+#include "tools/FullScreen.h"
+#include "tools/Printing.h"
 #include "tools/TextCommands.h"
 
 #include <functional>
@@ -39,7 +44,10 @@ std::function<void(AppState&)> SaveSlotCommand(int slot) {
     return [slot](AppState& app) { SaveSlot(app, slot); };
 }
 std::function<void(AppState&)> LoadSlotCommand(int slot) {
-    return [slot](AppState& app) { LoadSlot(app, slot); };
+    return [slot](AppState& app) {
+        LeaveFullScreenForSlot(app);
+        LoadSlot(app, slot);
+    };
 }
 
 void Bookmarks(AppState& app) {
@@ -59,6 +67,22 @@ void Exit(AppState& app) {
     app.surface().Close();
 }
 
+void ShowOptions(AppState& app) {
+    if (app.settings.InMode(ReadingMode::TypeYourOwn) && TypedTextUnsaved(app) &&
+        app.dialogs().Question(app.uiText.Text(114))) {
+        SaveText(app);
+    }
+    app.windows().ShowModal(app, QStringLiteral("frmOptions"));
+    // The dialog may have changed the background; the pause length box goes with it.
+    Surface& surface = app.surface();
+    surface.SetColors(app.settings.backColor, app.settings.textColor);
+    if (app.settings.showPauseLength == 0) {
+        const Rect box = PauseLengthBox(surface);
+        surface.Fill(box);
+        surface.Invalidate(box);
+    }
+}
+
 // Every item of the menu, top to bottom; submenus follow their parent.
 const QVector<Command>& Commands() {
     static const QVector<Command> kCommands = {
@@ -67,9 +91,9 @@ const QVector<Command>& Commands() {
         {"mnuBookmarks", "&Bookmarks...", 3, Bookmarks},
         {"mnuOpenFolder", "Ope&n Folder...", 4, OpenFolder},
         {"mnuOpenUrl", "Open &URL...", 5, OpenUrl},
-        {"mnuCopyText", "Copy Full Text To Clipboard", 128, {}},
+        {"mnuCopyText", "Copy Full Text To Clipboard", 128, CopyFullText},
         {"mnuSaveText", "S&ave Text...", 91, SaveText},
-        {"mnuPrint", "Print...", 107, {}},
+        {"mnuPrint", "Print...", 107, PrintText},
         {"-", "", 0, {}},
         {"mnuSaveSettingz", "&Save Settings", 7, {}},
         {"mnuSaveDefault", SaveItemCaption(1), 0, SaveSlotCommand(1)},
@@ -77,9 +101,9 @@ const QVector<Command>& Commands() {
         {"mnuSaveThree", SaveItemCaption(3), 0, SaveSlotCommand(3)},
         {"mnuSaveFour", SaveItemCaption(4), 0, SaveSlotCommand(4)},
         {"mnuSaveFive", SaveItemCaption(5), 0, SaveSlotCommand(5)},
-        {"mnuExportSettings", "&Export Settings...", 17, {}},
+        {"mnuExportSettings", "&Export Settings...", 17, ExportSettings},
         {"-", "", 0, {}},
-        {"mnuOptions", "Options...", 6, {}},
+        {"mnuOptions", "Options...", 6, ShowOptions},
         {"-", "", 0, {}},
         {"mnuLoadSettingz", "Load Settin&gs", 8, {}},
         {"mnuLoadDefault", LoadItemCaption(1), 0, LoadSlotCommand(1)},
@@ -87,18 +111,18 @@ const QVector<Command>& Commands() {
         {"mnuLoadThree", LoadItemCaption(3), 0, LoadSlotCommand(3)},
         {"mnuLoadFour", LoadItemCaption(4), 0, LoadSlotCommand(4)},
         {"mnuLoadFive", LoadItemCaption(5), 0, LoadSlotCommand(5)},
-        {"mnuImportSettings", "&Import Settings...", 18, {}},
+        {"mnuImportSettings", "&Import Settings...", 18, ImportSettingsCommand},
         {"-", "", 0, {}},
-        {"mnuFullScreen", "Full Screen (F11)", 9, {}},
-        {"mnuPrevious250", "S&how Previous 350...", 10, {}},
+        {"mnuFullScreen", "Full Screen (F11)", 9, FullScreen},
+        {"mnuPrevious250", "S&how Previous 350...", 10, ShowPrevious350},
         {"mnuSearch", "F&ind...", 11, {}},
-        {"mnuEditEdit", "Edit Window Text...", 112, {}},
-        {"mnuCopy", "C&opy Visible Text To Clipboard", 0, {}},
-        {"mnuAppend", "Appen&d Visible Text To Clipboard", 0, {}},
+        {"mnuEditEdit", "Edit Window Text...", 112, EditWindowText},
+        {"mnuCopy", "C&opy Visible Text To Clipboard", 0, CopyVisibleText},
+        {"mnuAppend", "Appen&d Visible Text To Clipboard", 0, AppendVisibleText},
         {"mnuStop", "S&top (Esc)", 12, StopReading},
         {"mnuMenuSpeak", "-", 0, {}},
-        {"mnuHelp", "He&lp...", 13, {}},
-        {"mnuAbout", "&About...", 14, {}},
+        {"mnuHelp", "He&lp...", 13, Help},
+        {"mnuAbout", "&About...", 14, About},
         {"mnuCloseMenu", "Close Menu", 15, [](AppState&) {}},
         {"mnuExit", "E&xit", 16, Exit},
     };

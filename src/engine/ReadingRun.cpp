@@ -172,10 +172,14 @@ void HideProgress(AppState& app, int at) {
     app.surface().SetProgressLine(at, at, at, at);
 }
 
+Rect PauseLengthBox(const Surface& surface) {
+    return Rect{surface.Width() - 122, surface.Height() - 62, surface.Width() - 22,
+                surface.Height() - 22};
+}
+
 void ShowPauseLength(AppState& app) {
     Surface& surface = app.surface();
-    const Rect box{surface.Width() - 122, surface.Height() - 62, surface.Width() - 22,
-                   surface.Height() - 22};
+    const Rect box = PauseLengthBox(surface);
     surface.Fill(box);
     surface.DrawCentered(QString::number(app.settings.displayTime) + QStringLiteral(" ms"), box,
                          FontSpec{app.settings.fontName, 22}, DrawRole::Decoration);

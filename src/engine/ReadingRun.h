@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Surface.h"
+
 #include <QString>
 
 struct AppState;
@@ -12,6 +14,8 @@ void UpdateWordsPerMinute(AppState& app);
 void ShowProgress(AppState& app, int position);
 void HideProgress(AppState& app, int at);
 void ShowPauseLength(AppState& app);
+// Where the pause length is shown, in the bottom right corner of the window.
+Rect PauseLengthBox(const Surface& surface);
 QString ProcessTildes(const QString& text);
 QString ShapeSpeechText(const AppState& app, const QString& text);
 void SpeakText(AppState& app, const QString& text);

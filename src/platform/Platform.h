@@ -3,6 +3,7 @@
 #include "platform/Desktop.h"
 #include "platform/Documents.h"
 #include "platform/EventPump.h"
+#include "platform/Printer.h"
 #include "platform/ProgramWindows.h"
 #include "platform/Surface.h"
 #include "speech/SpeechEngine.h"
@@ -19,6 +20,7 @@ struct Platform {
     Shell* shell = nullptr;
     Dialogs* dialogs = nullptr;
     ProgramWindows* windows = nullptr;
+    Printer* printer = nullptr;           // null: no printer
     DocumentReader* documents = nullptr;  // null: PDF documents cannot be read
     // Creates the speech engine at start-up; may return null (no engine).
     std::function<std::unique_ptr<SpeechEngine>()> createSpeechEngine;
@@ -29,7 +31,8 @@ struct Platform {
     // The per-user data folder for the files that belong to the reader rather than to the
     // program's set-up (the resume table, the extra settings); empty: the program's folder.
     QString userDataDir;
-    QString commandLine;  // the whole argument text
+    QString commandLine;    // the whole argument text
+    QString executableDir;  // where the program itself lies (the help document is found from it)
     // Twips per pixel of the screen.
     int twipsPerPixel = 15;
 };

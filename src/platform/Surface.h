@@ -54,6 +54,9 @@ public:
     // Outer placement of the window in twips (15 per pixel).
     virtual QRectF GeometryTwips() const = 0;
     virtual void SetGeometryTwips(const QRectF& geometry) = 0;
+    // On: the window covers the whole screen, task bar included, without its title bar. Off: the
+    // title bar is back, in the normal state. A surface without a window has nothing to change.
+    virtual void SetFullScreen(bool) {}
     virtual void SetFocus() = 0;
     // Closes the window; its shutdown steps run through the normal close path.
     virtual void Close() = 0;

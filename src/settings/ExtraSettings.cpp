@@ -4,6 +4,7 @@
 #include "settings/Settings.h"
 
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
 
 namespace {
@@ -30,10 +31,21 @@ int ReadColor(const QSettings& file, const char* key, int fallback) {
     return Rgb(int(rgb >> 16) & 0xFF, int(rgb >> 8) & 0xFF, int(rgb) & 0xFF);
 }
 
+QString ColorText(int color) {
+    const int r = color & 0xFF;
+    const int g = (color >> 8) & 0xFF;
+    const int b = (color >> 16) & 0xFF;
+    return QStringLiteral("#%1").arg((r << 16) | (g << 8) | b, 6, 16, QLatin1Char('0'));
+}
+
+QString ExtrasPath(const AppState& app) {
+    return app.UserFile(QStringLiteral("Lexiglide-extras.ini"));
+}
+
 }  // namespace
 
 void LoadExtraSettings(AppState& app) {
-    const QString path = app.UserFile(QStringLiteral("Lexiglide-extras.ini"));
+    const QString path = ExtrasPath(app);
     // Anything but a regular file (a FIFO, a device) is no settings file.
     if (!QFileInfo(path).isFile()) {
         return;
@@ -45,4 +57,22 @@ void LoadExtraSettings(AppState& app) {
     x.followVoice = ReadBool(file, "followVoice", x.followVoice);
     x.recognitionPoint = ReadBool(file, "recognitionPoint", x.recognitionPoint);
     x.recognitionColor = ReadColor(file, "recognitionColor", x.recognitionColor);
+}
+
+bool SaveExtraSettings(const AppState& app, QString& why) {
+    const ExtraSettings& x = app.extras;
+    auto flag = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
+    const QString text = QStringLiteral("[General]\n") + QStringLiteral("resumeDocuments=") +
+                         flag(x.resumeDocuments) + QStringLiteral("\nlivePace=") +
+                         flag(x.livePace) + QStringLiteral("\nfollowVoice=") + flag(x.followVoice) +
+                         QStringLiteral("\nrecognitionPoint=") + flag(x.recognitionPoint) +
+                         QStringLiteral("\nrecognitionColor=") + ColorText(x.recognitionColor) +
+                         QLatin1Char('\n');
+    QSaveFile file(ExtrasPath(app));
+    const QByteArray bytes = text.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        why = file.errorString();
+        return false;
+    }
+    return true;
 }

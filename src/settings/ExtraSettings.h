@@ -18,8 +18,12 @@ struct ExtraSettings {
     bool followVoice = false;
     bool recognitionPoint = false;
     int recognitionColor = Rgb(255, 0, 0);
+
+    bool operator==(const ExtraSettings&) const = default;
 };
 
 // Reads the file; a missing file, or a key that is missing or not a value of its type, keeps the
 // default.
 void LoadExtraSettings(AppState& app);
+// Writes the file whole (the old one stays if that fails); false with `why` on failure.
+bool SaveExtraSettings(const AppState& app, QString& why);

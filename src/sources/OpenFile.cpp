@@ -48,8 +48,7 @@ void RemoveTemporaries(AppState& app) {
         s.currentFilePath = src.sourcePath;
     }
     if (src.pgpTempActive) {
-        src.pgpTempActive = false;
-        WipeAndDelete(s.currentFilePath);
+        DiscardDecrypted(app);
         s.currentFilePath = src.sourcePath;
     }
 }
@@ -69,6 +68,11 @@ void FailOpen(AppState& app, bool tooLarge, const QString& why = {}) {
 void SaveHistoryPlace(AppState& app) {
     ReadingSession& s = app.session;
     s.history[static_cast<size_t>(s.currentHistoryIndex)].position = s.wordStartPosition;
+}
+
+void TakeDecryptedText(AppState& app) {
+    SetCaption(app, app.session.titleBase + QStringLiteral("... ") + app.uiText.Text(87));
+    app.session.pendingText = DecodeFileBytes(app.sources.decryptedBytes);
 }
 
 }  // namespace
@@ -143,7 +147,10 @@ void OpenFile(AppState& app) {
         }
     }
     QString bookTitle;
-    if (IsEpubPath(path)) {
+    if (src.pgpTempActive) {
+        // A decrypted text is read from memory; it never was on the disk.
+        TakeDecryptedText(app);
+    } else if (IsEpubPath(path)) {
         SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(87));
         const EpubResult book = ReadEpub(app, path, s.pendingText, bookTitle);
         if (book != EpubResult::Read) {
@@ -185,8 +192,7 @@ void OpenFile(AppState& app) {
         }
     }
     if (src.pgpTempActive) {
-        src.pgpTempActive = false;
-        WipeAndDelete(path);
+        DiscardDecrypted(app);
         path = src.sourcePath;
         if (!fromArchive) {
             shownName = src.sourcePath;

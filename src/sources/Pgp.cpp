@@ -1,29 +1,209 @@
 #include "sources/Pgp.h"
 
 #include "AppState.h"
+#include "engine/ReadingRun.h"
+#include "settings/TextCodec.h"
+#include "sources/Archives.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
-bool StartsWithPgpMessage(const QString& text) {
+namespace {
+
+enum class GpgResult { Decrypted, Failed, Stopped, TooLarge };
+
+// Runs gpg with the pass phrase (and, for a text, the message after it) on its standard input
+// and collects the decrypted text from its standard output, within the size cap. Window events
+// run between the polls; Esc or closing the window ends gpg.
+GpgResult RunGpg(AppState& app, const QString& encryptedPath, QByteArray& input,
+                 QByteArray& output) {
+    QProcess gpg;
+    gpg.setProgram(app.sources.pgpProgram);
+    gpg.setArguments(GpgDecryptArguments(encryptedPath));
+    gpg.setProcessChannelMode(QProcess::SeparateChannels);
+    app.session.escapeRequested = false;
+    gpg.start();
+    if (!gpg.waitForStarted()) {
+        WipeSecret(input);
+        return GpgResult::Failed;
+    }
+    gpg.write(input);
+    WipeSecret(input);
+    gpg.closeWriteChannel();
+
+    const qint64 cap = app.sources.maxLoadBytes;
+    GpgResult result = GpgResult::Decrypted;
+    QByteArray status;
+    const auto collect = [&] {
+        QByteArray piece = gpg.readAllStandardOutput();
+        if (output.size() + piece.size() > cap) {
+            result = GpgResult::TooLarge;
+        } else {
+            output += piece;
+        }
+        WipeSecret(piece);
+        // Only the status lines matter; the rest of gpg's talk is dropped as it comes.
+        status += gpg.readAllStandardError();
+        if (status.size() > (1 << 20)) {
+            status = status.right(1 << 16);
+        }
+    };
+    while (!gpg.waitForFinished(50)) {
+        if (gpg.state() == QProcess::NotRunning) {
+            break;
+        }
+        collect();
+        app.pump().ProcessEvents();
+        if (result == GpgResult::TooLarge) {
+            break;
+        }
+        if (app.session.escapeRequested || app.mainWindowClosed) {
+            result = GpgResult::Stopped;
+            break;
+        }
+    }
+    if (result != GpgResult::Decrypted) {
+        gpg.kill();
+        gpg.waitForFinished();
+    } else {
+        collect();
+    }
+    const bool succeeded =
+        result == GpgResult::Decrypted && gpg.exitStatus() == QProcess::NormalExit &&
+        (gpg.exitCode() == 0 ||
+         // A good decryption with a signature gpg cannot check still ends with code 2.
+         (status.contains("[GNUPG:] DECRYPTION_OKAY") &&
+          !status.contains("[GNUPG:] DECRYPTION_FAILED")));
+    if (!succeeded) {
+        WipeSecret(output);
+        output.clear();
+        return result == GpgResult::Decrypted ? GpgResult::Failed : result;
+    }
+    return GpgResult::Decrypted;
+}
+
+// Asks for the pass phrase and decrypts; the message is the file at `encryptedPath`, or the
+// bytes of `message` when the path is empty.
+GpgResult Decrypt(AppState& app, const QString& encryptedPath, const QByteArray& message,
+                  QByteArray& output) {
+    SourceState& src = app.sources;
+    WipeSecret(src.passPhrase);
+    app.windows().ShowModal(app, QStringLiteral("frmPassword"));
+    if (src.passPhrase.isEmpty()) {
+        return GpgResult::Stopped;
+    }
+    QByteArray input = src.passPhrase.toUtf8();
+    WipeSecret(src.passPhrase);
+    input += '\n';
+    input += message;
+    app.surface().SetBusyPointer(true);
+    const GpgResult result = RunGpg(app, encryptedPath, input, output);
+    app.surface().SetBusyPointer(false);
+    switch (result) {
+        case GpgResult::Failed:
+            app.dialogs().MessageBox(QString::fromLatin1(kDecryptionFailed));
+            break;
+        case GpgResult::TooLarge:
+            app.dialogs().MessageBox(QStringLiteral("The decrypted text is too large") +
+                                     SizeCapNote(app));
+            break;
+        case GpgResult::Decrypted:
+        case GpgResult::Stopped: break;
+    }
+    return result;
+}
+
+}  // namespace
+
+QStringList GpgDecryptArguments(const QString& encryptedPath) {
+    QStringList args = {QStringLiteral("--batch"),
+                        QStringLiteral("--no-tty"),
+                        QStringLiteral("--no-symkey-cache"),
+                        QStringLiteral("--pinentry-mode"),
+                        QStringLiteral("loopback"),
+                        QStringLiteral("--passphrase-fd"),
+                        QStringLiteral("0"),
+                        QStringLiteral("--status-fd"),
+                        QStringLiteral("2"),
+                        QStringLiteral("--output"),
+                        QStringLiteral("-"),
+                        QStringLiteral("--decrypt")};
+    if (!encryptedPath.isEmpty()) {
+        // "--" keeps a path that starts with "-" from being read as an option.
+        args << QStringLiteral("--") << encryptedPath;
+    }
+    return args;
+}
+
+void WipeSecret(QString& secret) {
+    if (!secret.isEmpty() && !secret.isDetached()) {
+        secret.clear();  // a shared copy is not ours to overwrite
+        return;
+    }
+    secret.fill(QChar(0));
+    secret.clear();
+}
+
+void WipeSecret(QByteArray& secret) {
+    if (!secret.isEmpty() && secret.isDetached()) {
+        secret.fill('\0');
+    }
+    secret.clear();
+}
+
+namespace {
+// Where the header begins within the first 50 characters, or -1.
+qsizetype PgpHeaderAt(const QString& text) {
     const QString header = QString::fromLatin1(kPgpHeader);
     const qsizetype last = std::min<qsizetype>(50, text.size());
     for (qsizetype i = 0; i < last; ++i) {
         if (text[i] == QLatin1Char('-') && QStringView(text).mid(i).startsWith(header)) {
-            return true;
+            return i;
         }
     }
-    return false;
+    return -1;
 }
+}  // namespace
 
-void DecryptTextIfPgp(AppState& app) {
-    if (StartsWithPgpMessage(app.session.currentText)) {
-        app.windows().NotBuilt(QStringLiteral("PGP decryption"));
-    }
+bool StartsWithPgpMessage(const QString& text) {
+    return PgpHeaderAt(text) >= 0;
 }
 
 void DecryptFile(AppState& app) {
-    app.windows().NotBuilt(QStringLiteral("PGP decryption"));
+    SourceState& src = app.sources;
+    DiscardDecrypted(app);
+    QByteArray output;
+    if (Decrypt(app, app.session.currentFilePath, {}, output) != GpgResult::Decrypted) {
+        return;
+    }
+    src.decryptedBytes = output;
+    src.pgpTempActive = true;
+    src.sourcePath = app.session.currentFilePath;
+}
+
+void DecryptTextIfPgp(AppState& app) {
+    ReadingSession& s = app.session;
+    const qsizetype header = PgpHeaderAt(s.currentText);
+    if (header < 0) {
+        return;
+    }
+    // The message goes to gpg through its standard input: no copy of it is written out. It
+    // starts at its header, as gpg does not find a header that is not at the start of a line.
+    const QByteArray message =
+        QStringView(s.currentText).mid(header).toUtf8() + QByteArrayLiteral("\r\n");
+    QByteArray output;
+    if (Decrypt(app, QString(), message, output) != GpgResult::Decrypted) {
+        return;
+    }
+    SetCaption(app, s.titleBase + QStringLiteral("... Decrypted"));
+    s.currentText = DecodeFileBytes(output);
+    WipeSecret(output);
+}
+
+void DiscardDecrypted(AppState& app) {
+    WipeSecret(app.sources.decryptedBytes);
+    app.sources.pgpTempActive = false;
 }
 
 void WipeAndDelete(const QString& path) {

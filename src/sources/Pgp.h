@@ -1,17 +1,34 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 struct AppState;
 
 inline constexpr char kPgpHeader[] = "-----BEGIN PGP MESSAGE-----";
+inline constexpr char kDecryptionFailed[] =
+    "Decryption failed; possibly because of a wrong password.";
 
 // True when the PGP message header begins at one of the first 50 characters.
 bool StartsWithPgpMessage(const QString& text);
-// Decrypts currentText in place when it holds a PGP message.
+// Decrypts currentText in place when it holds a PGP message; on success the caption ends in
+// "... Decrypted".
 void DecryptTextIfPgp(AppState& app);
-// Decrypts the file at currentFilePath into a temporary file.
+// Decrypts the file at currentFilePath after asking for the pass phrase. On success
+// pgpTempActive is set, sourcePath names the encrypted file and decryptedBytes holds the text;
+// the decrypted text is never written to the disk. A failure is reported; a missing pass
+// phrase or a decryption the reader stopped leaves everything as it was, silently.
 void DecryptFile(AppState& app);
+// Overwrites the decrypted text in memory and drops it; clears pgpTempActive.
+void DiscardDecrypted(AppState& app);
 // Overwrites a file with question marks (its former length plus 100, then CR LF) and deletes it,
 // so that decrypted text does not stay on the disk.
 void WipeAndDelete(const QString& path);
+
+// gpg's arguments for a decryption: the pass phrase comes first on standard input, then (with
+// an empty path) the message itself; the text goes to standard output.
+QStringList GpgDecryptArguments(const QString& encryptedPath);
+// Overwrites a secret in place before it is let go.
+void WipeSecret(QString& secret);
+void WipeSecret(QByteArray& secret);

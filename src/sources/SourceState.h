@@ -2,6 +2,7 @@
 
 #include "sources/SizeCap.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,10 @@ struct SourceState {
     bool gunzipTempActive = false;
     bool pgpTempActive = false;
     QString sourcePath;
+    // While pgpTempActive: the decrypted text, kept in memory only, never on the disk.
+    QByteArray decryptedBytes;
+    // The pass phrase the dialog returned, from its closing until it is handed to gpg.
+    QString passPhrase;
 
     // Names of the archive last listed, in archive order (folder entries left out).
     QStringList memberList;

@@ -3,19 +3,37 @@
 #include "AppState.h"
 #include "engine/Typing.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
+
+namespace {
+
+bool Typing(const AppState& app) {
+    return app.settings.InMode(ReadingMode::TypeYourOwn);
+}
+
+void ShowWindow(AppState& app, const QString& codeName) {
+    if (!app.windows().ShowModal(app, codeName)) {
+        app.windows().NotBuilt(codeName);
+    }
+}
+
+}  // namespace
 
 bool TypedTextUnsaved(const AppState& app) {
     return app.typing.typingPosition > 1 && !app.typing.typedTextSaved;
 }
 
-bool WriteTextFile(const QString& path, const QString& text) {
+bool WriteTextFile(const QString& path, const QString& text, QString* error) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
+    const QByteArray bytes = text.toUtf8();
+    const bool ok =
+        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (!ok && error != nullptr) {
+        *error = file.errorString();
     }
-    file.write(text.toUtf8());
-    return file.commit();
+    return ok;
 }
 
 void SaveText(AppState& app) {
@@ -32,11 +50,83 @@ void SaveText(AppState& app) {
     } else {
         text = app.session.currentText;
     }
-    if (!WriteTextFile(path, text + QStringLiteral("\r\n"))) {
-        app.dialogs().MessageBox(QStringLiteral("Couldn't save ") + path);
+    QString error;
+    if (!WriteTextFile(path, text + QStringLiteral("\r\n"), &error)) {
+        app.dialogs().MessageBox(QStringLiteral("Couldn't save ") + path + QStringLiteral(": ") +
+                                 error);
         return;
     }
     if (app.settings.typingActive) {
         app.typing.typedTextSaved = true;
     }
+}
+
+QString ShownText(const AppState& app) {
+    if (app.settings.InMode(ReadingMode::OneWord) || app.settings.InMode(ReadingMode::FlashCard)) {
+        return app.session.visibleText;
+    }
+    return app.session.visibleGroup;
+}
+
+void CopyFullText(AppState& app) {
+    app.clipboard().SetText(Typing(app) ? TypedPart(app) : app.session.currentText);
+}
+
+void CopyVisibleText(AppState& app) {
+    app.clipboard().Clear();
+    app.clipboard().SetText(ShownText(app));
+}
+
+void AppendVisibleText(AppState& app) {
+    Clipboard& clipboard = app.clipboard();
+    if (!clipboard.HasText()) {
+        clipboard.Clear();
+    }
+    // Words are not appended to the whole text that was just loaded from the clipboard.
+    if (app.session.firstCopyPending) {
+        clipboard.Clear();
+        app.session.firstCopyPending = false;
+    }
+    const QString sofar = clipboard.HasText() ? clipboard.Text() : QString();
+    clipboard.SetText(sofar + QLatin1Char(' ') + ShownText(app));
+}
+
+void ShowPrevious350(AppState& app) {
+    if (Typing(app)) {
+        app.dialogs().MessageBox(
+            app.uiText.Loaded(79, QStringLiteral("Please switch to another mode.")));
+        return;
+    }
+    const QString& text = app.session.currentText;
+    const int r = std::clamp(app.session.readingPosition, 0, static_cast<int>(text.size()));
+    const int from = std::max(1, r - 349);
+    app.tools.previousText = r == 0 ? QString() : text.mid(from - 1, r - from + 1);
+    ShowWindow(app, QStringLiteral("ShowPrev"));
+}
+
+QString HelpDocumentPath(const Platform& platform) {
+    if (platform.executableDir.isEmpty()) {
+        return {};
+    }
+    const QDir dir(platform.executableDir);
+    const QString name = QStringLiteral("lexiglide.html");
+    for (const QString& candidate :
+         {dir.filePath(name), dir.filePath(QStringLiteral("../share/doc/lexiglide/") + name)}) {
+        if (QFileInfo(candidate).isFile()) {
+            return QDir::cleanPath(QFileInfo(candidate).absoluteFilePath());
+        }
+    }
+    return {};
+}
+
+void Help(AppState& app) {
+    app.session.stopRequested = true;
+    const QString document = HelpDocumentPath(app.platform);
+    if (!document.isEmpty()) {
+        app.shell().Open(document);
+    }
+}
+
+void About(AppState& app) {
+    ShowWindow(app, QStringLiteral("Form2"));
 }

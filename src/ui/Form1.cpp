@@ -7,12 +7,16 @@
 #include "sources/Startup.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QThread>
 #include <QUrl>
 
 Form1::Form1(QWidget* parent) : QWidget(parent) {
@@ -283,6 +287,28 @@ void Form1::SetGeometryTwips(const QRectF& g) {
     const QSize frame = frameGeometry().size() - geometry().size();
     resize(std::max(1, qRound(g.width() / 15) - frame.width()),
            std::max(1, qRound(g.height() / 15) - frame.height()));
+}
+
+void Form1::SetFullScreen(bool on) {
+    if (!on) {
+        showNormal();
+        return;
+    }
+    showFullScreen();
+    // The window manager takes its time, and what follows measures the window: wait for the
+    // whole screen a little. Without a window manager nobody resizes the window: it takes the
+    // screen itself.
+    const QScreen* s = screen();
+    const QRect whole = s != nullptr ? s->geometry() : QRect();
+    QElapsedTimer waited;
+    waited.start();
+    while (geometry() != whole && waited.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        QThread::msleep(5);
+    }
+    if (geometry() != whole && !whole.isEmpty()) {
+        setGeometry(whole);
+    }
 }
 
 void Form1::paintEvent(QPaintEvent*) {

@@ -47,6 +47,7 @@ public:
     void SetWindowState(int state) override;
     QRectF GeometryTwips() const override;
     void SetGeometryTwips(const QRectF& geometry) override;
+    void SetFullScreen(bool on) override;
     void SetFocus() override { activateWindow(), setFocus(); }
     void Close() override { close(); }
 

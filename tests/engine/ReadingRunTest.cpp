@@ -449,12 +449,12 @@ TEST(StartUp, SettingsFilesOnTheCommandLineAreImportedNotOpened) {
         options.programDir = dir.path();
         options.args = path;
         const CliRun run = RunCli(QStringLiteral("state\n"), options);
-        if (c.settings && run.exitCode == 2) {
-            // This version has no import yet; the driver names it, which shows where the file went.
-            EXPECT_TRUE(run.errors.contains(QLatin1String("ImportSettings"))) << c.name;
-            continue;
-        }
         ASSERT_EQ(run.exitCode, 0) << c.name << ": " << run.errors.toStdString();
+        // The import finds no settings in a plain text and says so.
+        EXPECT_EQ(
+            run.Of(QStringLiteral("message")).contains(Json(QStringLiteral("No Settings Found"))),
+            c.settings)
+            << c.name;
         EXPECT_EQ(run.Of(QStringLiteral("show")).contains(Json(QStringLiteral("alpha beta"))),
                   !c.settings)
             << c.name;

@@ -273,13 +273,41 @@ qint64 RecordingSpeech::NextWordDueMicros() {
     return coming_.isEmpty() ? -1 : coming_.front().dueMicros;
 }
 
+bool RecordingPrinter::BeginJob(const QString& fontName, int fontSize) {
+    fontName_ = fontName;
+    fontSize_ = fontSize;
+    return available;
+}
+
+int RecordingPrinter::MeasureWrapped(const QString& text) {
+    if (text.isEmpty()) {
+        return 0;
+    }
+    return static_cast<int>(WrapLines(text, PageWidth(), fontSize_).size()) * fontSize_;
+}
+
+bool RecordingPrinter::DrawPage(const QString& text) {
+    log_.Emit(clock_.TickCount(), QStringLiteral("print-page"), text);
+    return true;
+}
+
+bool RecordingPrinter::EndJob() {
+    log_.Emit(clock_.TickCount(), QStringLiteral("print-end"), QStringLiteral("sent"));
+    return true;
+}
+
+void RecordingPrinter::KillJob() {
+    log_.Emit(clock_.TickCount(), QStringLiteral("print-end"), QStringLiteral("discarded"));
+}
+
 HeadlessPlatform::HeadlessPlatform(std::function<void(const QString&)> sink,
                                    ProgramWindows& windows, int width, int height,
                                    double clockSeconds)
     : log(std::move(sink)),
       clock(log, clockSeconds),
       surface(log, clock, width, height),
-      desktop(log, clock, answers) {
+      desktop(log, clock, answers),
+      printer(log, clock) {
     platform.surface = &surface;
     platform.pump = &clock;
     platform.clock = &clock;
@@ -287,4 +315,5 @@ HeadlessPlatform::HeadlessPlatform(std::function<void(const QString&)> sink,
     platform.shell = &desktop;
     platform.dialogs = &desktop;
     platform.windows = &windows;
+    platform.printer = &printer;
 }

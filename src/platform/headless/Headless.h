@@ -76,6 +76,8 @@ public:
     void SetBusyPointer(bool busy) override { busy_ = busy; }
     bool IsForeground() const override { return true; }
     void NudgeMouse() override;
+    void SetFullScreen(bool on) override { fullScreen_ = on; }
+    bool IsFullScreen() const { return fullScreen_; }
     int WindowState() const override { return windowState_; }
     void SetWindowState(int state) override { windowState_ = state; }
     QRectF GeometryTwips() const override { return geometry_; }
@@ -102,6 +104,7 @@ private:
     int height_;
     QString caption_ = QStringLiteral("Lexiglide");
     int windowState_ = 0;
+    bool fullScreen_ = false;
     QRectF geometry_{2475, 540, 8355, 3195};
 };
 
@@ -176,6 +179,31 @@ private:
     qint64 endsAtMicros_ = 0;    // when the last word has been heard
 };
 
+// A printer with a printable area of 2000 x 2800 pixels and the fixed text metrics (a font of n
+// points is n pixels tall); it records the pages it draws and how each job ended.
+class RecordingPrinter : public Printer {
+public:
+    RecordingPrinter(HeadlessLog& log, const Clock& clock) : log_(log), clock_(clock) {}
+    bool BeginJob(const QString& fontName, int fontSize) override;
+    int PageWidth() const override { return 2000; }
+    int PageHeight() const override { return 2800; }
+    QString FontName() const override { return fontName_; }
+    double FontSize() const override { return fontSize_; }
+    int MeasureWrapped(const QString& text) override;
+    bool DrawPage(const QString& text) override;
+    bool NewPage() override { return true; }
+    bool EndJob() override;
+    void KillJob() override;
+    // Without a printer every job fails to start.
+    bool available = true;
+
+private:
+    HeadlessLog& log_;
+    const Clock& clock_;
+    QString fontName_;
+    int fontSize_ = 0;
+};
+
 // Program windows that are never shown; reaching a part that is not built calls `notBuilt`.
 class NoProgramWindows : public ProgramWindows {
 public:
@@ -205,5 +233,6 @@ struct HeadlessPlatform {
     RecordingSurface surface;
     AnswerQueue answers;
     RecordingDesktop desktop;
+    RecordingPrinter printer;
     Platform platform;
 };

@@ -31,6 +31,8 @@ QtPlatformSet::QtPlatformSet(QWidget* owner, Surface& surface) : desktop(owner),
     platform.shell = &desktop;
     platform.dialogs = &desktop;
     platform.windows = &windows;
+    platform.printer = &printer;
+    platform.executableDir = QCoreApplication::applicationDirPath();
 }
 
 void QtEventPump::ProcessEvents() {

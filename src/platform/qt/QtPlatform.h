@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/qt/QtPrinter.h"
 
 #include <QElapsedTimer>
 
@@ -65,6 +66,7 @@ struct QtPlatformSet {
     QtEventPump pump;
     QtDesktop desktop;
     QtWindows windows;
+    QtPrinter printer;
     Platform platform;
 };
 

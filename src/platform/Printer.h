@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// The system's default printer. A job is prepared page by page and then either sent to the
+// printer or discarded as a whole, so that a job the reader declines never reaches the queue.
+class Printer {
+public:
+    virtual ~Printer() = default;
+    // Starts a job in the font asked for (face, size in points); false when there is no printer
+    // or it cannot take a job.
+    virtual bool BeginJob(const QString& fontName, int fontSize) = 0;
+    // The printable area of a page, in printer pixels.
+    virtual int PageWidth() const = 0;
+    virtual int PageHeight() const = 0;
+    // The font in force, which is a substitute when the printer lacks the one asked for.
+    virtual QString FontName() const = 0;
+    virtual double FontSize() const = 0;
+    // Height of `text` word-wrapped into the page width: a line feed breaks the line and a word
+    // wider than the page is broken inside.
+    virtual int MeasureWrapped(const QString& text) = 0;
+    // Draws `text` word-wrapped from the top of the current page, kept inside the page.
+    virtual bool DrawPage(const QString& text) = 0;
+    virtual bool NewPage() = 0;
+    // Sends the prepared job to the printer; false when the printer failed.
+    virtual bool EndJob() = 0;
+    // Discards the prepared job.
+    virtual void KillJob() = 0;
+};

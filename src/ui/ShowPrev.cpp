@@ -1,0 +1,69 @@
+#include "ui/ShowPrev.h"
+
+#include "AppState.h"
+
+#include <QPainter>
+#include <QScreen>
+#include <QTextLayout>
+
+namespace {
+
+QColor ColorOf(int rgb) {
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+}  // namespace
+
+ShowPrev::ShowPrev(AppState& app, QWidget* parent) : ProgramWindow(parent), app_(app) {
+    setObjectName(QStringLiteral("ShowPrev"));
+    setWindowTitle(app.uiText.Loaded(10, QStringLiteral("Show Previous 350")));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, ColorOf(app.settings.backColor));
+    p.setColor(QPalette::WindowText, ColorOf(app.settings.textColor));
+    setPalette(p);
+    resize(640, 400);
+}
+
+void ShowPrev::showEvent(QShowEvent* event) {
+    if (const QScreen* s = screen()) {
+        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+    ProgramWindow::showEvent(event);
+}
+
+void ShowPrev::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    QFont font(app_.settings.fontName);
+    font.setPixelSize(32);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    // The excerpt is one paragraph: its line breaks read as two blanks, and stay so.
+    QString& text = app_.tools.previousText;
+    text.replace(QLatin1String("\r\n"), QLatin1String("  "));
+    QString shown = text;
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(shown, font, this);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width());
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    painter.setPen(palette().color(QPalette::WindowText));
+    layout.draw(&painter, QPointF(0, 0));
+}
+
+void ShowPrev::resizeEvent(QResizeEvent* event) {
+    ProgramWindow::resizeEvent(event);
+    update();
+}
+
+void ShowPrev::mousePressEvent(QMouseEvent*) {
+    close();
+}

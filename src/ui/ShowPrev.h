@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ui/ProgramWindow.h"
+
+struct AppState;
+
+// "Show Previous 350": the last characters read as one flowing paragraph in the main window's
+// colours and display font; a click anywhere closes it.
+class ShowPrev : public ProgramWindow {
+    Q_OBJECT
+public:
+    explicit ShowPrev(AppState& app, QWidget* parent = nullptr);
+    QAbstractButton* OkButton() const override { return nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    AppState& app_;
+};

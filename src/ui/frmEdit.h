@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ui/ProgramWindow.h"
+
+class QPlainTextEdit;
+struct AppState;
+
+// "Edit": the text in an editor, the caret where reading stopped; closing asks whether the
+// main window takes the edited text.
+class frmEdit : public ProgramWindow {
+    Q_OBJECT
+public:
+    explicit frmEdit(AppState& app, QWidget* parent = nullptr);
+    QAbstractButton* OkButton() const override { return nullptr; }
+    // Closing by the close box or Esc: the window's Unload.
+    void reject() override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void LayOut();
+
+    AppState& app_;
+    QPlainTextEdit* Text1_;
+};

@@ -1,0 +1,435 @@
+#include "AppState.h"
+#include "HeadlessApp.h"
+#include "TestSupport.h"
+#include "platform/headless/Headless.h"
+#include "platform/qt/QtPrinter.h"
+#include "tools/Printing.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using Measure = std::function<int(qsizetype, qsizetype)>;
+
+// The page breaks of measuring the page so far after every word, written out as first
+// described, with 1-based positions.
+QVector<PrintPage> PerWordLoop(const QString& text, int pageHeight, const Measure& measure) {
+    QVector<PrintPage> pages;
+    const qsizetype n = text.size();
+    qsizetype pageStart = 1;
+    for (qsizetype w = 1; w <= n;) {
+        qsizetype e = w;
+        while (e <= n && text[e - 1] != QLatin1Char(' ') && text[e - 1] != QLatin1Char('\n')) {
+            ++e;
+        }
+        if (measure(pageStart - 1, e - 1) > pageHeight) {
+            pages.append({pageStart - 1, w - 2});
+            pageStart = w;
+        } else if (e >= n) {
+            pages.append({pageStart - 1, n});
+        }
+        w = e + 1;
+    }
+    return pages;
+}
+
+QString RandomText(QRandomGenerator& random, int words) {
+    QString text;
+    for (int i = 0; i < words; ++i) {
+        const int length = 1 + random.bounded(12);
+        for (int k = 0; k < length; ++k) {
+            text += QChar(u'a' + random.bounded(26));
+        }
+        const int pick = random.bounded(20);
+        text += pick == 0   ? QStringLiteral("\r\n")
+                : pick == 1 ? QStringLiteral("\n\n")
+                : pick == 2 ? QStringLiteral("  ")
+                            : QStringLiteral(" ");
+    }
+    return text;
+}
+
+// Pages found, against the loop's: the loop drops the last word when that word opens a new page;
+// that word is kept on a page of its own.
+void ExpectLoopPages(const QString& text, int pageHeight, const Measure& measure,
+                     const std::string& what) {
+    const auto found = PaginateText(text, pageHeight, measure, [] { return true; });
+    ASSERT_TRUE(found.has_value());
+    QVector<PrintPage> expected = PerWordLoop(text, pageHeight, measure);
+    if (!expected.isEmpty() && expected.last().end < text.size()) {
+        const qsizetype lastWord = expected.last().end + 1;
+        expected.append({lastWord, text.size()});
+    }
+    EXPECT_EQ(*found, expected) << what;
+    // Every character but the separators at the breaks is printed.
+    qsizetype printed = 0;
+    for (const PrintPage& p : *found) {
+        printed += p.end - p.start;
+    }
+    EXPECT_EQ(printed + found->size() - 1, text.size()) << what;
+}
+
+QString RunTool(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PdfPages(const QString& pdf) {
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(RunTool("pdfinfo", {pdf}));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QStringList Words(const QString& text) {
+    return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+QStringList PdfPageWords(const QString& pdf, int page) {
+    return Words(
+        RunTool("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), pdf, "-"}));
+}
+
+// The program's state on the headless platform printing into a PDF file through Qt's printer.
+struct PdfPrint {
+    PdfPrint() : pdf(dir.filePath(QStringLiteral("out.pdf"))), printer(pdf) {
+        h.platform.printer = &printer;
+        h.app->uiText.StoreBuiltInTexts();
+        h.app->settings.mode = 1;
+        h.surface.SetCaption(QStringLiteral("Lexiglide... book"));
+    }
+    QString Print(const QString& text, const QString& answer) {
+        h.app->session.currentText = text;
+        h.answers.Push(answer);
+        PrintText(*h.app);
+        return h.Of(QStringLiteral("question")).value(0);
+    }
+    QTemporaryDir dir;
+    HeadlessApp h;
+    QString pdf;
+    QtPrinter printer;
+};
+
+QString Chapter() {
+    QString text;
+    for (int verse = 1; verse <= 40; ++verse) {
+        text += QStringLiteral(
+                    "%1 And the reader went on through the long evening, turning page "
+                    "after page of verse %1, until the lamp burned low.\r\n")
+                    .arg(verse);
+    }
+    return text;
+}
+
+}  // namespace
+
+TEST(Pagination, SameBreaksAsMeasuringAfterEveryWord) {
+    // Fixed metrics: 30 characters to a line of 20 pixels, five lines to a page.
+    const int lineHeight = 20;
+    for (quint32 seed = 1; seed <= 60; ++seed) {
+        QRandomGenerator random(seed);
+        const QString text = RandomText(random, 20 + random.bounded(200));
+        const Measure measure = [&](qsizetype start, qsizetype end) {
+            const QString part = text.mid(start, end - start);
+            return part.isEmpty()
+                       ? 0
+                       : static_cast<int>(WrapLines(part, 300, lineHeight).size()) * lineHeight;
+        };
+        ExpectLoopPages(text, 5 * lineHeight, measure, "seed " + std::to_string(seed));
+    }
+}
+
+TEST(Pagination, SameBreaksWithThePrintersOwnMeasuring) {
+    QTemporaryDir dir;
+    QtPrinter printer(dir.filePath(QStringLiteral("x.pdf")));
+    ASSERT_TRUE(printer.BeginJob(QStringLiteral("DejaVu Sans"), 72));
+    for (quint32 seed = 1; seed <= 8; ++seed) {
+        QRandomGenerator random(seed);
+        const QString text = RandomText(random, 150);
+        const Measure measure = [&](qsizetype start, qsizetype end) {
+            return printer.MeasureWrapped(text.mid(start, end - start));
+        };
+        ExpectLoopPages(text, printer.PageHeight(), measure, "seed " + std::to_string(seed));
+    }
+    printer.KillJob();
+}
+
+TEST(Pagination, PrinterMeasuresTheSameWhateverItMeasuredBefore) {
+    // The printer reuses the lines of what it measured last; a printer that measures each text
+    // afresh must agree, words broken inside and line feeds included.
+    QTemporaryDir dir;
+    QtPrinter reusing(dir.filePath(QStringLiteral("a.pdf")));
+    ASSERT_TRUE(reusing.BeginJob(QStringLiteral("DejaVu Sans"), 40));
+    const auto fresh = [&](const QString& part) {
+        QtPrinter printer(dir.filePath(QStringLiteral("b.pdf")));
+        printer.BeginJob(QStringLiteral("DejaVu Sans"), 40);
+        return printer.MeasureWrapped(part);
+    };
+    // A word that opened the second line, cut short so that it fits on the first.
+    const int oneLine = fresh(QStringLiteral("a"));
+    QString line = QStringLiteral("a");
+    while (fresh(line + QStringLiteral(" bbbbbbbb")) == oneLine) {
+        line += QStringLiteral(" b");
+    }
+    const QString opened = line + QStringLiteral(" bbbbbbbb");
+    const QString cut = line + QStringLiteral(" b");
+    ASSERT_EQ(fresh(cut), oneLine);
+    ASSERT_GT(reusing.MeasureWrapped(opened), oneLine);
+    EXPECT_EQ(reusing.MeasureWrapped(cut), oneLine);
+
+    QRandomGenerator random(7);
+    QString text = RandomText(random, 400);
+    text.insert(300, QString(120, QLatin1Char('w')));  // wider than a line
+    for (int i = 0; i < 160; ++i) {
+        // Mostly from the same start, as a page is measured, ending anywhere, inside words too.
+        const qsizetype start = random.bounded(4) == 0 ? random.bounded(40) : 0;
+        const qsizetype end = start + 1 + random.bounded(int(text.size() - start - 1));
+        const QString part = text.mid(start, end - start);
+        ASSERT_EQ(reusing.MeasureWrapped(part), fresh(part))
+            << "characters " << start << " to " << end;
+    }
+    reusing.KillJob();
+}
+
+TEST(Pagination, EdgeCases) {
+    // Each word takes a line of `lineHeight`; a page is 20 pixels tall.
+    struct Case {
+        const char* name;
+        QString text;
+        int lineHeight;  // per word; more than the page: every word is taller than a page
+        QStringList pages;
+    } cases[] = {
+        {"empty", QString(), 10, {}},
+        {"one word", QStringLiteral("alone"), 10, {"alone"}},
+        {"last word opens a page", QStringLiteral("one two three"), 10, {"one two", "three"}},
+        {"words taller than a page",
+         QStringLiteral("big tall words"),
+         50,
+         {"big", "tall", "words"}},
+        {"line feed at the end", QStringLiteral("one two\n"), 10, {"one two\n"}},
+    };
+    for (const Case& c : cases) {
+        const Measure measure = [&](qsizetype start, qsizetype end) {
+            const QString part = c.text.mid(start, end - start);
+            return static_cast<int>(Words(part).size()) * c.lineHeight;
+        };
+        const auto found = PaginateText(c.text, 20, measure, [] { return true; });
+        ASSERT_TRUE(found.has_value()) << c.name;
+        QStringList pages;
+        for (const PrintPage& p : *found) {
+            pages.append(c.text.mid(p.start, p.end - p.start));
+        }
+        EXPECT_EQ(pages, c.pages) << c.name;
+    }
+    int measured = 0;
+    const auto stopped = PaginateText(
+        QStringLiteral("a b c d e f"), 20,
+        [&](qsizetype, qsizetype) {
+            ++measured;
+            return 1;
+        },
+        [&] { return measured < 2; });
+    EXPECT_FALSE(stopped.has_value());
+    EXPECT_EQ(measured, 2);
+}
+
+TEST(PrintToPdf, AChapterPrintsPageByPageAsPrepared) {
+    PdfPrint p;
+    p.h.app->settings.printFontName = QStringLiteral("DejaVu Sans");
+    p.h.app->settings.printFontSize = 22;
+    const QString text = Chapter();
+    const QString question = p.Print(text, QStringLiteral("yes"));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Pages: (\\d+)\\\\r\\\\nCharacters: (\\d+)"))
+            .match(question);
+    ASSERT_TRUE(m.hasMatch()) << question.toStdString();
+    const int pages = m.captured(1).toInt();
+    EXPECT_GE(pages, 2);
+    EXPECT_EQ(m.captured(2).toInt(), text.size());
+    ASSERT_EQ(PdfPages(p.pdf), pages);
+    // The pages hold the words of the text in order, each page a run of whole words.
+    QStringList all;
+    for (int page = 1; page <= pages; ++page) {
+        const QStringList words = PdfPageWords(p.pdf, page);
+        EXPECT_FALSE(words.isEmpty()) << "page " << page;
+        all += words;
+    }
+    EXPECT_EQ(all, Words(text));
+    EXPECT_EQ(p.h.surface.Caption(), QStringLiteral("Lexiglide... book"));
+    EXPECT_FALSE(p.h.surface.busy_);
+}
+
+TEST(PrintToPdf, WhatIsPrintedAndWhatIsSent) {
+    const struct {
+        const char* name;
+        QString text;
+        bool typing;
+        const char* answer;
+        const char* summary;  // pages and characters
+        QStringList printed;  // the PDF's words; empty: no PDF written
+    } cases[] = {
+        {"trailing blanks",
+         QStringLiteral("Hello world   "),
+         false,
+         "yes",
+         "Pages: 1\\r\\nCharacters: 11",
+         {"Hello", "world"}},
+        {"empty text", QString(), false, "yes", "Pages: 0\\r\\nCharacters: 0", {}},
+        {"blanks only", QStringLiteral("    "), false, "yes", "Pages: 0\\r\\nCharacters: 0", {}},
+        {"answered No",
+         QStringLiteral("Not to be printed"),
+         false,
+         "no",
+         "Pages: 1\\r\\nCharacters: 17",
+         {}},
+        {"typed part only",
+         QStringLiteral("unused"),
+         true,
+         "yes",
+         "Pages: 1\\r\\nCharacters: 9",
+         {"Typed", "it."}},
+    };
+    for (const auto& c : cases) {
+        PdfPrint p;
+        if (c.typing) {
+            p.h.app->settings.mode = 5;
+            p.h.app->typing.typedText = QStringLiteral("Typed it.\r\n\r\n     ");
+            p.h.app->typing.typingPosition = 10;
+        }
+        const QString question = p.Print(c.text, QString::fromLatin1(c.answer));
+        EXPECT_TRUE(question.contains(QLatin1String(c.summary)))
+            << c.name << ": " << question.toStdString();
+        if (c.printed.isEmpty()) {
+            EXPECT_FALSE(QFileInfo::exists(p.pdf)) << c.name;
+        } else {
+            EXPECT_EQ(PdfPages(p.pdf), 1) << c.name;
+            EXPECT_EQ(PdfPageWords(p.pdf, 1), c.printed) << c.name;
+        }
+        EXPECT_EQ(p.h.surface.Caption(), QStringLiteral("Lexiglide... book")) << c.name;
+    }
+}
+
+TEST(PrintToPdf, AWordTallerThanAPageGetsAPageOfItsOwnAndPrintingGoesOn) {
+    PdfPrint p;
+    p.h.app->settings.printFontName = QStringLiteral("DejaVu Sans");
+    p.h.app->settings.printFontSize = 300;
+    // At 300 points a page holds a few lines of a few letters: the long word is broken over
+    // more lines than a page has.
+    const QString tall = QString(60, QLatin1Char('M'));
+    const QString question =
+        p.Print(QStringLiteral("Go ") + tall + QStringLiteral(" Up"), QStringLiteral("yes"));
+    EXPECT_TRUE(question.contains(QLatin1String("Pages: 3"))) << question.toStdString();
+    ASSERT_EQ(PdfPages(p.pdf), 3);
+    EXPECT_EQ(PdfPageWords(p.pdf, 1), QStringList{QStringLiteral("Go")});
+    const QString middle = PdfPageWords(p.pdf, 2).join(QString());
+    EXPECT_FALSE(middle.isEmpty());
+    EXPECT_LT(middle.size(), tall.size());  // clipped at the page's end
+    EXPECT_EQ(middle, QString(middle.size(), QLatin1Char('M')));
+    EXPECT_EQ(PdfPageWords(p.pdf, 3), QStringList{QStringLiteral("Up")});
+}
+
+TEST(PrintToPdf, TheSummaryNamesTheFontThePrinterUses) {
+    PdfPrint p;
+    p.h.app->settings.printFontName = QStringLiteral("No Such Face Lexiglide");
+    p.h.app->settings.printFontSize = 13;
+    const QString question = p.Print(QStringLiteral("Some words"), QStringLiteral("yes"));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Font: (.*)\\\\r\\\\nFontsize: ([0-9.]+)\"$"))
+            .match(question);
+    ASSERT_TRUE(m.hasMatch()) << question.toStdString();
+    const QString face = m.captured(1);
+    EXPECT_FALSE(face.isEmpty());
+    EXPECT_NE(face, QStringLiteral("No Such Face Lexiglide"));
+    // The PDF embeds the substitute the summary names.
+    QString embedded = RunTool("pdffonts", {p.pdf});
+    embedded.remove(QLatin1Char(' '));
+    EXPECT_TRUE(embedded.contains(QString(face).remove(QLatin1Char(' '))))
+        << embedded.toStdString();
+    // A size as the printer's resolution gives it, written without trailing zeros.
+    const double size = m.captured(2).toDouble();
+    EXPECT_NEAR(size, 13, 0.1);
+    EXPECT_FALSE(m.captured(2).endsWith(QLatin1Char('0')));
+}
+
+TEST(PrintToPdf, APrinterFailureEndsPrintingInOrder) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("no/such/folder/out.pdf"));
+    QtPrinter printer(pdf);
+    HeadlessApp h;
+    h.platform.printer = &printer;
+    h.app->uiText.StoreBuiltInTexts();
+    h.surface.SetCaption(QStringLiteral("Lexiglide... kept"));
+    h.app->session.currentText = QStringLiteral("Cannot be printed");
+    h.answers.Push(QStringLiteral("yes"));
+    PrintText(*h.app);
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    EXPECT_TRUE(h.Of(QStringLiteral("message")).isEmpty());
+    EXPECT_EQ(h.surface.Caption(), QStringLiteral("Lexiglide... kept"));
+    EXPECT_FALSE(h.surface.busy_);
+    EXPECT_FALSE(h.app->tools.printing);
+
+    // Without a printer nothing is asked either.
+    HeadlessApp none;
+    none.app->uiText.StoreBuiltInTexts();
+    none.headless.printer.available = false;
+    none.surface.SetCaption(QStringLiteral("Lexiglide... kept"));
+    none.app->session.currentText = QStringLiteral("Cannot be printed");
+    PrintText(*none.app);
+    EXPECT_TRUE(none.Of(QStringLiteral("question")).isEmpty());
+    EXPECT_TRUE(none.Of(QStringLiteral("print-page")).isEmpty());
+    EXPECT_EQ(none.surface.Caption(), QStringLiteral("Lexiglide... kept"));
+    EXPECT_FALSE(none.surface.busy_);
+}
+
+TEST(PrintThroughTheDriver, PagesSummaryAndTheJobsEnd) {
+    // The recording printer: 2000 x 2800 pixels, 22 points are 22 pixels tall with 11 pixel
+    // characters: 181 characters to a line, 127 lines to a page.
+    QString line = QString(180, QLatin1Char('x'));
+    QString text;
+    for (int i = 0; i < 130; ++i) {
+        text += line + QLatin1Char('\n');
+    }
+    const CliRun run = RunCli(QStringLiteral("set currentText %1\n"
+                                             "answer yes\nmenu mnuPrint\n"
+                                             "at 1 answer no\nat 1 menu mnuPrint\n")
+                                  .arg(Json(text)));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QStringList pages = run.Of(QStringLiteral("print-page"));
+    ASSERT_EQ(pages.size(), 4);
+    EXPECT_EQ(pages[0], Json(text.left(127 * 181 - 1)));
+    EXPECT_EQ(pages[1], Json(text.mid(127 * 181)));
+    EXPECT_EQ(run.Of(QStringLiteral("question")).value(0),
+              Json(QStringLiteral("Pages: 2\r\nCharacters: %1\r\nFont: Tahoma\r\nFontsize: 22")
+                       .arg(text.size())));
+    EXPECT_EQ(run.Of(QStringLiteral("print-end")),
+              QStringList({Json(QStringLiteral("sent")), Json(QStringLiteral("discarded"))}));
+    EXPECT_EQ(run.Of(QStringLiteral("caption")),
+              QStringList({Json(QStringLiteral("Lexiglide ...Preparing to Print...")),
+                           Json(QStringLiteral("Lexiglide")),
+                           Json(QStringLiteral("Lexiglide ...Preparing to Print...")),
+                           Json(QStringLiteral("Lexiglide"))}));
+}
+
+TEST(PrintThroughTheDriver, EscOrClosingWhilePagesArePreparedEndsPrinting) {
+    for (const char* during : {"key Esc", "menu mnuExit"}) {
+        const CliRun run = RunCli(QStringLiteral("set currentText \"one two three\"\n"
+                                                 "answer yes\nmenu mnuPrint\n%1\nat 1 state\n")
+                                      .arg(QString::fromLatin1(during)));
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        EXPECT_TRUE(run.Of(QStringLiteral("print-page")).isEmpty()) << during;
+        EXPECT_TRUE(run.Of(QStringLiteral("question")).isEmpty()) << during;
+        EXPECT_EQ(run.Of(QStringLiteral("print-end")),
+                  QStringList{Json(QStringLiteral("discarded"))})
+            << during;
+        EXPECT_EQ(run.Of(QStringLiteral("caption")).last(), Json(QStringLiteral("Lexiglide")))
+            << during;
+    }
+}
