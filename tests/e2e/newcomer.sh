@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # A newcomer's first ten minutes with the installed program under Xvfb and a window manager
-# (openbox), as on a desktop: no settings file yet, the
-# pop-up menu, a pasted text read page by page, faster and larger with the keys, the settings
-# saved in slot 2 under a name, quit; then a second start that loads slot 2 and opens a member of
-# a zip archive through the file dialog. Each step is checked on a screenshot: text-coloured
-# pixels where the text belongs. The program's files must land in the user's data folder, never
-# beside the installed program, and nothing may reach stderr.
+# (openbox), as on a desktop: no settings file yet, the pop-up menu, a pasted text read page by
+# page, faster and larger with the keys, One Word chosen in Options, the settings saved in slot 2
+# under a name, quit; then a second start that loads slot 2 and opens a member of a zip archive
+# through the file dialog. Each step is checked on a screenshot: text-coloured pixels where the
+# text belongs. The program's files must land in the user's data folder, never beside the
+# installed program, and nothing may reach stderr.
 set -euo pipefail
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -15,8 +15,9 @@ cmake --install "$LEXIGLIDE_BUILD_DIR" --prefix "$work/prefix" > /dev/null
 mkdir -p "$work/home" "$work/runtime" "$work/texts"
 chmod 700 "$work/runtime"
 # Short paragraphs, more than a page of them: on the page each is one row of text with a blank
-# row after it, so the rows show the size of the letters.
-for i in $(seq 40); do printf 'Paragraph %d of the first text.\n\n' "$i"; done > "$work/paragraph.txt"
+# row after it, so the rows show the size of the letters. Every word reaches as high and as low
+# as any other, so one word shows the size of the letters as well.
+for _ in $(seq 40); do printf 'Reading reading reading reading reading.\n\n'; done > "$work/paragraph.txt"
 # Longer than a page, so that it waits on its first page under its own caption.
 for i in $(seq 40); do printf 'Part %d of the story from the archive.\n\n' "$i"; done > "$work/texts/story.txt"
 printf 'Another story.' > "$work/texts/other.txt"
@@ -89,10 +90,11 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
         echo "$rows $tallest $x $y $((x + w - 1)) $((y + h - 1))"
     }
     # The pop-up menu covers the blue just below and right of the click with its own colours.
-    menu_open() { shot; awk -v m="$(background 310 310 80 40)" "BEGIN { exit !(m < 0.1) }"; }
+    # Opened near the top, the menu has room to open downwards.
+    menu_open() { shot; awk -v m="$(background 310 90 80 40)" "BEGIN { exit !(m < 0.1) }"; }
     open_menu() {
         for _ in $(seq 5); do
-            xdotool mousemove --window "$win" 300 300 click 3
+            xdotool mousemove --window "$win" 300 80 click 3
             eventually menu_open && return 0
             xdotool key Escape
         done
@@ -122,6 +124,20 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
         shot
         read -r rows tallest x0 y0 x1 y1 <<< "$(text)"
         (( rows >= $1 && x0 < 20 && y0 < 30 && y1 > HEIGHT / 2 ))
+    }
+    # One word alone, centred in the window (One Word mode).
+    word_drawn() {
+        shot
+        read -r rows tallest x0 y0 x1 y1 <<< "$(text)"
+        (( rows == 1 && (x0 + x1) / 2 > WIDTH / 2 - 10 && (x0 + x1) / 2 < WIDTH / 2 + 10 &&
+           (y0 + y1) / 2 > HEIGHT / 2 - HEIGHT / 8 && (y0 + y1) / 2 < HEIGHT / 2 + HEIGHT / 8 ))
+    }
+    check_word() {
+        local rows tallest x0 y0 x1 y1
+        eventually word_drawn ||
+            fail "$1: not one word in the middle: $rows rows in ($x0,$y0)-($x1,$y1)"
+        echo "$1: one word, $tallest pixels tall, in ($x0,$y0)-($x1,$y1)"
+        word_tallest=$tallest
     }
     check_page() {
         local rows tallest x0 y0 x1 y1
@@ -160,8 +176,25 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     larger() { shot; read -r rows _ <<< "$(text)"; (( rows > 0 && rows < first_rows )); }
     eventually larger || fail "the period key did not make the letters larger"
     check_page "larger letters" 5
-    larger_rows=$page_rows
     (( page_tallest > first_tallest )) || fail "the rows of text are not taller"
+
+    # Options (below Save Settings in the menu): One Word; the text again, a word at a time.
+    open_menu
+    xdotool key s Escape Down Return
+    eventually has_window "^Options...$" || fail "no Options dialog"
+    sleep 0.5
+    options=$(window "^Options...$")
+    # The "One Word" button of the Modes group.
+    xdotool mousemove --window "$options" 240 49 click 1
+    sleep 0.3
+    xdotool key Return
+    gone() { ! has_window "^Options...$"; }
+    eventually gone || fail "Options did not close"
+    xdotool key ctrl+v
+    check_word "One Word"
+    xdotool key space
+    check_word "paused"
+    larger_word=$word_tallest
 
     # Save Settings > Two...: the naming dialog, then the file in the user folder.
     open_menu
@@ -174,21 +207,24 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     [ -z "$(ls -A "$work/prefix/bin" | grep -v "^lexiglide")" ] || fail "files beside the installed program"
     slot2=$(sed -n 2p "$userdir/Lexiglide.ini" | tr -d "\r")
     IFS=, read -r -a items <<< "$slot2"
-    echo "slot 2: displayTime ${items[2]}, fontSize ${items[4]}, name ${items[15]}"
+    echo "slot 2: displayTime ${items[2]}, mode ${items[3]}, fontSize ${items[4]}, name ${items[15]}"
     [ "${items[15]}" = "\"Evening\"" ] || fail "slot 2 is not named Evening"
     (( ${items[2]//\"/} < 200 )) || fail "slot 2 does not keep the faster pace"
+    [ "${items[3]}" = "\"1\"" ] || fail "slot 2 does not keep One Word"
     [ "${items[4]}" = "\"36\"" ] || fail "slot 2 does not keep the larger letters"
     quit
 
-    # Second start: slot 2 by the menu, then the text again in its larger letters.
+    # Second start: slot 2 by the menu, then the text again, a word at a time in larger letters.
     start
     open_menu
     xdotool key g Down Return
     sleep 0.5
     xdotool key ctrl+v
     eventually caption_is "Lexiglide... Clipboard Text" || fail "the clipboard text was not loaded again"
-    check_page "slot 2 loaded" 5
-    [ "$page_rows" -eq "$larger_rows" ] || fail "slot 2 did not bring back the larger letters"
+    check_word "slot 2 loaded"
+    xdotool key space
+    (( word_tallest >= larger_word - 1 && word_tallest <= larger_word + 1 )) ||
+        fail "slot 2 did not bring back the larger letters"
 
     # Load a File...: the archive through the file dialog, its member through the member list.
     open_menu
@@ -206,7 +242,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     xdotool key Return
     eventually caption_is "Lexiglide... $work/texts/stories.zip>>story.txt" ||
         fail "the member was not opened: $(xdotool getwindowname "$win")"
-    check_page "archive member" 5
+    check_word "archive member"
     quit
 ' _ "$work"
 

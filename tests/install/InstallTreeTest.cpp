@@ -1,7 +1,9 @@
 // The installation as a packager or a user makes it: `cmake --install` into a fresh prefix, then
 // the desktop's own tools look at what landed there.
 
+#include "platform/Platform.h"
 #include "sources/Startup.h"
+#include "tools/TextCommands.h"
 
 #include <QDir>
 #include <QFile>
@@ -173,6 +175,13 @@ TEST_F(InstallTree, IconLoadsByItsNameFromTheIconTheme) {
     EXPECT_EQ(qAlpha(image.pixel(1, 1)), 0);
     EXPECT_EQ(image.pixelColor(64, 16), QColor(0, 128, 192));
     EXPECT_EQ(image.pixelColor(50, 64), QColor(0xf4, 0xf4, 0xf4));
+}
+
+TEST_F(InstallTree, InstalledProgramFindsItsHelpFromItsOwnFolder) {
+    Platform platform;
+    platform.executableDir = In(QStringLiteral("bin"));
+    EXPECT_EQ(HelpDocumentPath(platform),
+              QDir::cleanPath(In(QStringLiteral("share/doc/lexiglide/lexiglide.html"))));
 }
 
 // Where the program keeps its files, for the folders it may be started from.
