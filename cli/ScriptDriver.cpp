@@ -622,9 +622,24 @@ void ScriptDriver::Control(const Command& c) {
 }
 
 void ScriptDriver::Press(const Command& c) {
-    const bool right = c.words.size() == 4 && c.words[3] == QLatin1String("right");
-    if (c.words.size() != 3 && !right) {
-        Fail(c.line, QStringLiteral("usage: press WINDOW NAME [right]"));
+    bool right = false;
+    Qt::KeyboardModifiers modifiers;
+    for (qsizetype i = 3; i < c.words.size(); ++i) {
+        const QString& word = c.words[i];
+        if (word == QLatin1String("right")) {
+            right = true;
+        } else if (word == QLatin1String("ctrl")) {
+            modifiers |= Qt::ControlModifier;
+        } else if (word == QLatin1String("shift")) {
+            modifiers |= Qt::ShiftModifier;
+        } else if (word == QLatin1String("alt")) {
+            modifiers |= Qt::AltModifier;
+        } else {
+            Fail(c.line, QStringLiteral("usage: press WINDOW NAME [right] [ctrl] [shift] [alt]"));
+        }
+    }
+    if (c.words.size() < 3) {
+        Fail(c.line, QStringLiteral("usage: press WINDOW NAME [right] [ctrl] [shift] [alt]"));
     }
     ProgramWindow* w = OpenWindow(c, c.words[1]);
     // The window's own name stands for its client area (a click on the form itself).
@@ -633,7 +648,7 @@ void ScriptDriver::Press(const Command& c) {
         Fail(c.line, QStringLiteral("%1 has no control '%2'").arg(c.words[1], c.words[2]));
     }
     auto* button = qobject_cast<QAbstractButton*>(control);
-    if (button != nullptr && !right) {
+    if (button != nullptr && !right && modifiers == Qt::NoModifier) {
         button->click();
         return;
     }
@@ -645,10 +660,9 @@ void ScriptDriver::Press(const Command& c) {
     const QPointF at(target->width() / 2.0, target->height() / 2.0);
     const QPointF global = target->mapToGlobal(at);
     const Qt::MouseButton which = right ? Qt::RightButton : Qt::LeftButton;
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, which, which, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, which, which, modifiers);
     QCoreApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, which, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, which, Qt::NoButton, modifiers);
     QCoreApplication::sendEvent(target, &release);
 }
 

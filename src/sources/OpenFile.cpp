@@ -53,15 +53,24 @@ void RemoveTemporaries(AppState& app) {
     }
 }
 
-void FailOpen(AppState& app, bool tooLarge, const QString& why = {}) {
+// An open that loads nothing: what it left behind goes, and `message` (when there is one) says
+// why.
+void EndFailedOpen(AppState& app, const QString& message) {
     ReadingSession& s = app.session;
     RemoveTemporaries(app);
     s.keepPosition = false;
     app.surface().SetBusyPointer(false);
     s.textHasFile = false;
-    app.dialogs().MessageBox(app.uiText.Text(85) + QLatin1Char(' ') + NamePart(s.currentFilePath) +
-                             (tooLarge ? SizeCapNote(app) : why));
+    if (!message.isEmpty()) {
+        app.dialogs().MessageBox(message);
+    }
     SetCaption(app, s.titleBase);
+}
+
+void FailOpen(AppState& app, bool tooLarge, const QString& why = {}) {
+    EndFailedOpen(app, app.uiText.Text(85) + QLatin1Char(' ') +
+                           NamePart(app.session.currentFilePath) +
+                           (tooLarge ? SizeCapNote(app) : why));
 }
 
 // The first step of every hand-over: the old text's place is kept in its history entry.
@@ -160,8 +169,12 @@ void OpenFile(AppState& app) {
     } else if (IsPdfPath(path)) {
         SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(87));
         const PdfResult pdf = ReadPdfFile(app, path, s.pendingText, bookTitle);
-        if (pdf == PdfResult::Locked) {
-            FailOpen(app, false, QStringLiteral(" (protected by a password)"));
+        if (pdf == PdfResult::Cancelled) {
+            EndFailedOpen(app, {});
+            return;
+        }
+        if (pdf == PdfResult::WrongPassword) {
+            FailOpen(app, false, QStringLiteral(" (wrong password)"));
             return;
         }
         if (pdf != PdfResult::Read) {

@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "sources/Archives.h"
+#include "sources/Pgp.h"
 
 namespace {
 
@@ -72,10 +73,27 @@ PdfResult ReadPdfFile(AppState& app, const QString& path, QString& text, QString
     QStringList pages;
     // A QString character is two bytes; the cap is in bytes.
     const qint64 maxCharacters = app.sources.maxLoadBytes / 2;
-    const DocumentReader::Result read = reader->ReadPdf(path, {}, maxCharacters, pages, title);
+    DocumentReader::Result read = reader->ReadPdf(path, {}, maxCharacters, pages, title);
+    if (read == DocumentReader::Result::NeedsPassword) {
+        SourceState& src = app.sources;
+        WipeSecret(src.passPhrase);
+        src.documentPassword = true;
+        app.windows().ShowModal(app, QStringLiteral("frmPassword"));
+        src.documentPassword = false;
+        if (src.passPhrase.isEmpty()) {
+            return PdfResult::Cancelled;
+        }
+        QByteArray password = src.passPhrase.toUtf8();
+        WipeSecret(src.passPhrase);
+        read = reader->ReadPdf(path, password, maxCharacters, pages, title);
+        WipeSecret(password);
+        if (read == DocumentReader::Result::NeedsPassword) {
+            return PdfResult::WrongPassword;
+        }
+    }
     switch (read) {
         case DocumentReader::Result::Read: break;
-        case DocumentReader::Result::NeedsPassword: return PdfResult::Locked;
+        case DocumentReader::Result::NeedsPassword: return PdfResult::WrongPassword;
         case DocumentReader::Result::TooLarge: return PdfResult::TooLarge;
         case DocumentReader::Result::Damaged: return PdfResult::Failed;
     }

@@ -10,7 +10,8 @@ struct AppState;
 // line.
 QString JoinPdfPages(const QStringList& pages);
 
-enum class PdfResult { Read, Failed, Locked, TooLarge };
+enum class PdfResult { Read, Failed, WrongPassword, Cancelled, TooLarge };
 // Reads the PDF document at `path` into `text` with its title (the file's name part when it has
-// none). Locked: it is encrypted and no pass phrase opened it.
+// none). An encrypted document asks for its password in the pass-phrase dialog: Cancelled when
+// none was given, WrongPassword when it did not open the document.
 PdfResult ReadPdfFile(AppState& app, const QString& path, QString& text, QString& title);

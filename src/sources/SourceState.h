@@ -30,6 +30,9 @@ struct SourceState {
     QByteArray decryptedBytes;
     // The pass phrase the dialog returned, from its closing until it is handed to gpg.
     QString passPhrase;
+    // The dialog asks for a document's password rather than a pass phrase: PGPPASS is no
+    // starting text then.
+    bool documentPassword = false;
 
     // Names of the archive last listed, in archive order (folder entries left out).
     QStringList memberList;

@@ -103,5 +103,8 @@ void EditWindowText(AppState& app) {
     ReadingSession& s = app.session;
     s.readingPosition = caret;
     s.currentText = text;
+    if (e.continueReading) {
+        s.stopRequested = false;
+    }
     Modes(app);
 }

@@ -1,6 +1,7 @@
 #include "tools/TextCommands.h"
 
 #include "AppState.h"
+#include "engine/ReadingRun.h"
 #include "engine/Typing.h"
 
 #include <QDir>
@@ -101,7 +102,34 @@ void ShowPrevious350(AppState& app) {
     const int r = std::clamp(app.session.readingPosition, 0, static_cast<int>(text.size()));
     const int from = std::max(1, r - 349);
     app.tools.previousText = r == 0 ? QString() : text.mid(from - 1, r - from + 1);
+    app.tools.previousFrom = from - 1;
+    app.tools.resumeAt = -1;
     ShowWindow(app, QStringLiteral("ShowPrev"));
+    if (app.tools.resumeAt >= 0) {
+        ReadingSession& s = app.session;
+        s.readingPosition = app.tools.resumeAt;
+        s.stopRequested = false;
+        Modes(app);
+    }
+}
+
+void ResumeFromPrevious(AppState& app, int excerptIndex) {
+    const QString& text = app.session.currentText;
+    int at = app.tools.previousFrom + excerptIndex;
+    if (excerptIndex < 0 || at >= text.size()) {
+        return;
+    }
+    // A click on a blank means the word after it; the word may begin before the excerpt.
+    while (at < text.size() && text[at].unicode() <= 32) {
+        ++at;
+    }
+    if (at >= text.size()) {
+        return;
+    }
+    while (at > 0 && text[at - 1].unicode() > 32) {
+        --at;
+    }
+    app.tools.resumeAt = at;
 }
 
 QString HelpDocumentPath(const Platform& platform) {

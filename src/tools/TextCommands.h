@@ -25,6 +25,9 @@ void AppendVisibleText(AppState& app);
 
 // "Show Previous 350...": the last 350 characters up to the reading position in a window.
 void ShowPrevious350(AppState& app);
+// A Ctrl+click in the Show Previous 350 window at character `excerptIndex` of the excerpt:
+// reading goes on from the word there once the window has closed.
+void ResumeFromPrevious(AppState& app, int excerptIndex);
 // The help document: beside the program, or in the shared documentation folder of an
 // installed one; empty when there is none.
 QString HelpDocumentPath(const Platform& platform);

@@ -10,6 +10,7 @@ struct EditWindowState {
     bool commitAsked = false;
     bool editLoadFailed = false;
     bool committed = false;
+    bool continueReading = false;  // committed by Ctrl+Enter: reading goes on at the caret
     QString editedText;
     int editedCaret = 0;
 };
@@ -17,6 +18,8 @@ struct EditWindowState {
 // State of the text tools: the excerpt of Show Previous 350 and the edit window.
 struct ToolsState {
     QString previousText;
+    int previousFrom = 0;   // where the excerpt begins in the current text, 0-based
+    int resumeAt = -1;      // a Ctrl+click in the excerpt: the word to read on from, 0-based
     bool printing = false;  // pages are being prepared; the menu stays reachable meanwhile
     EditWindowState edit;
     // The most characters the edit window takes; tests lower it.

@@ -1,6 +1,7 @@
 #include "ui/ShowPrev.h"
 
 #include "AppState.h"
+#include "tools/TextCommands.h"
 
 #include <QPainter>
 #include <QScreen>
@@ -32,18 +33,18 @@ void ShowPrev::showEvent(QShowEvent* event) {
     ProgramWindow::showEvent(event);
 }
 
-void ShowPrev::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Window));
+void ShowPrev::LayOutExcerpt(QTextLayout& layout) const {
     QFont font(app_.settings.fontName);
     font.setPixelSize(32);
     font.setStyleStrategy(QFont::PreferAntialias);
-    // The excerpt is one paragraph: its line breaks read as two blanks, and stay so.
+    // The excerpt is one paragraph: its line breaks read as two blanks (as many characters, so
+    // places in it stay places in the text).
     QString& text = app_.tools.previousText;
     text.replace(QLatin1String("\r\n"), QLatin1String("  "));
     QString shown = text;
     shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(shown, font, this);
+    layout.setText(shown);
+    layout.setFont(font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -55,6 +56,13 @@ void ShowPrev::paintEvent(QPaintEvent*) {
         y += line.height();
     }
     layout.endLayout();
+}
+
+void ShowPrev::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    QTextLayout layout;
+    LayOutExcerpt(layout);
     painter.setPen(palette().color(QPalette::WindowText));
     layout.draw(&painter, QPointF(0, 0));
 }
@@ -64,6 +72,18 @@ void ShowPrev::resizeEvent(QResizeEvent* event) {
     update();
 }
 
-void ShowPrev::mousePressEvent(QMouseEvent*) {
+void ShowPrev::mousePressEvent(QMouseEvent* event) {
+    if (event->modifiers() & Qt::ControlModifier) {
+        QTextLayout layout;
+        LayOutExcerpt(layout);
+        const QPointF at = event->position();
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            if (at.y() >= line.y() && at.y() < line.y() + line.height()) {
+                ResumeFromPrevious(app_, line.xToCursor(at.x(), QTextLine::CursorOnCharacter));
+                break;
+            }
+        }
+    }
     close();
 }

@@ -2,10 +2,11 @@
 
 #include "ui/ProgramWindow.h"
 
+class QTextLayout;
 struct AppState;
 
 // "Show Previous 350": the last characters read as one flowing paragraph in the main window's
-// colours and display font; a click anywhere closes it.
+// colours and display font; a click anywhere closes it, a Ctrl+click on a word reads on from it.
 class ShowPrev : public ProgramWindow {
     Q_OBJECT
 public:
@@ -19,5 +20,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The excerpt laid out as drawn: one paragraph wrapped to the window's width.
+    void LayOutExcerpt(QTextLayout& layout) const;
+
     AppState& app_;
 };

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "tools/EditWindow.h"
 
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
@@ -45,6 +46,32 @@ frmEdit::frmEdit(AppState& app, QWidget* parent) : ProgramWindow(parent), app_(a
     }
     connect(Text1_, &QPlainTextEdit::textChanged, this,
             [this] { app_.tools.edit.commitAsked = true; });
+    Text1_->installEventFilter(this);
+}
+
+bool frmEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Text1_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            key->modifiers() == Qt::ControlModifier && !app_.tools.edit.editLoadFailed) {
+            TakeText();
+            app_.tools.edit.continueReading = true;
+            ProgramWindow::reject();
+            return true;
+        }
+    }
+    return ProgramWindow::eventFilter(watched, event);
+}
+
+void frmEdit::TakeText() {
+    EditWindowState& e = app_.tools.edit;
+    // The editor's own paragraph marks are line feeds in the text; its raw text keeps
+    // non-breaking spaces as they were.
+    QString text = Text1_->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    e.editedText = text;
+    e.editedCaret = Text1_->textCursor().position();
+    e.committed = true;
 }
 
 void frmEdit::LayOut() {
@@ -69,13 +96,7 @@ void frmEdit::reject() {
     EditWindowState& e = app_.tools.edit;
     if (isVisible() && !e.editLoadFailed &&
         (!e.commitAsked || app_.dialogs().Question(app_.uiText.Text(115)))) {
-        // The editor's own paragraph marks are line feeds in the text; its raw text keeps
-        // non-breaking spaces as they were.
-        QString text = Text1_->document()->toRawText();
-        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-        e.editedText = text;
-        e.editedCaret = Text1_->textCursor().position();
-        e.committed = true;
+        TakeText();
     }
     ProgramWindow::reject();
 }

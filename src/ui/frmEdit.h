@@ -16,11 +16,14 @@ public:
     void reject() override;
 
 protected:
+    // Ctrl+Enter in the text: commit without the question and read on at the caret.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void LayOut();
+    void TakeText();
 
     AppState& app_;
     QPlainTextEdit* Text1_;

@@ -41,7 +41,9 @@ frmPassword::frmPassword(AppState& app, QWidget* parent) : ProgramWindow(parent)
     Text1_->setFont(boxFont);
     Text1_->setAlignment(Qt::AlignRight);
     Text1_->setEchoMode(QLineEdit::Password);
-    Text1_->setText(qEnvironmentVariable("PGPPASS"));
+    if (!app.sources.documentPassword) {
+        Text1_->setText(qEnvironmentVariable("PGPPASS"));
+    }
 
     Check1_ = new QCheckBox(app.uiText.Loaded(67, QStringLiteral("Show Characters")), this);
     Check1_->setObjectName(QStringLiteral("Check1"));

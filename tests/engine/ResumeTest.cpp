@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "TestWebServer.h"
 
 #include "engine/Resume.h"
 
@@ -92,6 +93,10 @@ TEST_F(ResumeTest, StartsAtTheBeginningWhenResumingDoesNotApply) {
         {"the table is damaged", {}, {}, "[{\"key\": \x01\xff garbage"},
         {"the table is not a list", {}, {}, "{\"key\": \"x\"}"},
         {"tildes make a text of their own", {}, {}, {}, "set processTildes 1\n"},
+        {"the table is larger than any the program writes",
+         {},
+         {},
+         "[" + QByteArray(5 << 20, ' ') + "]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,6 +136,21 @@ TEST_F(ResumeTest, AnArchiveMemberIsKnownByItsArchiveAndName) {
     const CliRun again = Run(Drop(archive));
     EXPECT_EQ(again.Of(QStringLiteral("show")), QStringList{QStringLiteral("\"four\"")})
         << again.All().toStdString();
+}
+
+TEST_F(ResumeTest, AWebPageIsKnownByItsAddress) {
+    TestWebServer server;
+    ASSERT_GT(server.Port(), 0);
+    const QString page = server.Base() + QStringLiteral("/words.html");
+    const QString drop = QStringLiteral("drop-text ") + Json(page) + QLatin1Char('\n');
+    // The keys come once the page is shown, not while it downloads.
+    const CliRun first = Run(drop + QStringLiteral("at 1 key Space\nat 2 key Space\n"));
+    ASSERT_EQ(first.exitCode, 0) << first.errors.toStdString();
+    EXPECT_EQ(Keys(), QStringList{page});
+    const CliRun again = Run(drop);
+    EXPECT_EQ(again.Of(QStringLiteral("show")).value(0), first.Of(QStringLiteral("show")).value(2))
+        << again.All().toStdString();
+    EXPECT_TRUE(again.All().contains(QLatin1String("resumed at")));
 }
 
 TEST(ResumeFile, KeepsWhatWasWrittenAndSkipsEntriesThatCannotBeTrue) {

@@ -4,11 +4,14 @@
 #include "sources/OpenFile.h"
 #include "sources/Pdf.h"
 
+#include <QLineEdit>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -75,17 +78,65 @@ TEST_F(PdfTest, ADocumentWithoutATitleIsShownByItsFileName) {
     EXPECT_EQ(h.Of(QStringLiteral("caption")).last(), QStringLiteral("\"Lexiglide... notes.pdf\""));
 }
 
-TEST_F(PdfTest, WhatCannotBeReadLoadsNothingAndSaysWhy) {
-    const QString good = files.filePath(QStringLiteral("good.pdf"));
-    WritePdf(good, {{QStringLiteral("Secret words here.")}}, QStringLiteral("Secret"));
-
-    const QString locked = files.filePath(QStringLiteral("locked.pdf"));
+// The document encrypted by the real qpdf, opening with the user password "user".
+QString Encrypted(const QString& plain, const QString& locked) {
     QProcess qpdf;
     qpdf.start(QStringLiteral("qpdf"),
                {QStringLiteral("--encrypt"), QStringLiteral("user"), QStringLiteral("owner"),
-                QStringLiteral("256"), QStringLiteral("--"), good, locked});
-    ASSERT_TRUE(qpdf.waitForFinished());
-    ASSERT_EQ(qpdf.exitCode(), 0) << qpdf.readAllStandardError().toStdString();
+                QStringLiteral("256"), QStringLiteral("--"), plain, locked});
+    qpdf.waitForFinished();
+    return qpdf.exitCode() == 0 ? locked : QString();
+}
+
+// A person at the pass-phrase window: types `password` and presses OK, or closes it when empty.
+std::function<void(ProgramWindow&)> Typing(const QString& password, QString* offered) {
+    return [password, offered](ProgramWindow& w) {
+        auto* box = qobject_cast<QLineEdit*>(w.AnswerControl());
+        *offered = box->text();
+        if (password.isEmpty()) {
+            w.close();
+            return;
+        }
+        box->setText(password);
+        w.OkButton()->click();
+    };
+}
+
+TEST_F(PdfTest, AnEncryptedDocumentAsksForItsPassword) {
+    const QString good = files.filePath(QStringLiteral("good.pdf"));
+    WritePdf(good, {{QStringLiteral("Secret words here.")}}, QStringLiteral("Secret"));
+    const QString locked = Encrypted(good, files.filePath(QStringLiteral("locked.pdf")));
+    ASSERT_FALSE(locked.isEmpty());
+    // A PGP pass phrase from the environment is no document's password.
+    qputenv("PGPPASS", "pgp phrase");
+    struct Case {
+        const char* typed;
+        const char* text;  // after the open
+        const char* says;  // the message, if any
+    };
+    const Case cases[] = {
+        {"user", "Secret words here.", nullptr},
+        {"wrong", "kept", "Couldn't Open locked.pdf (wrong password)"},
+        {"", "kept", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QString offered = QStringLiteral("unset");
+        h.windowAnswer = Typing(QString::fromLatin1(c.typed), &offered);
+        s.currentText = QStringLiteral("kept");
+        h.lines.clear();
+        Open(locked);
+        EXPECT_EQ(h.Of(QStringLiteral("dialog")), QStringList{Json(QStringLiteral("frmPassword"))});
+        EXPECT_EQ(offered, QString());
+        EXPECT_EQ(s.currentText, QString::fromLatin1(c.text));
+        EXPECT_EQ(Message(), c.says ? Json(QString::fromLatin1(c.says)) : QString());
+    }
+    qunsetenv("PGPPASS");
+}
+
+TEST_F(PdfTest, WhatCannotBeReadLoadsNothingAndSaysWhy) {
+    const QString good = files.filePath(QStringLiteral("good.pdf"));
+    WritePdf(good, {{QStringLiteral("Secret words here.")}}, QStringLiteral("Secret"));
 
     QFile whole(good);
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
@@ -101,7 +152,6 @@ TEST_F(PdfTest, WhatCannotBeReadLoadsNothingAndSaysWhy) {
         const char* says;
     };
     const Case cases[] = {
-        {locked, kMaxLoadBytes, "protected by a password"},
         {truncated, kMaxLoadBytes, "Couldn't Open truncated.pdf"},
         {text, kMaxLoadBytes, "Couldn't Open text.pdf"},
         {good, 10, "larger than"},

@@ -8,6 +8,7 @@
 
 #include <QJsonDocument>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -184,4 +185,36 @@ TEST(EditWindow, KeepsItsTextBoxBesideTheEdgesOnResize) {
     EXPECT_EQ(before, QRect(50, 0, 600, 500));
     EXPECT_EQ(after, QRect(50, 0, 320, 300));
     EXPECT_EQ(points, 24);
+}
+
+// Ctrl+Enter takes the edited text without the question and reads on from the caret; Enter
+// alone is a line break in the text as always.
+TEST(EditWindow, CtrlEnterCommitsAndReadsOnAtTheCaret) {
+    HeadlessApp h;
+    TestWindows windows;
+    h.platform.windows = &windows;
+    h.app->uiText.StoreBuiltInTexts();
+    h.app->settings.mode = 1;
+    h.app->settings.displayTime = 100;
+    h.app->session.currentText = QStringLiteral("one two three four");
+    h.app->session.readingPosition = 4;
+    h.app->session.stopRequested = true;
+    windows.whileOpen = [](ProgramWindow& w) {
+        auto* text = w.findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+        text->selectAll();
+        QTest::keyClicks(text, QStringLiteral("red green"));
+        QTest::keyClick(text, Qt::Key_Return);
+        QTest::keyClicks(text, QStringLiteral("blue"));
+        QTextCursor caret = text->textCursor();
+        caret.setPosition(4);
+        text->setTextCursor(caret);
+        QTest::keyClick(text, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_FALSE(w.isVisible());
+    };
+    EditWindowText(*h.app);
+    EXPECT_TRUE(h.Of(QStringLiteral("question")).isEmpty());
+    EXPECT_EQ(h.app->session.currentText, QStringLiteral("red green\nblue"));
+    // Read on from "green" to the end, not paused on its first word.
+    EXPECT_EQ(h.Of(QStringLiteral("show")),
+              (QStringList{Json(QStringLiteral("green")), Json(QStringLiteral("blue"))}));
 }

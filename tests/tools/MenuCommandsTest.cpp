@@ -287,3 +287,27 @@ TEST(ShowPrevious350, AClickOnTheWindowClosesIt) {
     EXPECT_TRUE(closed.errors.contains(QLatin1String("'ShowPrev' is not open")))
         << closed.errors.toStdString();
 }
+
+// A Ctrl+click on a word of the excerpt closes the window and reads on from that whole word.
+TEST(ShowPrevious350, ACtrlClickOnAWordReadsOnFromIt) {
+    QString text;
+    for (int i = 100; i < 300; ++i) {
+        text += QStringLiteral("w%1 ").arg(i);
+    }
+    const CliRun run =
+        RunCli(QStringLiteral("set mode 1\nset displayTime 50\nclipboard ") + Json(text.trimmed()) +
+               QStringLiteral("\nmenu mnuClipboard\nset readingPosition 995\n"
+                              "menu mnuPrevious250\npress ShowPrev ShowPrev ctrl\n"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QStringList shown = run.Of(QStringLiteral("show"));
+    ASSERT_GE(shown.size(), 3) << run.All().toStdString();
+    // The first word is the one shown paused; then a whole word of the last 350 characters
+    // (words 230 to 299) and the ones after it in order, to the end.
+    const int first = shown[1].mid(2, 3).toInt();
+    EXPECT_GE(first, 230);
+    EXPECT_LT(first, 299);
+    for (int i = 1; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i], Json(QStringLiteral("w%1").arg(first + i - 1)));
+    }
+    EXPECT_EQ(shown.last(), Json(QStringLiteral("w299")));
+}

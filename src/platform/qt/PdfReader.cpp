@@ -4,6 +4,12 @@
 
 #include <QFileInfo>
 
+PdfReader::PdfReader() {
+    // What the library finds wrong with a document ("Incorrect password") is told to the reader
+    // by the program's own messages, not on the terminal.
+    Poppler::setDebugErrorFunction([](const QString&, const QVariant&) {}, QVariant());
+}
+
 DocumentReader::Result PdfReader::ReadPdf(const QString& path, const QByteArray& password,
                                           qint64 maxCharacters, QStringList& pages,
                                           QString& title) {

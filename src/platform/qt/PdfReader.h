@@ -5,6 +5,7 @@
 // PDF documents through poppler.
 class PdfReader : public DocumentReader {
 public:
+    PdfReader();
     Result ReadPdf(const QString& path, const QByteArray& password, qint64 maxCharacters,
                    QStringList& pages, QString& title) override;
 };
