@@ -363,8 +363,10 @@ int ScriptDriver::Run(const QStringList& scriptLines) {
     clock_.deliverUntil = [this](qint64 tick) { DeliverUntil(tick); };
     while (!queue_.empty() && !surface_.closeRequested) {
         DeliverNext();
+        ReapClosedWindows();
     }
     CloseMainWindow();
+    ReapClosedWindows();
     std::fflush(stdout);
     return 0;
 }
@@ -605,10 +607,15 @@ void ScriptDriver::Control(const Command& c) {
             Q_EMIT l->itemClicked(item);
         }
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        // Typing into the box edits its text; picking from its list activates an entry.
         if (value.isString()) {
             combo->setEditText(value.toString());
+            if (QLineEdit* edit = combo->lineEdit()) {
+                Q_EMIT edit->textEdited(value.toString());
+            }
         } else {
             combo->setCurrentIndex(value.toInt());
+            Q_EMIT combo->activated(value.toInt());
         }
     } else if (auto* s = qobject_cast<QScrollBar*>(control)) {
         if (!s->hasFocus()) {
@@ -716,6 +723,33 @@ bool ScriptDriver::ShowModal(AppState& app, const QString& codeName) {
     RunModal(*window);
     openWindows_.remove(codeName);
     return true;
+}
+
+bool ScriptDriver::ShowModeless(AppState& app, const QString& codeName) {
+    const auto open = openWindows_.find(codeName);
+    if (open != openWindows_.end() && open.value() && open.value()->isVisible()) {
+        return true;  // already open: it only comes to the front
+    }
+    std::unique_ptr<ProgramWindow> window = CreateProgramWindow(app, codeName);
+    if (!window) {
+        return false;
+    }
+    Emit(QStringLiteral("dialog"), codeName);
+    auto entry = std::make_unique<Modeless>();
+    Modeless* m = entry.get();
+    entry->window = std::move(window);
+    QObject::connect(m->window.get(), &QDialog::finished, m->window.get(),
+                     [m] { m->closed = true; });
+    openWindows_.insert(codeName, m->window.get());
+    modeless_.push_back(std::move(entry));
+    m->window->show();
+    return true;
+}
+
+void ScriptDriver::ReapClosedWindows() {
+    std::erase_if(modeless_, [](const std::unique_ptr<Modeless>& m) {
+        return m->closed || !m->window->isVisible();
+    });
 }
 
 QString ScriptDriver::PopupMenu(const QVector<MenuItem>& items, int, int) {

@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 class ProgramWindow;
 
@@ -35,6 +36,7 @@ public:
 
     // ProgramWindows
     bool ShowModal(AppState& app, const QString& codeName) override;
+    bool ShowModeless(AppState& app, const QString& codeName) override;
     QString PopupMenu(const QVector<MenuItem>& items, int x, int y) override;
     void NotBuilt(const QString& what) override;
 
@@ -62,6 +64,9 @@ private:
     void Inspect(const Command& c);
     void Control(const Command& c);
     void Press(const Command& c);
+    // Deletes the modeless windows that have closed; only between top-level commands, when
+    // none of their handlers is running.
+    void ReapClosedWindows();
 
     DriverOptions options_;
     HeadlessPlatform headless_;
@@ -77,4 +82,9 @@ private:
     std::deque<Command> queue_;
     int currentLine_ = 0;
     QHash<QString, QPointer<ProgramWindow>> openWindows_;
+    struct Modeless {
+        std::unique_ptr<ProgramWindow> window;
+        bool closed = false;
+    };
+    std::vector<std::unique_ptr<Modeless>> modeless_;
 };

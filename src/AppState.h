@@ -7,6 +7,7 @@
 #include "engine/ReadingSession.h"
 #include "engine/Resume.h"
 #include "platform/Platform.h"
+#include "search/SearchState.h"
 #include "settings/ExtraSettings.h"
 #include "settings/Settings.h"
 #include "settings/SettingsTable.h"
@@ -45,6 +46,7 @@ struct AppState {
     BookmarkNameDialog bookmarkName;
     LinkTable links;
     DownloadState web;
+    SearchMemory search;
     ToolsState tools;
     PronunciationRuleTable pronunciation;
     std::unique_ptr<SpeechEngine> speech;

@@ -7,6 +7,7 @@
 #include "engine/Presentations.h"
 #include "engine/ReadingRun.h"
 #include "engine/Typing.h"
+#include "search/SearchRun.h"
 #include "sources/HtmlToText.h"
 #include "sources/OpenFile.h"
 #include "tools/EditWindow.h"
@@ -527,7 +528,7 @@ void ReadingKey(AppState& app, int keyCode, int shift) {
             }
             return;
         case 'B': ShowProgramWindow(app, QStringLiteral("frmMoreBook")); return;
-        case 'Q': ShowProgramWindow(app, QStringLiteral("frmSearch")); return;
+        case 'Q': FindCommand(app); return;
         case 'U': ShowOpenUrl(app, OpenUrlRequest::None); return;
         case vk::F1: {
             ControlState& c = app.control;

@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "commands/KeyboardMouse.h"
 #include "engine/ReadingRun.h"
+#include "search/SearchRun.h"
 #include "settings/SettingsExport.h"
 #include "settings/SettingsFile.h"
 #include "sources/OpenFile.h"
@@ -115,7 +116,7 @@ const QVector<Command>& Commands() {
         {"-", "", 0, {}},
         {"mnuFullScreen", "Full Screen (F11)", 9, FullScreen},
         {"mnuPrevious250", "S&how Previous 350...", 10, ShowPrevious350},
-        {"mnuSearch", "F&ind...", 11, {}},
+        {"mnuSearch", "F&ind...", 11, FindCommand},
         {"mnuEditEdit", "Edit Window Text...", 112, EditWindowText},
         {"mnuCopy", "C&opy Visible Text To Clipboard", 0, CopyVisibleText},
         {"mnuAppend", "Appen&d Visible Text To Clipboard", 0, AppendVisibleText},

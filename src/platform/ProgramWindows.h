@@ -22,6 +22,9 @@ public:
     virtual ~ProgramWindows() = default;
     // Shows the window with this code name modally. Returns false when no such window exists.
     virtual bool ShowModal(AppState& app, const QString& codeName) = 0;
+    // Shows the window without making it modal and returns at once; a window of that name that
+    // is open already comes to the front. Returns false when no such window exists.
+    virtual bool ShowModeless(AppState&, const QString&) { return false; }
     // Shows the pop-up menu at (x, y); returns the chosen item's code name, or empty.
     virtual QString PopupMenu(const QVector<MenuItem>& items, int x, int y) = 0;
     // Something the program reached has not been built into this version.

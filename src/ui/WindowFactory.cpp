@@ -11,6 +11,7 @@
 #include "ui/frmOptions.h"
 #include "ui/frmPassword.h"
 #include "ui/frmPropor.h"
+#include "ui/frmSearch.h"
 #include "ui/frmSpeechEngine.h"
 #include "ui/frmUnzip.h"
 
@@ -47,6 +48,9 @@ std::unique_ptr<ProgramWindow> CreateProgramWindow(AppState& app, const QString&
     }
     if (codeName == QLatin1String("frmPropor")) {
         return std::make_unique<frmPropor>(app);
+    }
+    if (codeName == QLatin1String("frmSearch")) {
+        return std::make_unique<frmSearch>(app);
     }
     if (codeName == QLatin1String("frmSpeechEngine")) {
         return std::make_unique<frmSpeechEngine>(app);

@@ -13,10 +13,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScreen>
 #include <QThread>
 #include <QTime>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 
 QtEventPump::QtEventPump() {
@@ -192,6 +194,38 @@ bool QtWindows::ShowModal(AppState& app, const QString& codeName) {
     }
     window->setParent(owner_, window->windowFlags() | Qt::Dialog);
     window->exec();
+    return true;
+}
+
+bool QtWindows::ShowModeless(AppState& app, const QString& codeName) {
+    const auto open = modeless_.find(codeName);
+    if (open != modeless_.end() && open.value() && open.value()->isVisible()) {
+        QWidget* w = open.value();
+        w->raise();
+        w->activateWindow();
+        return true;
+    }
+    std::unique_ptr<ProgramWindow> created = CreateProgramWindow(app, codeName);
+    if (!created) {
+        return false;
+    }
+    ProgramWindow* w = created.release();
+    w->setParent(owner_, w->windowFlags() | Qt::Dialog);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    modeless_.insert(codeName, w);
+    w->adjustSize();
+    // Centred on the main window, but wholly on its screen.
+    const QRect frame = owner_->frameGeometry();
+    QPoint at = frame.center() - QPoint(w->width() / 2, w->height() / 2);
+    if (const QScreen* screen = owner_->screen()) {
+        const QRect room = screen->availableGeometry();
+        at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - w->width())));
+        at.setY(std::max(room.top(), std::min(at.y(), room.bottom() + 1 - w->height())));
+    }
+    w->move(at);
+    w->show();
+    w->raise();
+    w->activateWindow();
     return true;
 }
 

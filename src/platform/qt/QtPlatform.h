@@ -4,6 +4,8 @@
 #include "platform/qt/QtPrinter.h"
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QPointer>
 
 class QWidget;
 
@@ -50,11 +52,14 @@ class QtWindows : public ProgramWindows {
 public:
     explicit QtWindows(QWidget* owner) : owner_(owner) {}
     bool ShowModal(AppState& app, const QString& codeName) override;
+    bool ShowModeless(AppState& app, const QString& codeName) override;
     QString PopupMenu(const QVector<MenuItem>& items, int x, int y) override;
     void NotBuilt(const QString& what) override;
 
 private:
     QWidget* owner_;
+    // The open modeless windows; each deletes itself when closed.
+    QHash<QString, QPointer<QWidget>> modeless_;
 };
 
 // The Qt platform around a main window, assembled.
