@@ -470,7 +470,8 @@ void Form1::closeEvent(QCloseEvent* event) {
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls() || event->mimeData()->hasText()) {
+    const QMimeData* data = event->mimeData();
+    if (data->hasUrls() || data->hasText() || data->hasHtml()) {
         event->acceptProposedAction();
     }
     activateWindow();
@@ -499,5 +500,14 @@ void Form1::dropEvent(QDropEvent* event) {
         DropText(*app_, address);
     } else if (data->hasText()) {
         DropText(*app_, data->text());
+    } else if (data->hasHtml()) {
+        // A selection offered as HTML alone: its type says it is a page, so it is read as one
+        // even when the fragment has no <html> tag of its own near the start.
+        QString html = data->html();
+        const qsizetype tag = html.indexOf(QLatin1String("<html>"), 0, Qt::CaseInsensitive);
+        if (tag < 0 || tag >= 200) {
+            html = QStringLiteral("<html>") + html + QStringLiteral("</html>");
+        }
+        DropText(*app_, html);
     }
 }
