@@ -1,5 +1,5 @@
 // Converts a large HTML document and prints the speed and the peak memory.
-// usage: bench_html [FILE]   (without FILE, a 64 MB page of typical markup is generated)
+// usage: bench_html [FILE...]   (without FILE, a 64 MB page of typical markup is generated)
 
 #include "AppState.h"
 #include "platform/headless/Headless.h"
@@ -59,21 +59,36 @@ long PeakKilobytes() {
     return usage.ru_maxrss;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Converts one document and prints its figures; false when it cannot be read.
+bool Measure(const char* path) {
     QByteArray bytes;
-    if (argc > 1) {
-        QFile file(QString::fromLocal8Bit(argv[1]));
+    if (path != nullptr) {
+        QFile file(QString::fromLocal8Bit(path));
         if (!file.open(QIODevice::ReadOnly)) {
-            std::fprintf(stderr, "bench_html: cannot read %s\n", argv[1]);
-            return 2;
+            std::fprintf(stderr, "bench_html: cannot read %s\n", path);
+            return false;
         }
         bytes = file.readAll();
     } else {
         bytes = GeneratePage(qsizetype(64) * 1024 * 1024);
     }
     const double inputBytes = double(bytes.size());
+
+    // Straight from the bytes, as the html command converts UTF-8 files.
+    double bytesSeconds = -1;
+    bool fromBytes = false;
+    if (QByteArrayView(bytes).isValidUtf8()) {
+        NoProgramWindows windows;
+        HeadlessPlatform headless([](const QString&) {}, windows);
+        AppState app(headless.platform);
+        SetPageAddress(app.web, QStringLiteral("http://host.example/docs/index.html"));
+        QByteArray text;
+        QElapsedTimer timer;
+        timer.start();
+        fromBytes = HtmlToTextFromUtf8(app, bytes, text);
+        bytesSeconds = double(timer.nsecsElapsed()) / 1e9;
+    }
+
     QString html = DecodeFileBytes(bytes);
     bytes = QByteArray();
     const long beforeKilobytes = CurrentKilobytes();
@@ -89,16 +104,34 @@ int main(int argc, char** argv) {
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     const long peakKilobytes = PeakKilobytes();
 
+    std::printf("%s\n", path != nullptr ? path : "(generated page)");
     std::printf("input        %.1f MB (%lld characters)\n", inputBytes / 1e6,
                 static_cast<long long>(html.size()));
     std::printf("output       %lld characters, %d links\n", static_cast<long long>(text.size()),
                 app.links.nextLinkNumber - 1);
-    std::printf("speed        %.1f MB/s (%.3f s)\n", inputBytes / 1e6 / seconds, seconds);
-    std::printf("peak memory  %.1f MB = %.2f x input\n", double(peakKilobytes) / 1024.0,
-                double(peakKilobytes) * 1024.0 / inputBytes);
+    std::printf("from UTF-16  %.1f MB/s (%.4f s)\n", inputBytes / 1e6 / seconds, seconds);
+    if (bytesSeconds >= 0) {
+        std::printf("from UTF-8   %.1f MB/s (%.4f s)%s\n", inputBytes / 1e6 / bytesSeconds,
+                    bytesSeconds, fromBytes ? "" : ", declined: converted from UTF-16");
+    }
+    std::printf("peak memory  %.1f MB = %.2f x input (of the whole run so far)\n",
+                double(peakKilobytes) / 1024.0, double(peakKilobytes) * 1024.0 / inputBytes);
     std::printf("conversion   %.1f MB = %.2f x input above the %.1f MB resident before it\n",
                 double(peakKilobytes - beforeKilobytes) / 1024.0,
                 double(peakKilobytes - beforeKilobytes) * 1024.0 / inputBytes,
                 double(beforeKilobytes) / 1024.0);
-    return 0;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        return Measure(nullptr) ? 0 : 2;
+    }
+    bool ok = true;
+    for (int i = 1; i < argc; ++i) {
+        ok = Measure(argv[i]) && ok;
+    }
+    return ok ? 0 : 2;
 }

@@ -13,6 +13,7 @@
 #include "engine/PageText.h"
 #include "engine/PresentationCommon.h"
 #include "engine/Presentations.h"
+#include "platform/qt/CellFont.h"
 #include "platform/qt/QtPlatform.h"
 #include "ui/Form1.h"
 
@@ -156,12 +157,13 @@ long PeakKilobytes() {
     return -1;
 }
 
-double Median(std::vector<double> v) {
+// The value below which the given share of the figures lie.
+double Quantile(std::vector<double> v, double share) {
     if (v.empty()) {
         return 0;
     }
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return v[std::min(v.size() - 1, static_cast<size_t>(share * double(v.size())))];
 }
 
 }  // namespace
@@ -171,6 +173,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
+    AddDefaultFace();  // the program's default face, as the program itself has it
 
     QString text;
     int checkPages = 5;
@@ -203,8 +206,7 @@ int main(int argc, char** argv) {
     app.session.currentText = text;
     app.session.textActive = true;
 
-    QFont font(app.settings.fontName);
-    font.setPixelSize(app.settings.fontSize);
+    const QFont font = CellHeightFont(app.settings.fontName, app.settings.fontSize);
     std::printf("text: %lld characters; window %d x %d; font %s (asked for %s), %d px\n",
                 static_cast<long long>(text.size()), window.Width(), window.Height(),
                 qPrintable(QFontInfo(font).family()), qPrintable(app.settings.fontName),
@@ -245,6 +247,11 @@ int main(int argc, char** argv) {
             t.start();
             const PageLayout plain = LayOutPage(r, previousLength, true);
             plainMs += t.nsecsElapsed() / 1e6;
+            // What the presentation does: the page text shaped once, the end found by search.
+            r.measure = nullptr;
+            r.shape = [&](const QString& text) {
+                return window.ShapeWrapped(text, rect.Width(), displayFont);
+            };
             t.restart();
             const PageLayout fast = LayOutPage(r, previousLength);
             searchMs += t.nsecsElapsed() / 1e6;
@@ -262,7 +269,7 @@ int main(int argc, char** argv) {
         if (checked > 0) {
             std::printf(
                 "%s, %d pages: measuring every time %.1f ms and %lld measurements a page; "
-                "by search %.2f ms and %lld; pages that differ: %d\n",
+                "shaped once, by search %.2f ms and %lld; pages that differ: %d\n",
                 v.name, checked, plainMs / checked,
                 static_cast<long long>(plainMeasurements / checked), searchMs / checked,
                 static_cast<long long>(searchMeasurements / checked), differing);
@@ -284,8 +291,13 @@ int main(int argc, char** argv) {
         }
     }
     const long peakAfter = PeakKilobytes();
-    std::printf("pages: %zu; ms per page: median %.2f, max %.2f\n", pageMs.size(), Median(pageMs),
-                pageMs.empty() ? 0.0 : *std::max_element(pageMs.begin(), pageMs.end()));
+    // The first page also sets up the fonts; the figures are for the pages after it.
+    const std::vector<double> later(pageMs.begin() + std::min<size_t>(1, pageMs.size()),
+                                    pageMs.end());
+    std::printf("pages %zu; ms per page: median %.2f, p99 %.2f, max %.2f (first page %.2f)\n",
+                pageMs.size(), Quantile(later, 0.5), Quantile(later, 0.99),
+                later.empty() ? 0.0 : *std::max_element(later.begin(), later.end()),
+                pageMs.empty() ? 0.0 : pageMs.front());
     std::printf(
         "page stack: %d entries in use, %lld allocated; peak memory %ld kB before the "
         "pages, %ld kB after\n",

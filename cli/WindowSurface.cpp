@@ -48,6 +48,11 @@ int WindowSurface::MeasureWrapped(const QString& text, int width, const FontSpec
     return form_.MeasureWrapped(text, width, font);
 }
 
+std::unique_ptr<WrappedHeights> WindowSurface::ShapeWrapped(const QString& text, int width,
+                                                            const FontSpec& font) {
+    return form_.ShapeWrapped(text, width, font);
+}
+
 void WindowSurface::Invalidate(const Rect& rect) {
     form_.Invalidate(rect);
 }

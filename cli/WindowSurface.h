@@ -20,6 +20,8 @@ public:
     void DrawWrapped(const QString& text, const Rect& rect, const FontSpec& font, Align align,
                      DrawRole role) override;
     int MeasureWrapped(const QString& text, int width, const FontSpec& font) override;
+    std::unique_ptr<WrappedHeights> ShapeWrapped(const QString& text, int width,
+                                                 const FontSpec& font) override;
     void Invalidate(const Rect& rect) override;
     void Repaint() override;
     void SetProgressLine(int x1, int y1, int x2, int y2) override;

@@ -87,6 +87,11 @@ int RunScript(const QStringList& args) {
 int HtmlCommand(const QStringList& args);
 
 int main(int argc, char** argv) {
+    if (argc > 1 && QByteArray(argv[1]) == "html") {
+        // The conversion draws nothing and opens no windows.
+        QCoreApplication application(argc, argv);
+        return HtmlCommand(QCoreApplication::arguments().mid(2));
+    }
     // The program's own windows run on Qt's offscreen platform.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
@@ -98,9 +103,6 @@ int main(int argc, char** argv) {
     const QString command = args.takeFirst();
     if (command == QLatin1String("script")) {
         return RunScript(args);
-    }
-    if (command == QLatin1String("html")) {
-        return HtmlCommand(args);
     }
     return Usage();
 }

@@ -1,4 +1,5 @@
-// Fuzzes the HTML conversion: any document, with or without links shown and as clipboard HTML.
+// Fuzzes the HTML conversion: any document, with or without links shown and as clipboard HTML;
+// read from UTF-8 bytes it must give what it gives read from the decoded text.
 
 #include "AppState.h"
 #include "platform/headless/Headless.h"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -44,23 +46,52 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) {
         return 0;
     }
-    NoProgramWindows windows([](const QString&) { std::abort(); });
-    HeadlessPlatform headless([](const QString&) {}, windows);
-    EscapingPump pump;
-    headless.platform.pump = &pump;
-    AppState app(headless.platform);
-    pump.app = &app;
-
     const uint8_t flags = data[0];
-    app.control.hideLinksOnce = (flags & 1) != 0;
-    app.session.htmlFromClipboard = (flags & 2) != 0;
-    app.links.nextLinkNumber = (flags & 4) != 0 ? 9990 : 1;
-    SetPageAddress(app.web, QStringLiteral("http://127.0.0.1:9/folder/page.html"));
-
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
-    const QString text = HtmlToText(app, DecodeFileBytes(bytes));
+
+    struct Run {
+        Run(uint8_t flags)
+            : windows([](const QString&) { std::abort(); }),
+              headless([](const QString&) {}, windows) {
+            headless.platform.pump = &pump;
+            app = std::make_unique<AppState>(headless.platform);
+            pump.app = app.get();
+            app->control.hideLinksOnce = (flags & 1) != 0;
+            app->session.htmlFromClipboard = (flags & 2) != 0;
+            app->links.nextLinkNumber = (flags & 4) != 0 ? 9990 : 1;
+            SetPageAddress(app->web, QStringLiteral("http://127.0.0.1:9/folder/page.html"));
+        }
+        QStringList Links() const {
+            QStringList links;
+            for (int n = 1; n < app->links.nextLinkNumber; ++n) {
+                links.append(app->links.At(n));
+            }
+            return links;
+        }
+        NoProgramWindows windows;
+        HeadlessPlatform headless;
+        EscapingPump pump;
+        std::unique_ptr<AppState> app;
+    };
+
+    Run decoded(flags);
+    const QString text = HtmlToText(*decoded.app, DecodeFileBytes(bytes));
     if (text.contains(QLatin1Char('\r')) || text.startsWith(QLatin1Char(' '))) {
         std::abort();
+    }
+    if (QByteArrayView(bytes).isValidUtf8()) {
+        QByteArrayView view(bytes);
+        for (int mark = 0; mark < 2 && view.startsWith("\xef\xbb\xbf"); ++mark) {
+            view = view.sliced(3);
+        }
+        Run utf8(flags);
+        QByteArray fromBytes;
+        if (HtmlToTextFromUtf8(*utf8.app, view, fromBytes) &&
+            (fromBytes != text.toUtf8() ||
+             utf8.app->session.pageTitle != decoded.app->session.pageTitle ||
+             utf8.Links() != decoded.Links())) {
+            std::abort();
+        }
     }
     return 0;
 }

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -41,8 +42,13 @@ int main(int argc, char** argv) {
     }
 
     QApplication application(argc, argv);
+    // The per-user data folder is named after the program alone.
     QApplication::setApplicationName(QStringLiteral("Lexiglide"));
-    QApplication::setOrganizationName(QStringLiteral("Lexiglide"));
+    // Lets the desktop tie the window to its launcher and icon.
+    QGuiApplication::setDesktopFileName(QLatin1String(kDesktopId));
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QLatin1String(kDesktopId),
+                         QIcon(QStringLiteral(":/lexiglide/io.github.lexiglide.Lexiglide.svg"))));
     QApplication::setApplicationVersion(QStringLiteral(LEXIGLIDE_VERSION));
     AddDefaultFace();
     // Qt has taken its own options (-platform, -style, ...) out of the list by now.

@@ -226,7 +226,7 @@ Align PageAlign(const Settings& settings) {
     return Align::Left;
 }
 
-void PresentPage(AppState& app, QString& text, int& position) {
+void PresentPage(AppState& app, const QString& text, int& position) {
     ReadingSession& s = app.session;
     PageState& pg = app.page;
     Settings& st = app.settings;
@@ -269,8 +269,8 @@ void PresentPage(AppState& app, QString& text, int& position) {
         request.rectHeight = rect.Height();
         const FontSpec font = DisplayFont(app);
         const int width = rect.Width();
-        request.measure = [&surface, width, font](const QString& t) {
-            return surface.MeasureWrapped(t, width, font);
+        request.shape = [&surface, width, font](const QString& t) {
+            return surface.ShapeWrapped(t, width, font);
         };
         const PageLayout layout = LayOutPage(request, pg.pageLength);
 

@@ -35,6 +35,12 @@ public:
             Next();
         }
     }
+    // Lays out words until the page text is `length` characters long or the text has ended.
+    void ExtendToLength(qsizetype length) {
+        while (!ended_ && page_.size() < length) {
+            Next();
+        }
+    }
 
 private:
     // Only blanks (or nothing) remain: the text has ended.
@@ -151,7 +157,21 @@ public:
         if (it != heights_.constEnd()) {
             return it.value();
         }
-        const int h = r_.measure(MeasuredText(TextAt(k)));
+        int h = 0;
+        if (r_.shape) {
+            const int length = words_.PageLengthAfter(WordsAt(k));
+            if (!shaped_ || length > shapedLength_) {
+                // Shaped with room for the words a search may still ask about.
+                words_.ExtendToLength(std::max(length + length / 2, length + 256));
+                shapedLength_ = static_cast<int>(words_.Page().size());
+                shaped_ = r_.shape(words_.Page());
+            }
+            const bool paragraphEnd =
+                QStringView(words_.Page()).left(length).endsWith(QLatin1String("\r\n\r\n"));
+            h = shaped_->Height(paragraphEnd ? length - 4 : length);
+        } else {
+            h = r_.measure(MeasuredText(TextAt(k)));
+        }
         heights_.insert(k, h);
         ++made_;
         return h;
@@ -165,6 +185,8 @@ private:
     int step_;
     QHash<int, int> heights_;
     int made_ = 0;
+    std::unique_ptr<WrappedHeights> shaped_;
+    int shapedLength_ = 0;
 };
 
 }  // namespace

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/Surface.h"
+
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // How much of a text fills one page. The page text is built word by word; every `step` words
 // (and at the end of the text) it is measured word-wrapped, and the page ends before the
@@ -19,6 +22,8 @@ struct PageLayoutRequest {
     int rectHeight = 0;
     // Height in pixels of a text word-wrapped in the width of the rectangle.
     std::function<int(const QString&)> measure;
+    // When set, the page text is shaped once for many measurements instead.
+    std::function<std::unique_ptr<WrappedHeights>(const QString&)> shape;
 };
 
 struct PageLayout {

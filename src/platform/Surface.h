@@ -5,6 +5,16 @@
 #include <QRectF>
 #include <QString>
 
+#include <memory>
+
+// The heights of the beginnings of one text word-wrapped to one width.
+class WrappedHeights {
+public:
+    virtual ~WrappedHeights() = default;
+    // What MeasureWrapped gives for the first `length` characters of the text.
+    virtual int Height(qsizetype length) = 0;
+};
+
 // The main window: its drawing area, a persistent image (what is drawn stays until erased), and
 // the window around it (caption, pointer, state, placement).
 class Surface {
@@ -34,6 +44,10 @@ public:
                              Align align, DrawRole role) = 0;
     // Height in pixels of `text` word-wrapped to `width`.
     virtual int MeasureWrapped(const QString& text, int width, const FontSpec& font) = 0;
+    // The text made ready for measuring many of its beginnings; a surface that can shape it
+    // once does so, this one measures each beginning afresh.
+    virtual std::unique_ptr<WrappedHeights> ShapeWrapped(const QString& text, int width,
+                                                         const FontSpec& font);
     virtual void Invalidate(const Rect& rect) = 0;
     virtual void Repaint() = 0;
 
@@ -61,3 +75,22 @@ public:
     // Closes the window; its shutdown steps run through the normal close path.
     virtual void Close() = 0;
 };
+
+inline std::unique_ptr<WrappedHeights> Surface::ShapeWrapped(const QString& text, int width,
+                                                             const FontSpec& font) {
+    class Remeasured : public WrappedHeights {
+    public:
+        Remeasured(Surface& surface, const QString& text, int width, const FontSpec& font)
+            : surface_(surface), text_(text), width_(width), font_(font) {}
+        int Height(qsizetype length) override {
+            return surface_.MeasureWrapped(text_.left(length), width_, font_);
+        }
+
+    private:
+        Surface& surface_;
+        QString text_;
+        int width_;
+        FontSpec font_;
+    };
+    return std::make_unique<Remeasured>(*this, text, width, font);
+}

@@ -3,16 +3,21 @@
 #include "AppState.h"
 #include "web/Download.h"
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
 // Every character entity name of HTML 4, with the character it stands for.
 struct Entity {
-    const char* name;
+    std::string_view name;
     char32_t code;
 };
 
@@ -72,17 +77,36 @@ static_assert(kEntityCount == 252);
 constexpr qsizetype kLongestEntityName = 8;
 constexpr qsizetype kEntityReach = 7;
 
+// The converter reads either UTF-16 (a decoded text) or UTF-8 (the bytes of a file). Every
+// character its rules look at is ASCII, so the bytes serve as well as the characters, except
+// where a rule counts characters: there the UTF-8 reader counts them as UTF-16 does.
+template <typename Unit>
+using View = std::basic_string_view<Unit>;
+
+template <typename Unit>
+unsigned CodeOf(Unit c) {
+    if constexpr (std::is_same_v<Unit, char>) {
+        return static_cast<unsigned char>(c);
+    } else {
+        return c;
+    }
+}
+
+unsigned AsciiLower(unsigned u) {
+    return u >= 'A' && u <= 'Z' ? u + 32 : u;
+}
+
 // Compares a name in the input with an ASCII name, exact letter case.
-int CompareName(QStringView a, const char* b) {
-    const qsizetype bn = qsizetype(std::strlen(b));
-    const qsizetype n = std::min(a.size(), bn);
-    for (qsizetype i = 0; i < n; ++i) {
-        const int d = int(a[i].unicode()) - int(static_cast<unsigned char>(b[i]));
+template <typename Unit>
+int CompareName(View<Unit> a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const int d = int(CodeOf(a[i])) - int(static_cast<unsigned char>(b[i]));
         if (d != 0) {
             return d;
         }
     }
-    return a.size() < bn ? -1 : (a.size() > bn ? 1 : 0);
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
 const std::array<Entity, kEntityCount>& SortedEntities() {
@@ -90,15 +114,16 @@ const std::array<Entity, kEntityCount>& SortedEntities() {
         std::array<Entity, kEntityCount> s{};
         std::copy(std::begin(kEntities), std::end(kEntities), s.begin());
         std::sort(s.begin(), s.end(),
-                  [](const Entity& x, const Entity& y) { return std::strcmp(x.name, y.name) < 0; });
+                  [](const Entity& x, const Entity& y) { return x.name < y.name; });
         return s;
     }();
     return sorted;
 }
 
 // The character of an entity name, or 0 when the name is not one.
-char32_t LookUpEntity(QStringView name) {
-    if (name.isEmpty() || name.size() > kLongestEntityName) {
+template <typename Unit>
+char32_t LookUpEntity(View<Unit> name) {
+    if (name.empty() || qsizetype(name.size()) > kLongestEntityName) {
         return 0;
     }
     const auto& table = SortedEntities();
@@ -135,58 +160,97 @@ bool IsValidCodePoint(quint64 code) {
     return code >= 1 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
 }
 
-bool IsAsciiDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
+bool IsAsciiDigit(unsigned c) {
+    return c >= '0' && c <= '9';
 }
 
-int HexValue(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') {
-        return u - u'0';
+int HexValue(unsigned u) {
+    if (u >= '0' && u <= '9') {
+        return int(u - '0');
     }
-    if (u >= u'a' && u <= u'f') {
-        return u - u'a' + 10;
+    if (u >= 'a' && u <= 'f') {
+        return int(u - 'a' + 10);
     }
-    if (u >= u'A' && u <= u'F') {
-        return u - u'A' + 10;
+    if (u >= 'A' && u <= 'F') {
+        return int(u - 'A' + 10);
     }
     return -1;
 }
 
-char16_t AsciiLower(char16_t u) {
-    return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
-}
-
 // ASCII-only letter case folding keeps every position of the tag text where it was.
-bool StartsWithCi(QStringView s, const char* lower) {
-    const qsizetype n = qsizetype(std::strlen(lower));
+template <typename Unit>
+bool StartsWithCi(View<Unit> s, const char* lower) {
+    const size_t n = std::strlen(lower);
     if (s.size() < n) {
         return false;
     }
-    for (qsizetype i = 0; i < n; ++i) {
-        if (AsciiLower(s[i].unicode()) != char16_t(lower[i])) {
+    for (size_t i = 0; i < n; ++i) {
+        if (AsciiLower(CodeOf(s[i])) != static_cast<unsigned char>(lower[i])) {
             return false;
         }
     }
     return true;
 }
 
-qsizetype IndexOfCi(QStringView s, const char* lower, qsizetype from) {
+template <typename Unit>
+qsizetype IndexOfCi(View<Unit> s, const char* lower, qsizetype from) {
     const qsizetype n = qsizetype(std::strlen(lower));
-    for (qsizetype i = std::max<qsizetype>(from, 0); i + n <= s.size(); ++i) {
-        if (StartsWithCi(s.mid(i), lower)) {
+    for (qsizetype i = std::max<qsizetype>(from, 0); i + n <= qsizetype(s.size()); ++i) {
+        if (StartsWithCi(s.substr(size_t(i)), lower)) {
             return i;
         }
     }
     return -1;
 }
 
+template <typename Unit>
+qsizetype Find(View<Unit> s, Unit c, qsizetype from) {
+    if (from >= qsizetype(s.size())) {
+        return -1;
+    }
+    if constexpr (std::is_same_v<Unit, char>) {
+        const void* p = std::memchr(s.data() + from, c, s.size() - size_t(from));
+        return p == nullptr ? -1 : static_cast<const char*>(p) - s.data();
+    } else {
+        return QStringView(s.data(), qsizetype(s.size())).indexOf(QChar(c), from);
+    }
+}
+
+// UTF-8 into UTF-16 as it stands: a byte-order mark at the start is a character here.
+QString FromUtf8(QByteArrayView s) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(s);
+}
+
+template <typename Unit>
+QString ToQString(View<Unit> s) {
+    if constexpr (std::is_same_v<Unit, char>) {
+        return FromUtf8(QByteArrayView(s.data(), qsizetype(s.size())));
+    } else {
+        return QString(reinterpret_cast<const QChar*>(s.data()), qsizetype(s.size()));
+    }
+}
+
+// UTF-8 lengths, by the first byte of a character.
+bool IsContinuation(unsigned b) {
+    return (b & 0xC0) == 0x80;
+}
+int SequenceLength(unsigned b) {
+    return b < 0x80 ? 1 : (b >= 0xF0 ? 4 : (b >= 0xE0 ? 3 : 2));
+}
+
+// A rule would cut a character of four UTF-8 bytes between its two UTF-16 halves: only the
+// UTF-16 text can give that result.
+struct NeedsUtf16 {};
+
 // Looks ahead in the input for a marker whose first character is not a letter, in any letter
 // case. Remembers its last answer, so that a marker that is missing is not searched for again
 // from every tag that follows.
+template <typename Unit>
 class Lookahead {
 public:
-    Lookahead(QStringView input, const char* lowerMarker)
+    Lookahead(View<Unit> input, const char* lowerMarker)
         : input_(input), marker_(lowerMarker), length_(qsizetype(std::strlen(lowerMarker))) {}
 
     qsizetype From(qsizetype from) {
@@ -202,15 +266,16 @@ public:
 
 private:
     qsizetype Search(qsizetype from) const {
-        const QChar first = QLatin1Char(marker_[0]);
-        while (from >= 0 && from < input_.size()) {
-            const qsizetype p = input_.indexOf(first, from);
-            if (p < 0 || p + length_ > input_.size()) {
+        const qsizetype n = qsizetype(input_.size());
+        while (from >= 0 && from < n) {
+            const qsizetype p = Find(input_, Unit(marker_[0]), from);
+            if (p < 0 || p + length_ > n) {
                 return -1;
             }
             bool match = true;
             for (qsizetype i = 1; i < length_ && match; ++i) {
-                match = AsciiLower(input_[p + i].unicode()) == char16_t(marker_[i]);
+                match = AsciiLower(CodeOf(input_[size_t(p + i)])) ==
+                        static_cast<unsigned char>(marker_[i]);
             }
             if (match) {
                 return p;
@@ -220,7 +285,7 @@ private:
         return -1;
     }
 
-    QStringView input_;
+    View<Unit> input_;
     const char* marker_;
     qsizetype length_;
     bool searched_ = false;
@@ -235,53 +300,86 @@ constexpr int kMaxFrameDepth = 4;
 constexpr int kMaxCellIndent = 100;
 constexpr int kLinkTableStep = 800;
 constexpr int kLinkTableMargin = 100;
+// Enough of a tag's text to choose its rule: the longest test is "imgsrc".
+constexpr qsizetype kTagHead = 8;
 
-QString LinkNumber(int number) {
-    return QString::number(number).left(4);
-}
-
-// The converted text: a buffer written in place, since appending to a QString character by
-// character costs more than the rest of the conversion.
+// The converted text: a buffer written in place, since appending to a string unit by unit
+// costs more than the rest of the conversion.
+template <typename Unit>
 class Output {
 public:
+    using Buffer = std::conditional_t<std::is_same_v<Unit, char>, QByteArray, QString>;
+
     explicit Output(qsizetype expected) {
         buffer_.resize(std::max<qsizetype>(expected, 64));
-        data_ = buffer_.data();
+        data_ = reinterpret_cast<Unit*>(buffer_.data());
     }
     bool isEmpty() const { return size_ == 0; }
     qsizetype size() const { return size_; }
-    QChar back() const { return data_[size_ - 1]; }
-    QChar operator[](qsizetype i) const { return data_[i]; }
+    unsigned back() const { return CodeOf(data_[size_ - 1]); }
+    unsigned operator[](qsizetype i) const { return CodeOf(data_[i]); }
     void truncate(qsizetype size) { size_ = std::min(size_, size); }
-    void append(QChar c) {
+    void append(Unit c) {
         if (size_ == buffer_.size()) {
             Grow(1);
         }
         data_[size_++] = c;
     }
-    void append(QStringView text) {
-        if (size_ + text.size() > buffer_.size()) {
-            Grow(text.size());
+    void append(View<Unit> text) {
+        const qsizetype n = qsizetype(text.size());
+        if (size_ + n > buffer_.size()) {
+            Grow(n);
         }
         std::copy(text.begin(), text.end(), data_ + size_);
-        size_ += text.size();
+        size_ += n;
     }
-    void append(QLatin1StringView text) {
-        if (size_ + text.size() > buffer_.size()) {
-            Grow(text.size());
+    void appendAscii(const char* text, qsizetype n) {
+        if (size_ + n > buffer_.size()) {
+            Grow(n);
         }
-        for (char c : text) {
-            data_[size_++] = QLatin1Char(c);
+        for (qsizetype i = 0; i < n; ++i) {
+            data_[size_++] = Unit(text[i]);
         }
     }
-    void append(qsizetype count, QChar c) {
+    void append(qsizetype count, Unit c) {
         if (size_ + count > buffer_.size()) {
             Grow(count);
         }
         std::fill(data_ + size_, data_ + size_ + count, c);
         size_ += count;
     }
-    QString Take() {
+    // A character by its code; line breaks in the text are single LFs.
+    void appendCode(char32_t code) {
+        if (code == U'\r') {
+            return;
+        }
+        if constexpr (std::is_same_v<Unit, char>) {
+            char bytes[4];
+            int n = 0;
+            if (code < 0x80) {
+                bytes[n++] = char(code);
+            } else if (code < 0x800) {
+                bytes[n++] = char(0xC0 | (code >> 6));
+                bytes[n++] = char(0x80 | (code & 0x3F));
+            } else if (code < 0x10000) {
+                bytes[n++] = char(0xE0 | (code >> 12));
+                bytes[n++] = char(0x80 | ((code >> 6) & 0x3F));
+                bytes[n++] = char(0x80 | (code & 0x3F));
+            } else {
+                bytes[n++] = char(0xF0 | (code >> 18));
+                bytes[n++] = char(0x80 | ((code >> 12) & 0x3F));
+                bytes[n++] = char(0x80 | ((code >> 6) & 0x3F));
+                bytes[n++] = char(0x80 | (code & 0x3F));
+            }
+            appendAscii(bytes, n);
+        } else if (QChar::requiresSurrogates(code)) {
+            append(QChar::highSurrogate(code));
+            append(QChar::lowSurrogate(code));
+        } else {
+            append(char16_t(code));
+        }
+    }
+    Buffer Take() {
         buffer_.truncate(size_);
         return std::move(buffer_);
     }
@@ -289,33 +387,23 @@ public:
 private:
     void Grow(qsizetype more) {
         buffer_.resize(std::max(buffer_.size() + buffer_.size() / 2, size_ + more));
-        data_ = buffer_.data();
+        data_ = reinterpret_cast<Unit*>(buffer_.data());
     }
-    QString buffer_;
-    QChar* data_ = nullptr;
+    Buffer buffer_;
+    Unit* data_ = nullptr;
     qsizetype size_ = 0;
 };
 
-template <typename Text>
-void AppendCode(Text& out, char32_t code) {
-    if (code == U'\r') {
-        return;  // line breaks in the text are single LFs
-    }
-    if (QChar::requiresSurrogates(code)) {
-        out.append(QChar(QChar::highSurrogate(code)));
-        out.append(QChar(QChar::lowSurrogate(code)));
-    } else {
-        out.append(QChar(char16_t(code)));
-    }
-}
-
+template <typename Unit>
 class Converter {
 public:
-    Converter(AppState& app, QStringView input, int depth)
+    using Text = typename Output<Unit>::Buffer;
+
+    Converter(AppState& app, View<Unit> input, int depth)
         : app_(app),
           in_(input),
           depth_(depth),
-          out_(input.size() / 2 + 16),
+          out_(qsizetype(input.size()) / 2 + 16),
           comments_(input, "-->"),
           scripts_(input, "/script>"),
           applets_(input, "/applet>"),
@@ -323,93 +411,180 @@ public:
           styles_(input, "/style>"),
           cells_(input, "</td>") {}
 
-    QString Run();
+    Text Run();
 
 private:
-    bool LastIsLf() const { return !out_.isEmpty() && out_.back() == u'\n'; }
-    void Paragraph() { out_.append(QLatin1String("\n\n")); }
+    static constexpr bool kBytes = std::is_same_v<Unit, char>;
+
+    bool LastIsLf() const { return !out_.isEmpty() && out_.back() == '\n'; }
+    void Paragraph() { out_.appendAscii("\n\n", 2); }
+    void Title(Unit c) {
+        if constexpr (kBytes) {
+            title_.append(c);
+        } else {
+            app_.session.pageTitle.append(QChar(c));
+        }
+    }
+    void TitleCode(char32_t code) {
+        if constexpr (kBytes) {
+            title_.appendCode(code);
+        } else {
+            if (code == U'\r') {
+                return;
+            }
+            if (QChar::requiresSurrogates(code)) {
+                app_.session.pageTitle.append(QChar(QChar::highSurrogate(code)));
+                app_.session.pageTitle.append(QChar(QChar::lowSurrogate(code)));
+            } else {
+                app_.session.pageTitle.append(QChar(char16_t(code)));
+            }
+        }
+    }
+    unsigned At(qsizetype i) const { return CodeOf(in_[size_t(i)]); }
+    // Where UTF-16 unit `units` after input position `from` lies, for a rule that goes on
+    // from it: its last byte in UTF-8. Nothing may stop between the halves of a pair.
+    qsizetype UnitEnd(qsizetype from, qsizetype units) const;
+    // Whether the input from `from` to `to` is shorter than `limit` UTF-16 units.
+    bool ShorterThan(qsizetype from, qsizetype to, qsizetype limit) const;
     // Returns false when the conversion ends at this tag.
     bool Tag(qsizetype& k);
-    void TagRules(qsizetype& k, std::string_view name);
+    qsizetype TagText(qsizetype from, qsizetype to, Unit* out, qsizetype room) const;
+    void TagRules(qsizetype& k, std::string_view name, View<Unit> t);
     void Entity(qsizetype& k);
     void Hash(qsizetype& k);
     QString Resolve(const QString& address) const;
-    void Number(const QString& address, QChar open, QChar close);
+    void Number(const QString& address, char open, char close);
 
     AppState& app_;
-    QStringView in_;
+    View<Unit> in_;
     int depth_;
     bool hidden_ = false;
     bool clipboard_ = false;
     bool inPre_ = false;
     bool inTitle_ = false;
     int cellIndex_ = 0;
-    Output out_;
+    // The output from blankRunStart_ to blankRunEnd_ is known to be blanks, underscores and
+    // line breaks, with no such character before it; only row ends shorten the output.
+    qsizetype blankRunStart_ = 0;
+    qsizetype blankRunEnd_ = 0;
+    Output<Unit> out_;
+    Output<Unit> title_{0};  // the title read from UTF-8
     QString framesText_;
-    QString tag_;  // the tag text, blanks outside quotes removed
-    Lookahead comments_;
-    Lookahead scripts_;
-    Lookahead applets_;
-    Lookahead selects_;
-    Lookahead styles_;
-    Lookahead cells_;
+    std::basic_string<Unit> tag_;  // the whole tag text of a frame, link or image
+    Lookahead<Unit> comments_;
+    Lookahead<Unit> scripts_;
+    Lookahead<Unit> applets_;
+    Lookahead<Unit> selects_;
+    Lookahead<Unit> styles_;
+    Lookahead<Unit> cells_;
 };
 
-QString Converter::Resolve(const QString& address) const {
-    return (address.startsWith(u'/') ? app_.web.siteRoot : app_.web.pageFolder) + address;
+template <typename Unit>
+qsizetype Converter<Unit>::UnitEnd(qsizetype from, qsizetype units) const {
+    if constexpr (!kBytes) {
+        return from + units;
+    } else {
+        const qsizetype n = qsizetype(in_.size());
+        qsizetype p = from;
+        qsizetype u = 0;
+        while (p < n) {
+            const int length = SequenceLength(At(p));
+            const int halves = length == 4 ? 2 : 1;
+            if (u + halves > units) {
+                if (u == units && halves == 2) {
+                    throw NeedsUtf16{};  // the first half of a pair, without the second
+                }
+                return std::min(p + length - 1, n - 1);
+            }
+            u += halves;
+            p += length;
+        }
+        return p + (units - u);
+    }
 }
 
-void Converter::Number(const QString& address, QChar open, QChar close) {
+template <typename Unit>
+bool Converter<Unit>::ShorterThan(qsizetype from, qsizetype to, qsizetype limit) const {
+    if (!kBytes || to - from < limit) {
+        return to - from < limit;
+    }
+    // Counted only as far as the limit: a cell runs to the next cell end, which may be far.
+    qsizetype units = 0;
+    for (qsizetype i = from; i < to && units < limit; ++i) {
+        const unsigned b = At(i);
+        units += (IsContinuation(b) ? 0 : 1) + (b >= 0xF0 ? 1 : 0);
+    }
+    return units < limit;
+}
+
+template <typename Unit>
+QString Converter<Unit>::Resolve(const QString& address) const {
+    const QString& base = address.startsWith(u'/') ? app_.web.siteRoot : app_.web.pageFolder;
+    QString resolved;
+    resolved.reserve(base.size() + address.size());
+    resolved.append(base);
+    resolved.append(address);
+    return resolved;
+}
+
+template <typename Unit>
+void Converter<Unit>::Number(const QString& address, char open, char close) {
     LinkTable& links = app_.links;
     while (links.nextLinkNumber + kLinkTableMargin >= links.address.size()) {
         links.address.resize(links.address.size() + kLinkTableStep);
     }
     links.address[links.nextLinkNumber] = address;
-    out_.append(open);
-    out_.append(LinkNumber(links.nextLinkNumber));
-    out_.append(close);
+    // At most the first four digits are shown.
+    char digits[16];
+    digits[0] = open;
+    const auto written = std::to_chars(digits + 1, digits + sizeof(digits), links.nextLinkNumber);
+    const qsizetype length = std::min<qsizetype>(written.ptr - digits - 1, 4);
+    digits[1 + length] = close;
+    out_.appendAscii(digits, length + 2);
     ++links.nextLinkNumber;
 }
 
-QString Converter::Run() {
+template <typename Unit>
+typename Converter<Unit>::Text Converter<Unit>::Run() {
     ReadingSession& s = app_.session;
     hidden_ = app_.control.hideLinksOnce || app_.settings.doNotShowLinks == 1;
     clipboard_ = s.htmlFromClipboard;
     s.pageTitle.clear();
-    out_.append(u' ');
+    out_.append(Unit(' '));
 
-    // Characters that start a step of their own; all others are copied in runs.
-    std::array<bool, 128> special{};
+    // Characters that start a step of their own; all others are copied in runs. The table
+    // covers every byte, so UTF-8 needs no range test.
+    std::array<bool, 256> special{};
     for (char c : {'\r', '\t', '<', '\n', '&', '#'}) {
         special[size_t(c)] = true;
     }
     special[size_t('=')] = clipboard_;
 
-    const qsizetype n = in_.size();
+    const qsizetype n = qsizetype(in_.size());
     for (qsizetype k = 0; k < n; ++k) {
-        const QChar c = in_[k];
-        const char16_t u = c.unicode();
-        if (!inTitle_ && !(u < 128 && special[u])) {
-            if (u == u' ' && LastIsLf()) {
+        const Unit c = in_[size_t(k)];
+        const unsigned u = CodeOf(c);
+        if (!inTitle_ && !(u < 256 && special[u])) {
+            if (u == ' ' && LastIsLf()) {
                 continue;
             }
             qsizetype end = k + 1;
             while (end < n) {
-                const char16_t v = in_[end].unicode();
-                if (v < 128 && special[v]) {
+                const unsigned v = At(end);
+                if ((kBytes || v < 256) && special[v]) {
                     break;
                 }
                 ++end;
             }
-            out_.append(in_.mid(k, end - k));
+            out_.append(in_.substr(size_t(k), size_t(end - k)));
             k = end - 1;
             continue;
         }
-        if (u == u'\r' || u == u'\t') {
+        if (u == '\r' || u == '\t') {
             continue;
         }
-        if (u == u'<') {
-            if (k + 3 < n && in_[k + 1] == u'!' && in_[k + 2] == u'-' && in_[k + 3] == u'-') {
+        if (u == '<') {
+            if (k + 3 < n && At(k + 1) == '!' && At(k + 2) == '-' && At(k + 3) == '-') {
                 const qsizetype end = comments_.From(k + 2);
                 if (end >= 0) {
                     k = end + 2;
@@ -422,40 +597,40 @@ QString Converter::Run() {
             continue;
         }
         switch (u) {
-            case u'\n':
+            case '\n':
                 if (inTitle_) {
-                    s.pageTitle.append(c);
+                    Title(c);
                 }
                 if (LastIsLf() || inPre_) {
                     Paragraph();
                 } else {
-                    out_.append(u' ');
+                    out_.append(Unit(' '));
                 }
                 break;
-            case u'&': Entity(k); break;
-            case u'#': Hash(k); break;
-            case u'=':
+            case '&': Entity(k); break;
+            case '#': Hash(k); break;
+            case '=':
                 if (!clipboard_) {
                     if (inTitle_) {
-                        s.pageTitle.append(c);
+                        Title(c);
                     }
                     out_.append(c);
                     break;
                 }
                 if (inTitle_) {
-                    s.pageTitle.append(c);
+                    Title(c);
                 }
-                if (k + 1 < n && (in_[k + 1] == u'\n' || in_[k + 1] == u'\r')) {
+                if (k + 1 < n && (At(k + 1) == '\n' || At(k + 1) == '\r')) {
                     // A soft line break; CR LF is one line end.
-                    k += (in_[k + 1] == u'\r' && k + 2 < n && in_[k + 2] == u'\n') ? 2 : 1;
-                } else if (k + 2 < n && in_[k + 1] == u'2' && in_[k + 2] == u'0') {
+                    k += (At(k + 1) == '\r' && k + 2 < n && At(k + 2) == '\n') ? 2 : 1;
+                } else if (k + 2 < n && At(k + 1) == '2' && At(k + 2) == '0') {
                     // An encoded blank at a line end goes with its line end; anywhere else only
                     // the three characters go.
                     k += 2;
-                    if (k + 1 < n && in_[k + 1] == u'\r') {
+                    if (k + 1 < n && At(k + 1) == '\r') {
                         ++k;
                     }
-                    if (k + 1 < n && in_[k + 1] == u'\n') {
+                    if (k + 1 < n && At(k + 1) == '\n') {
                         ++k;
                     }
                 } else {
@@ -464,18 +639,32 @@ QString Converter::Run() {
                 break;
             default:
                 if (inTitle_) {
-                    s.pageTitle.append(c);
+                    Title(c);
                 }
-                if (u != u' ' || !LastIsLf()) {
+                if (u != ' ' || !LastIsLf()) {
                     out_.append(c);
                 }
                 break;
         }
     }
 
-    QString result;
+    if constexpr (kBytes) {
+        const QByteArray title = title_.Take();
+        s.pageTitle = FromUtf8(title);
+    }
+    Text result;
     if (!framesText_.isEmpty()) {
-        result = Converter(app_, framesText_, depth_ + 1).Run();
+        // Only the UTF-16 reader downloads frames.
+        const QString& frames = framesText_;
+        const QString text =
+            Converter<char16_t>(app_,
+                                View<char16_t>(reinterpret_cast<const char16_t*>(frames.utf16()),
+                                               size_t(frames.size())),
+                                depth_ + 1)
+                .Run();
+        if constexpr (!kBytes) {
+            result = text;
+        }
         // The frames' downloads left the hourglass on; their caller is this conversion.
         app_.surface().SetBusyPointer(false);
     } else {
@@ -483,38 +672,52 @@ QString Converter::Run() {
     }
     app_.control.hideLinksOnce = false;
     qsizetype lead = 0;
-    while (lead < result.size() && result[lead] == u' ') {
+    while (lead < result.size() && result[lead] == ' ') {
         ++lead;
     }
     result.remove(0, lead);
     return result;
 }
 
-void Converter::Entity(qsizetype& k) {
-    const qsizetype n = in_.size();
+template <typename Unit>
+void Converter<Unit>::Entity(qsizetype& k) {
+    const qsizetype n = qsizetype(in_.size());
+    // The name: up to the usual reach of UTF-16 units, stopping before a ";". A name holding
+    // anything but ASCII is no entity name; only its length in units matters then.
     qsizetype reach = 0;
-    while (reach < kLongestEntityName && k + 1 + reach < n && in_[k + 1 + reach] != u';') {
-        ++reach;
+    qsizetype reachEnd = k + 1;  // the input position after the name
+    qsizetype ascii = 0;         // the name's first units that are ASCII
+    while (reach < kLongestEntityName && reachEnd < n && At(reachEnd) != ';') {
+        const int length = kBytes ? SequenceLength(At(reachEnd)) : 1;
+        if (ascii == reach && At(reachEnd) < 0x80) {
+            ++ascii;
+        }
+        reach += length == 4 ? 2 : 1;
+        reachEnd += length;
     }
-    const QStringView after = in_.mid(k + 1, reach);
-    char32_t code = LookUpEntity(after.left(kEntityReach));
+    reach = std::min(reach, kLongestEntityName);
+    char32_t code = 0;
     qsizetype length = std::min(reach, kEntityReach);
-    if (code == 0 && reach == kLongestEntityName) {
-        code = LookUpEntity(after);
+    // Where the name is ASCII its units are its bytes.
+    const View<Unit> after = in_.substr(size_t(k + 1), size_t(reachEnd - (k + 1)));
+    if (ascii >= length) {
+        code = LookUpEntity(after.substr(0, size_t(length)));
+    }
+    if (code == 0 && reach == kLongestEntityName && ascii >= reach) {
+        code = LookUpEntity(after.substr(0, size_t(reach)));
         length = reach;
     }
-    if (code == 0 && !after.isEmpty() && after[0] == u'#') {
+    if (code == 0 && !after.empty() && CodeOf(after[0]) == '#') {
         // A numeric reference: decimal, or hexadecimal after "x". Its name runs up to the usual
         // reach, or to the end of its digits when they go on further.
         qsizetype j = k + 2;
-        const bool hex = j < n && (in_[j] == u'x' || in_[j] == u'X');
+        const bool hex = j < n && (At(j) == 'x' || At(j) == 'X');
         if (hex) {
             ++j;
         }
         quint64 value = 0;
         while (j < n) {
-            const int digit =
-                hex ? HexValue(in_[j]) : (IsAsciiDigit(in_[j]) ? in_[j].unicode() - u'0' : -1);
+            const int digit = hex ? HexValue(At(j)) : (IsAsciiDigit(At(j)) ? int(At(j) - '0') : -1);
             if (digit < 0) {
                 break;
             }
@@ -531,95 +734,124 @@ void Converter::Entity(qsizetype& k) {
     if (code == 0) {
         // Not an entity: the "&" disappears and what follows is read as text.
         if (inTitle_) {
-            app_.session.pageTitle.append(u'&');
+            Title(Unit('&'));
         }
         return;
     }
     if (inTitle_) {
-        AppendCode(app_.session.pageTitle, code);
+        TitleCode(code);
     }
-    AppendCode(out_, code);
-    k += length + 1;
+    out_.appendCode(code);
+    k = UnitEnd(k + 1, length);
 }
 
-void Converter::Hash(qsizetype& k) {
-    const qsizetype n = in_.size();
-    if (k + 4 >= n || in_[k + 4] != u';') {
+template <typename Unit>
+void Converter<Unit>::Hash(qsizetype& k) {
+    const qsizetype n = qsizetype(in_.size());
+    // The character four UTF-16 units on; the UTF-8 reader finds it by counting.
+    qsizetype semicolon = k + 4;
+    if constexpr (kBytes) {
+        qsizetype p = k + 1;
+        qsizetype u = 0;
+        semicolon = -1;
+        while (p < n && u < 3) {
+            const int length = SequenceLength(At(p));
+            u += length == 4 ? 2 : 1;
+            p += length;
+        }
+        // Landing inside a pair, the fourth unit is its second half: no ";".
+        semicolon = u == 3 ? p : n;
+    }
+    if (semicolon >= n || At(semicolon) != ';') {
         // The "#" disappears.
         if (inTitle_) {
-            app_.session.pageTitle.append(u'#');
+            Title(Unit('#'));
         }
         return;
     }
     int value = 0;
-    for (qsizetype j = k + 1; j <= k + 3 && IsAsciiDigit(in_[j]); ++j) {
-        value = value * 10 + (in_[j].unicode() - u'0');
+    for (qsizetype j = k + 1; j <= k + 3 && IsAsciiDigit(At(j)); ++j) {
+        value = value * 10 + int(At(j) - '0');
     }
     if (value >= 1 && value <= 255) {
         const char32_t code = FromCodePage(char32_t(value));
         if (inTitle_) {
-            AppendCode(app_.session.pageTitle, code);
+            TitleCode(code);
         }
-        AppendCode(out_, code);
-        k += 4;
+        out_.appendCode(code);
+        k = semicolon;
     } else {
         if (inTitle_) {
-            app_.session.pageTitle.append(u'#');
+            Title(Unit('#'));
         }
-        out_.append(u'#');
+        out_.append(Unit('#'));
     }
 }
 
-bool Converter::Tag(qsizetype& k) {
-    const qsizetype n = in_.size();
-    const qsizetype close = in_.indexOf(u'>', k + 1);
+template <typename Unit>
+bool Converter<Unit>::Tag(qsizetype& k) {
+    const qsizetype n = qsizetype(in_.size());
+    const qsizetype close = Find(in_, Unit('>'), k + 1);
     if (close < 0 || close == n - 1) {
         return false;
     }
-    tag_.resize(close - k);
-    QChar* tag = tag_.data();
-    qsizetype tagLength = 0;
-    bool quoted = false;
-    for (qsizetype j = k + 1; j < close; ++j) {
-        const QChar c = in_[j];
-        if (c == u'"') {
-            quoted = !quoted;
-            tag[tagLength++] = c;
-        } else if (quoted || c.unicode() > 32) {
-            tag[tagLength++] = c;
-        }
+    // The tag text drops blanks outside quotes. Its first characters choose the rule; only
+    // frames, links and images read further, so only they get the whole text.
+    Unit head[kTagHead];
+    const qsizetype headLength = TagText(k + 1, close, head, kTagHead);
+    View<Unit> t(head, size_t(headLength));
+    if (StartsWithCi(t, "frame") || StartsWithCi(t, "ahref=") || StartsWithCi(t, "imgsrc")) {
+        tag_.resize(size_t(close - k));
+        tag_.resize(size_t(TagText(k + 1, close, tag_.data(), close - k)));
+        t = tag_;
     }
-    tag_.truncate(tagLength);
     // The tag's name, without attributes or a closing "/": <br/>, <div class="x"> and
     // </ td> are br, div and /td. Names are ASCII; anything else matches no rule.
     char nameBuffer[16];
     size_t nameLength = 0;
     qsizetype j = k + 1;
     auto skipBlanks = [&] {
-        while (j < close && in_[j].unicode() <= 32) {
+        while (j < close && At(j) <= 32) {
             ++j;
         }
     };
     skipBlanks();
-    if (j < close && in_[j] == u'/') {
+    if (j < close && At(j) == '/') {
         nameBuffer[nameLength++] = '/';
         ++j;
         skipBlanks();
     }
-    while (j < close && in_[j].unicode() > 32 && in_[j] != u'/' && in_[j] != u'"' &&
+    while (j < close && At(j) > 32 && At(j) != '/' && At(j) != '"' &&
            nameLength < sizeof(nameBuffer)) {
-        const char16_t u = AsciiLower(in_[j].unicode());
+        const unsigned u = AsciiLower(At(j));
         nameBuffer[nameLength++] = u < 128 ? char(u) : '\x01';
         ++j;
     }
     k = close;
-    TagRules(k, std::string_view(nameBuffer, nameLength));
+    TagRules(k, std::string_view(nameBuffer, nameLength), t);
     return true;
 }
 
-void Converter::TagRules(qsizetype& k, std::string_view name) {
-    const QStringView t = tag_;
+template <typename Unit>
+qsizetype Converter<Unit>::TagText(qsizetype from, qsizetype to, Unit* out, qsizetype room) const {
+    qsizetype length = 0;
+    bool quoted = false;
+    for (qsizetype j = from; j < to && length < room; ++j) {
+        const Unit c = in_[size_t(j)];
+        if (CodeOf(c) == '"') {
+            quoted = !quoted;
+            out[length++] = c;
+        } else if (quoted || CodeOf(c) > 32) {
+            out[length++] = c;
+        }
+    }
+    return length;
+}
+
+template <typename Unit>
+void Converter<Unit>::TagRules(qsizetype& k, std::string_view name, View<Unit> t) {
     auto is = [&](std::string_view s) { return name == s; };
+    const qsizetype size = qsizetype(t.size());
 
     if (is("pre")) {
         inPre_ = true;
@@ -631,8 +863,7 @@ void Converter::TagRules(qsizetype& k, std::string_view name) {
             Paragraph();
             return;
         }
-        if (!t.isEmpty() &&
-            (AsciiLower(t[0].unicode()) == u'h' || AsciiLower(t[0].unicode()) == u'p')) {
+        if (!t.empty() && (AsciiLower(CodeOf(t[0])) == 'h' || AsciiLower(CodeOf(t[0])) == 'p')) {
             Paragraph();
             return;
         }
@@ -645,8 +876,8 @@ void Converter::TagRules(qsizetype& k, std::string_view name) {
         if (hidden_) {
             const qsizetype end = cells_.From(k + 1);
             if (end >= 0) {
-                const QStringView cell = in_.mid(k, end - k);
-                if (cell.size() < 500 && IndexOfCi(cell, "<a href", 0) >= 0) {
+                const View<Unit> cell = in_.substr(size_t(k), size_t(end - k));
+                if (ShorterThan(k, end, 500) && IndexOfCi(cell, "<a href", 0) >= 0) {
                     k = end + cells_.Length() - 1;
                     return;
                 }
@@ -654,21 +885,31 @@ void Converter::TagRules(qsizetype& k, std::string_view name) {
         }
         Paragraph();
         const int underscores = std::min(3 * cellIndex_ + 1, kMaxCellIndent);
-        out_.append(underscores, u'_');
+        out_.append(underscores, Unit('_'));
         ++cellIndex_;
         return;
     }
     if (StartsWithCi(t, "/tr")) {
         if (out_.size() > 1) {
+            // Rows of empty cells before any text would rescan all of it at every row end:
+            // the run found blank last time is not read again.
+            const auto blank = [this](qsizetype i) {
+                return out_[i] == ' ' || out_[i] == '_' || out_[i] < 11;
+            };
+            const qsizetype floor = blankRunEnd_ <= out_.size() ? blankRunEnd_ : 0;
             qsizetype last = out_.size() - 1;
-            while (last >= 0 &&
-                   (out_[last] == u' ' || out_[last] == u'_' || out_[last].unicode() < 11)) {
+            while (last >= floor && blank(last)) {
                 --last;
+            }
+            if (last < floor && floor > 0) {
+                last = blankRunStart_ - 1;
             }
             if (last >= 0) {
                 out_.truncate(last + 1);
                 Paragraph();
             }
+            blankRunStart_ = last + 1;
+            blankRunEnd_ = out_.size();
         }
         cellIndex_ = 0;
         return;
@@ -682,7 +923,7 @@ void Converter::TagRules(qsizetype& k, std::string_view name) {
         inTitle_ = true;
         return;
     }
-    Lookahead* skip = nullptr;
+    Lookahead<Unit>* skip = nullptr;
     if (StartsWithCi(t, "script")) {
         skip = &scripts_;
     } else if (StartsWithCi(t, "applet")) {
@@ -700,20 +941,24 @@ void Converter::TagRules(qsizetype& k, std::string_view name) {
         return;
     }
     if (StartsWithCi(t, "frame")) {
+        if constexpr (kBytes) {
+            throw NeedsUtf16{};  // frames are downloaded by the UTF-16 reader
+        }
         const qsizetype src = IndexOfCi(t, "src=", 4);
         if (src < 0) {
             return;
         }
         const qsizetype start = src + 5;
-        const qsizetype quote = start < t.size() ? t.indexOf(u'"', start) : -1;
+        const qsizetype quote = start < size ? Find(t, Unit('"'), start) : -1;
         if (quote < 0) {
             return;
         }
-        QString address = t.mid(start, quote - start).toString();
-        if (StartsWithCi(address, "javascript")) {
+        const View<Unit> found = t.substr(size_t(start), size_t(quote - start));
+        if (StartsWithCi(found, "javascript")) {
             return;
         }
-        if (!StartsWithCi(address, "http")) {
+        QString address = ToQString(found);
+        if (!StartsWithCi(found, "http")) {
             address = Resolve(address);
         }
         if (depth_ < kMaxFrameDepth && !app_.control.offlineConversion &&
@@ -723,53 +968,60 @@ void Converter::TagRules(qsizetype& k, std::string_view name) {
         return;
     }
     if (StartsWithCi(t, "ahref=") && !hidden_) {
-        QString address;
-        if (t.size() <= 6 || t[6] != u'"') {
-            address = t.mid(6).toString();
-            if (address.isEmpty()) {
+        std::basic_string<Unit> address;
+        if (size <= 6 || CodeOf(t[6]) != '"') {
+            address = t.substr(6);
+            if (address.empty()) {
                 return;
             }
         } else {
-            const qsizetype quote = t.indexOf(u'"', 7);
+            const qsizetype quote = Find(t, Unit('"'), 7);
             if (quote < 0) {
                 return;
             }
-            for (QChar c : t.mid(7, quote - 7)) {
-                if (c.unicode() > 32) {
-                    address.append(c);
+            const View<Unit> quoted = t.substr(7, size_t(quote - 7));
+            address.resize(quoted.size());
+            size_t length = 0;
+            for (Unit c : quoted) {
+                if (CodeOf(c) > 32) {
+                    address[length++] = c;
                 }
             }
+            address.resize(length);
         }
-        if (StartsWithCi(address, "javascript")) {
+        const View<Unit> a = address;
+        if (StartsWithCi(a, "javascript")) {
             return;
         }
-        if (!StartsWithCi(address, "http") && !StartsWithCi(address, "ftp")) {
-            address = Resolve(address);
-        }
-        Number(address, u'<', u'>');
+        const bool absolute = StartsWithCi(a, "http") || StartsWithCi(a, "ftp");
+        Number(absolute ? ToQString(a) : Resolve(ToQString(a)), '<', '>');
         return;
     }
     if (StartsWithCi(t, "imgsrc") && !hidden_) {
-        const qsizetype quote = t.size() > 8 ? t.indexOf(u'"', 8) : -1;
+        if constexpr (kBytes) {
+            // The address begins two characters after the name, counted in UTF-16 units.
+            if ((size > 6 && CodeOf(t[6]) >= 0x80) || (size > 7 && CodeOf(t[7]) >= 0x80)) {
+                throw NeedsUtf16{};
+            }
+        }
+        const qsizetype quote = size > 8 ? Find(t, Unit('"'), 8) : -1;
         if (quote < 0) {
             return;
         }
-        QString address = t.mid(8, quote - 8).toString();
-        if (!StartsWithCi(address, "http")) {
-            address = Resolve(address);
-        }
-        Number(address, u'{', u'}');
+        const View<Unit> found = t.substr(8, size_t(quote - 8));
+        Number(StartsWithCi(found, "http") ? ToQString(found) : Resolve(ToQString(found)), '{',
+               '}');
         const qsizetype alt = IndexOfCi(t, "alt=\"", 7);
         if (alt >= 0) {
-            const qsizetype altEnd = t.indexOf(u'"', alt + 5);
+            const qsizetype altEnd = Find(t, Unit('"'), alt + 5);
             if (altEnd >= 0) {
-                out_.append(u'(');
-                for (QChar c : t.mid(alt + 5, altEnd - alt - 5)) {
-                    if (c != u'\r') {
+                out_.append(Unit('('));
+                for (Unit c : t.substr(size_t(alt + 5), size_t(altEnd - alt - 5))) {
+                    if (CodeOf(c) != '\r') {
                         out_.append(c);
                     }
                 }
-                out_.append(QLatin1String(") "));
+                out_.appendAscii(") ", 2);
             }
         }
     }
@@ -779,5 +1031,21 @@ void Converter::TagRules(qsizetype& k, std::string_view name) {
 
 QString HtmlToText(AppState& app, const QString& html) {
     const FetchScope scope(app);
-    return Converter(app, html, 0).Run();
+    const View<char16_t> input(reinterpret_cast<const char16_t*>(html.utf16()),
+                               size_t(html.size()));
+    return Converter<char16_t>(app, input, 0).Run();
+}
+
+bool HtmlToTextFromUtf8(AppState& app, QByteArrayView utf8, QByteArray& text) {
+    const FetchScope scope(app);
+    const int nextLinkNumber = app.links.nextLinkNumber;
+    try {
+        text = Converter<char>(app, View<char>(utf8.data(), size_t(utf8.size())), 0).Run();
+        return true;
+    } catch (const NeedsUtf16&) {
+        // Nothing of this attempt stays: the numbers it gave are given again.
+        app.links.nextLinkNumber = nextLinkNumber;
+        app.session.pageTitle.clear();
+        return false;
+    }
 }

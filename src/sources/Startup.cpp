@@ -33,7 +33,12 @@ QString AppState::UserFile(const QString& name) const {
 
 QString ChooseProgramDir(const QString& executableDir, const QString& userDataDir) {
     const QFileInfo info(executableDir);
-    if (info.isDir() && info.isWritable()) {
+    // An installation has its launcher in the share folder beside bin. Its bin folder is shared
+    // by every user (and writable for root), so the program's files go to the user's own folder.
+    const bool installed =
+        QFileInfo::exists(executableDir + QStringLiteral("/../share/applications/") +
+                          QLatin1String(kDesktopId) + QStringLiteral(".desktop"));
+    if (info.isDir() && info.isWritable() && !installed) {
         return executableDir;
     }
     QDir().mkpath(userDataDir);

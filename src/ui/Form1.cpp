@@ -16,12 +16,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTextLayout>
 #include <QThread>
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -44,9 +47,9 @@ qsizetype WholeCharacters(QStringView text, qsizetype from, qsizetype count) {
     return count;
 }
 
-// `text` with every run of blanks or of other characters longer than `run` cut to `run`, and
-// ending after `total` characters; nothing when it needs no cutting.
-std::optional<QString> CutForLayout(QStringView text, qsizetype run, qsizetype total) {
+// Whether `text` is longer than `total` or has a run of blanks or of other characters longer
+// than `run`.
+bool NeedsCut(QStringView text, qsizetype run, qsizetype total) {
     const qsizetype n = text.size();
     bool needed = n > total;
     for (qsizetype i = 0, start = 0; i < n && !needed; ++i) {
@@ -55,7 +58,14 @@ std::optional<QString> CutForLayout(QStringView text, qsizetype run, qsizetype t
         }
         needed = i - start >= run;
     }
-    if (!needed) {
+    return needed;
+}
+
+// `text` with every run of blanks or of other characters longer than `run` cut to `run`, and
+// ending after `total` characters; nothing when it needs no cutting.
+std::optional<QString> CutForLayout(QStringView text, qsizetype run, qsizetype total) {
+    const qsizetype n = text.size();
+    if (!NeedsCut(text, run, total)) {
         return std::nullopt;
     }
     QString out;
@@ -306,6 +316,100 @@ int Form1::MeasureWrapped(const QString& text, int width, const FontSpec& font) 
         .height();
 }
 
+namespace {
+
+// A text shaped once, wrapped as MeasureWrapped wraps it. Lines break greedily, so a beginning
+// of the text has the same lines as the whole up to its last character, and its height follows
+// from them. When a line is taller or shorter than the font's own (a glyph from another font),
+// a beginning's line heights could differ from the whole's: then each is measured afresh.
+class ShapedHeights : public WrappedHeights {
+public:
+    ShapedHeights(Form1& form, const QString& text, int width, const FontSpec& spec,
+                  const QFont& font)
+        : form_(form), text_(text), width_(width), spec_(spec) {
+        // A word far wider than the window is neither copied nor shaped whole; the measurements
+        // cut it.
+        if (NeedsCut(text, LongestRun(width), std::numeric_limits<qsizetype>::max())) {
+            uniform_ = false;
+            return;
+        }
+        // The characters as the word-wrapped measurement reads them; a text with length
+        // variants is measured only the plain way.
+        QString shaped = text;
+        for (QChar& c : shaped) {
+            if (c == u'\r' || c == u'\t') {
+                c = u' ';
+            } else if (c == u'\n') {
+                c = QChar::LineSeparator;
+            } else if (c == QChar(0x9C)) {
+                uniform_ = false;
+            }
+        }
+        if (!uniform_ || shaped.isEmpty()) {
+            return;
+        }
+        const QFontMetricsF metrics(font);
+        const qreal leading = metrics.leading();
+        QTextLayout layout(shaped, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        // Each line starts on a whole pixel below the one before, as in the measurement.
+        qreal height = -leading;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1, width));
+            height = std::ceil(height + leading);
+            line.setPosition(QPointF(0, height));
+            if (line.ascent() != metrics.ascent() || line.descent() != metrics.descent()) {
+                uniform_ = false;
+            }
+            height += line.ascent() + line.descent();
+            starts_.push_back(line.textStart());
+            heights_.push_back(static_cast<int>(std::ceil(height)));
+        }
+        layout.endLayout();
+    }
+
+    int Height(qsizetype length) override {
+        if (length <= 0) {
+            return 0;
+        }
+        length = std::min(length, text_.size());
+        // Read through const access: a look must not copy the text shared with the page.
+        const QString& text = text_;
+        // A final line break opens no line, as in MeasureWrapped; one more before it would.
+        qsizetype end = length;
+        if (text[end - 1] == u'\n') {
+            --end;
+            if (end > 0 && text[end - 1] == u'\r') {
+                --end;
+            }
+        }
+        if (!uniform_ || end == 0 || text[end - 1] == u'\n' || starts_.empty()) {
+            return form_.MeasureWrapped(text.left(length), width_, spec_);
+        }
+        const auto line = std::upper_bound(starts_.begin(), starts_.end(), end - 1) - 1;
+        return heights_[static_cast<size_t>(line - starts_.begin())];
+    }
+
+private:
+    Form1& form_;
+    QString text_;
+    int width_;
+    FontSpec spec_;
+    bool uniform_ = true;
+    std::vector<qsizetype> starts_;
+    std::vector<int> heights_;
+};
+
+}  // namespace
+
+std::unique_ptr<WrappedHeights> Form1::ShapeWrapped(const QString& text, int width,
+                                                    const FontSpec& font) {
+    return std::make_unique<ShapedHeights>(*this, text, width, font, FontOf(font));
+}
+
 void Form1::Invalidate(const Rect& rect) {
     update(QRect(rect.left, rect.top, rect.Width(), rect.Height()));
 }
@@ -462,7 +566,8 @@ void Form1::closeEvent(QCloseEvent* event) {
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls() || event->mimeData()->hasText()) {
+    const QMimeData* data = event->mimeData();
+    if (data->hasUrls() || data->hasText() || data->hasHtml()) {
         event->acceptProposedAction();
     }
     activateWindow();
@@ -491,5 +596,14 @@ void Form1::dropEvent(QDropEvent* event) {
         DropText(*app_, address);
     } else if (data->hasText()) {
         DropText(*app_, data->text());
+    } else if (data->hasHtml()) {
+        // A selection offered as HTML alone: its type says it is a page, so it is read as one
+        // even when the fragment has no <html> tag of its own near the start.
+        QString html = data->html();
+        const qsizetype tag = html.indexOf(QLatin1String("<html>"), 0, Qt::CaseInsensitive);
+        if (tag < 0 || tag >= 200) {
+            html = QStringLiteral("<html>") + html + QStringLiteral("</html>");
+        }
+        DropText(*app_, html);
     }
 }

@@ -1,6 +1,7 @@
 #include "HeadlessApp.h"
 #include "TestSupport.h"
 
+#include "engine/History.h"
 #include "engine/PageKeys.h"
 #include "engine/PageLayout.h"
 #include "engine/Presentations.h"
@@ -611,6 +612,32 @@ TEST(PagePresentation, OddTextsComeToAnEnd) {
         EXPECT_LT(pages.size(), 20000) << c.name;
         EXPECT_EQ(f.h.surface.Caption(), QStringLiteral("Lexiglide... Finished")) << c.name;
     }
+}
+
+// Pages only read the text: it stays one buffer with its history entry through a start, page
+// turns, a step back and a history move, instead of a full copy of the book per text.
+TEST(PagePresentation, TheTextStaysSharedWithItsHistoryEntry) {
+    PageFixture f;
+    ReadingSession& s = f.app.session;
+    const auto shared = [&s](const char* when) {
+        EXPECT_EQ(s.currentText.constData(), s.history[s.currentHistoryIndex].text.constData())
+            << when;
+    };
+    const QString first = NumberedText(3000);
+    f.Load(first);
+    shared("after the start");
+    PageNext(f.app);
+    PageNext(f.app);
+    shared("after two pages");
+    PageBack(f.app);
+    PageScrollLine(f.app);
+    shared("after PgUp and Down");
+    f.Load(NumberedText(2000, 11));
+    shared("after a second text");
+    HistoryPrevious(f.app);
+    EXPECT_EQ(s.currentText, first);
+    shared("after a history step");
+    EXPECT_EQ(s.currentText.constData(), first.constData());
 }
 
 TEST(PagePresentation, CyclingGoesBackToTheStart) {

@@ -1,5 +1,6 @@
 #include "HeadlessApp.h"
 #include "TestSupport.h"
+#include "settings/TextCodec.h"
 #include "sources/HtmlToText.h"
 #include "web/Download.h"
 
@@ -44,6 +45,11 @@ std::vector<HtmlCase> Cases() {
         {"leading_line_breaks_stay", U("<p>Hello world</p>"), U("\n\nHello world")},
         {"last_character_kept", U("the end."), U("the end.")},
         {"unicode_kept", U("Ελληνικά 日本 😀 “q”"), U("Ελληνικά 日本 😀 “q”")},
+        {"byte_order_marks_inside_kept",
+         U("<title>\xef\xbb\xbft</title><a href=\"\xef\xbb\xbf\">x</a>"),
+         QChar(0xFEFF) + U("t\n\n<1>x"),
+         {kFolder + QChar(0xFEFF)},
+         QChar(0xFEFF) + U("t")},
         // Comments
         {"comment", U("a<!-- x > y -->b"), U("ab")},
         {"shortest_comment", U("a<!-->b"), U("ab")},
@@ -70,6 +76,12 @@ std::vector<HtmlCase> Cases() {
         {"row_end_trims_blanks_and_underscores", U("<tr><td>a <td> </tr>x"), U("\n\n_a\n\nx")},
         {"row_end_with_nothing_before_it", U("<tr><td> </tr>x"), U("\n\n_ x")},
         {"row_start_resets_cells", U("<td>a<tr><td>b</td>x"), U("\n\n_a\n\n_bx")},
+        {"rows_of_empty_cells_before_text", U("<tr><td></td></tr><tr><td> </td><td></tr>x"),
+         U("\n\n_\n\n_ \n\n____x")},
+        {"row_ends_before_and_after_text",
+         U("<tr><td></td></tr><tr><td> </td></tr>x<tr><td>a</td></tr><tr><td></td></tr>y"
+           "<tr><td></td><td>_</tr>z"),
+         U("\n\n_\n\n_ x\n\n_a\n\ny\n\nz")},
         {"navigation_cell_hidden",
          U("<tr><td><a href=\"x.html\">Home</a></td><td>Body</td></tr>x"),
          U("\n\n_Body\n\nx"),
@@ -131,6 +143,24 @@ std::vector<HtmlCase> Cases() {
          U("&#0; &#xD800; &#1114112; &#x110000; &#; &#99999999999999999999;"),
          U("0; xD800; 1114112; x110000; ; 99999999999999999999;")},
         {"hash_reference", U("Issue #1, #169; #999; #000;"), U("Issue 1, © #999; #000;")},
+        // Rules that count characters count UTF-16 units, also after characters outside ASCII
+        {"hash_counts_units", U("#1é; #1😀; #1😀x;"), U("1é; \x01 1😀x;")},
+        // (an entity that ends inside a pair leaves the pair's second half alone)
+        {"entity_reach_counts_units",
+         U("&alefsyméz &alefsym😀z &#65abcdé &#65abcd😀z &#65é;x &#65abcdef;g"),
+         U("ℵz ℵ") + QChar(0xDE00) + U("z A A") + QChar(0xDE00) + U("z Ax Af;g")},
+        {"cell_length_counts_units",
+         U("<td>") + QString(240, QChar(0xE9)) + QString(130, QChar(0x65E5)) +
+             U("<a href=\"x\">y</a></td>z<td>") + QString::fromUtf8("😀").repeated(250) +
+             U("<a href=\"x\">y</a></td>w"),
+         U("z\n\n_") + QString::fromUtf8("😀").repeated(250) + U("yw"),
+         {},
+         {},
+         true},
+        {"image_after_other_characters",
+         U("<img src=é\"a.gif\">x<img src=\"😀.gif\" alt=\"é\">y"),
+         U("{1}x{2}(é) y"),
+         {kFolder, kFolder + U("😀.gif")}},
         // Links and images
         {"link", U("<a href=\"page2.html\">Next</a>"), U("<1>Next"), {kFolder + U("page2.html")}},
         {"link_from_site_root",
@@ -204,6 +234,27 @@ TEST_P(HtmlCases, Converts) {
     }
     EXPECT_EQ(links, c.links);
     EXPECT_FALSE(app.control.hideLinksOnce);
+
+    // Read from UTF-8 bytes the conversion gives the same, or declines and changes nothing.
+    HeadlessApp h8;
+    AppState& app8 = *h8.app;
+    SetPageAddress(app8.web, kPage);
+    app8.control.hideLinksOnce = c.hidden;
+    app8.session.htmlFromClipboard = c.clipboard;
+    QByteArray utf8;
+    if (HtmlToTextFromUtf8(app8, c.html.toUtf8(), utf8)) {
+        EXPECT_EQ(utf8, c.text.toUtf8());
+        EXPECT_EQ(app8.session.pageTitle, c.title);
+        QStringList links8;
+        for (int n = 1; n < app8.links.nextLinkNumber; ++n) {
+            links8.append(app8.links.At(n));
+        }
+        EXPECT_EQ(links8, c.links);
+        EXPECT_FALSE(app8.control.hideLinksOnce);
+    } else {
+        EXPECT_EQ(app8.links.nextLinkNumber, 1);
+        EXPECT_EQ(app8.control.hideLinksOnce, c.hidden);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Html, HtmlCases, testing::ValuesIn(Cases()),
@@ -275,6 +326,34 @@ TEST(HtmlToText, TitleIsEmptiedByEveryConversion) {
     EXPECT_EQ(app.session.pageTitle, QString());
 }
 
+// Reading UTF-8 declines frame sets (their downloads belong to the UTF-16 reading) and the
+// rare rule that would cut a character in two; everything else it converts itself.
+TEST(HtmlToText, Utf8ReadingDeclinesOnlyWhatItCannotGive) {
+    const struct {
+        const char* html;
+        bool converted;
+    } cases[] = {
+        {"<title>Caf\xc3\xa9</title><a href=\"a\">\xe6\x97\xa5</a> &amp; #169; \xf0\x9f\x98\x80",
+         true},
+        {"<frameset><frame src=\"a.html\"></frameset>x", false},
+        {"&#65abcd\xf0\x9f\x98\x80z", false},
+        {"<img src=\xc3\xa9\"a.gif\">x", false},
+    };
+    for (const auto& c : cases) {
+        HeadlessApp h;
+        AppState& app = *h.app;
+        QByteArray text;
+        EXPECT_EQ(HtmlToTextFromUtf8(app, c.html, text), c.converted) << c.html;
+        if (c.converted) {
+            EXPECT_EQ(text, HtmlToText(*HeadlessApp().app, QString::fromUtf8(c.html)).toUtf8());
+            EXPECT_EQ(app.session.pageTitle, U("Café"));
+            EXPECT_EQ(app.links.nextLinkNumber, 2);
+        } else {
+            EXPECT_EQ(app.links.nextLinkNumber, 1) << c.html;
+        }
+    }
+}
+
 TEST(HtmlToText, RowOfManyCellsStaysBounded) {
     HeadlessApp h;
     QString row = U("<tr>");
@@ -322,6 +401,61 @@ TEST(HtmlCommand, OptionsHideLinksAndReadClipboardHtml) {
         const QJsonObject o = QJsonDocument::fromJson(run.lines[0].toUtf8()).object();
         EXPECT_EQ(o.value(U("text")).toString(), c.text) << c.input.constData();
         EXPECT_TRUE(o.value(U("links")).toArray().isEmpty());
+    }
+}
+
+// The command writes its JSON itself; it must be the very bytes the Qt JSON writer makes of the
+// conversion, also for files read in pieces (characters and a byte-order mark at the seams, a
+// byte that is not UTF-8 far in, a character cut off at the end) and for standard input.
+TEST(HtmlCommand, OutputIsTheJsonWritersByteForByte) {
+    QByteArray big = QByteArray(1048576 - 4, 'a');
+    big += "\xef\xbb\xbf<title>T\x01</title>";
+    for (int i = 0; i < 60000; ++i) {
+        big += i % 3 == 0 ? "\xe2\x82\xac<b>x&amp;"
+                          : (i % 3 == 1 ? "\xf0\x9f\x98\x80 " : "\xc3\xa9\n");
+    }
+    QByteArray notUtf8 = big;
+    notUtf8.insert(1500000, '\xe9');
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"escapes",
+         "<title>t\x01\x1f\"\\/</title>a\x01\x02\x08\x09\x0c\x1b\x7f\xc2\x80\xe2\x80\xa8"
+         "\xef\xbf\xbf\"\\/<a href=\"x\ty\r\">l</a>"},
+        {"lone surrogates",
+         "x&#65abcd\xf0\x9f\x98\x80 z<img src=\xf0\x9f\x98\x80\xf0\x9f\x98\x80"
+         "\"x\">."},
+        {"two byte-order marks",
+         "\xef\xbb\xbf\xef\xbb\xbf"
+         "ab"},
+        {"pieces", big},
+        {"not UTF-8 after the first piece", notUtf8},
+        {"cut off at the end", big + "\xe2\x82"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        HeadlessApp h;
+        AppState& app = *h.app;
+        SetPageAddress(app.web, kPage);
+        const QString text = HtmlToText(app, DecodeFileBytes(c.bytes));
+        QJsonArray links;
+        for (int n = 1; n < app.links.nextLinkNumber; ++n) {
+            links.append(QJsonArray{n, app.links.At(n)});
+        }
+        const QByteArray expected = QJsonDocument(QJsonObject{{U("text"), text},
+                                                              {U("title"), app.session.pageTitle},
+                                                              {U("links"), links}})
+                                        .toJson(QJsonDocument::Compact);
+        const QString file = dir.filePath(QStringLiteral("page.html"));
+        WriteFile(file, c.bytes);
+        for (const QString& from : {file, QStringLiteral("-")}) {
+            const CliRun run = RunCliArgs({U("html"), U("--url"), kPage, from}, c.bytes);
+            ASSERT_EQ(run.exitCode, 0) << c.name << run.errors.toStdString();
+            ASSERT_EQ(run.lines.size(), 1) << c.name;
+            EXPECT_TRUE(run.lines[0].toUtf8() == expected)
+                << c.name << " from " << from.toStdString();
+        }
     }
 }
 

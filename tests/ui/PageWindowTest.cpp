@@ -1,11 +1,13 @@
 #include "AppState.h"
 #include "HeadlessApp.h"
+#include "engine/PageLayout.h"
 #include "engine/Presentations.h"
 #include "platform/headless/Headless.h"
 #include "ui/Form1.h"
 #include "ui/frmFillWindowAdjustment.h"
 
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -104,6 +106,112 @@ TEST(PageWindow, TheTextAreaHoldsThePage) {
     }
     EXPECT_GT(inside, 500);
     EXPECT_EQ(outside, 0);
+}
+
+// Pages laid out from one shaping of the page text break exactly where measuring every step
+// in the window's real fonts breaks them: random texts of short and long words, blanks, tabs,
+// line breaks and paragraphs, with words from other scripts and emoji that other fonts draw,
+// reflowed, with the line breaks kept and one word per line, in random widths, heights, sizes
+// and steps.
+TEST(PageWindow, ShapedPagesBreakWhereMeasuredPagesBreak) {
+    PageWindow w;
+    QRandomGenerator random(2024);
+    const QString foreign[] = {QString::fromUtf8("日本語の文"), QString::fromUtf8("Ελληνικά"),
+                               QString::fromUtf8("😀"),          QString::fromUtf8("עברית"),
+                               QString::fromUtf8("café"),       QString::fromUtf8("x\u009cy")};
+    const QString faces[] = {w.app->settings.fontName, QStringLiteral("DejaVu Serif"),
+                             QStringLiteral("DejaVu Sans Mono")};
+    int shapedPages = 0;
+    for (int trial = 0; trial < 160; ++trial) {
+        const bool mixed = trial % 4 == 3;
+        QString text;
+        const int words = static_cast<int>(random.bounded(1, 700));
+        for (int i = 0; i < words; ++i) {
+            const int r = static_cast<int>(random.bounded(100));
+            if (mixed && r < 3) {
+                text += foreign[random.bounded(6)];
+            } else {
+                const int length = r < 2 ? static_cast<int>(random.bounded(40, 120))
+                                         : static_cast<int>(random.bounded(1, 12));
+                text += QString(length, QChar(u'a' + random.bounded(26)));
+            }
+            const int sep = static_cast<int>(random.bounded(40));
+            text += sep == 0   ? QStringLiteral("\r\n\r\n")
+                    : sep == 1 ? QStringLiteral("\n\n")
+                    : sep < 4  ? QStringLiteral("\r\n")
+                    : sep == 4 ? QStringLiteral(" \t")
+                    : sep < 7  ? QStringLiteral("  ")
+                               : QStringLiteral(" ");
+        }
+        const FontSpec font{faces[trial % 3], static_cast<int>(random.bounded(24, 61))};
+        const int width = static_cast<int>(random.bounded(60, 1400));
+        PageLayoutRequest r;
+        r.text = &text;
+        r.start = static_cast<int>(random.bounded(0, 20));
+        r.step = static_cast<int>(random.bounded(1, 10));
+        r.keepLineBreaks = random.bounded(2) == 1;
+        r.oneWordPerLine = random.bounded(6) == 0;
+        r.fontSize = font.height;
+        r.rectHeight = static_cast<int>(random.bounded(20, 1100));
+        r.measure = [&](const QString& t) { return w.form.MeasureWrapped(t, width, font); };
+        const PageLayout plain = LayOutPage(r, 0, true);
+        r.measure = nullptr;
+        r.shape = [&](const QString& t) { return w.form.ShapeWrapped(t, width, font); };
+        // Page after page, as the reader turns them, each guessed from the one before.
+        int previousLength = 0;
+        for (int page = 0; page < 3 && r.start < text.size(); ++page) {
+            PageLayoutRequest every = r;
+            every.shape = nullptr;
+            every.measure = [&](const QString& t) { return w.form.MeasureWrapped(t, width, font); };
+            const PageLayout expected = page == 0 ? plain : LayOutPage(every, 0, true);
+            const PageLayout shaped = LayOutPage(r, previousLength);
+            const std::string where = "trial " + std::to_string(trial) + " page " +
+                                      std::to_string(page) + " face " + font.face.toStdString() +
+                                      " " + std::to_string(font.height) + " width " +
+                                      std::to_string(width);
+            EXPECT_EQ(shaped.pageText, expected.pageText) << where;
+            EXPECT_EQ(shaped.position, expected.position) << where;
+            EXPECT_EQ(shaped.textEnded, expected.textEnded) << where;
+            EXPECT_EQ(shaped.fitted, expected.fitted) << where;
+            EXPECT_EQ(shaped.lastFitText, expected.lastFitText) << where;
+            EXPECT_EQ(shaped.lastFitPosition, expected.lastFitPosition) << where;
+            EXPECT_EQ(shaped.nextLineStart, expected.nextLineStart) << where;
+            EXPECT_EQ(shaped.pageLength, expected.pageLength) << where;
+            EXPECT_EQ(shaped.words, expected.words) << where;
+            ++shapedPages;
+            previousLength = shaped.pageLength;
+            r.start = std::max(shaped.position, r.start + 1);
+        }
+    }
+    EXPECT_GT(shapedPages, 300);
+}
+
+// Every beginning of a text that ends a word or a line has the height the window measures for
+// it alone.
+TEST(PageWindow, ShapedHeightsAreTheMeasuredHeights) {
+    PageWindow w;
+    QRandomGenerator random(77);
+    for (int trial = 0; trial < 40; ++trial) {
+        QString text;
+        for (int i = 0; i < 150; ++i) {
+            text += QString(static_cast<int>(random.bounded(1, 14)), QChar(u'a' + i % 26));
+            const int sep = static_cast<int>(random.bounded(12));
+            text += sep == 0   ? QStringLiteral("\r\n\r\n")
+                    : sep == 1 ? QStringLiteral("\r\n")
+                    : sep == 2 ? QString::fromUtf8(" 日本 ")
+                               : QStringLiteral(" ");
+        }
+        const FontSpec font{w.app->settings.fontName, static_cast<int>(random.bounded(24, 61))};
+        const int width = static_cast<int>(random.bounded(40, 900));
+        const auto shaped = w.form.ShapeWrapped(text, width, font);
+        for (qsizetype length = 0; length <= text.size(); ++length) {
+            if (length == text.size() || text[length] == u' ' || text[length] == u'\r') {
+                ASSERT_EQ(shaped->Height(length),
+                          w.form.MeasureWrapped(text.left(length), width, font))
+                    << "trial " << trial << " length " << length;
+            }
+        }
+    }
 }
 
 namespace {
