@@ -65,6 +65,8 @@ TEST(LongWords, AWordFarWiderThanTheWindowKeepsItsLineToItself) {
     const int lines = w.form.MeasureWrapped(overflowing, area.Width(), kFont);
     EXPECT_EQ(w.form.MeasureWrapped(huge, area.Width(), kFont), lines);
     EXPECT_GT(lines, w.form.MeasureWrapped(after, area.Width(), kFont));
+    // Page measurements made from one shaping of the text measure the same.
+    EXPECT_EQ(w.form.ShapeWrapped(huge, area.Width(), kFont)->Height(huge.size()), lines);
 
     w.form.Clear();
     w.form.DrawWrapped(overflowing, area, kFont, Align::Left, DrawRole::Unit);
