@@ -4,6 +4,7 @@
 //   QT_QPA_PLATFORM=offscreen bench_pacing [WORDS] [DISPLAY_MS]
 
 #include "AppState.h"
+#include "Percentile.h"
 #include "TimedSurface.h"
 #include "engine/PauseMultipliers.h"
 #include "engine/ReadingRun.h"
@@ -44,13 +45,6 @@ QString MakeText(int words) {
 // The time the presentation gives a shown word that is not the last one.
 int PlannedMs(const Settings& settings, const QString& word) {
     return RoundTime(WordTime(settings, int(word.size()), word.back()));
-}
-
-double Percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    const size_t index =
-        std::min(values.size() - 1, size_t(std::ceil(p / 100.0 * double(values.size())) - 1));
-    return values[index];
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 //   bench_voice_sync [BOOK [WORDS]]   (default: a built-in paragraph, 300 words)
 
 #include "AppState.h"
+#include "Percentile.h"
 #include "TimedSurface.h"
 #include "engine/ReadingRun.h"
 #include "platform/qt/QtPlatform.h"
@@ -53,13 +54,6 @@ const char* const kParagraph =
     "Reading at a steady pace, the eye rests on one word at a time while the voice speaks it. "
     "A good reading aid keeps the two together, so that what is heard is always what is seen, "
     "and the reader can stop, step back or go faster without losing the thread of the text. ";
-
-double Percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    const size_t index =
-        std::min(values.size() - 1, size_t(std::ceil(p / 100.0 * double(values.size())) - 1));
-    return values[index];
-}
 
 }  // namespace
 
