@@ -324,9 +324,9 @@ namespace {
 // a beginning's line heights could differ from the whole's: then each is measured afresh.
 class ShapedHeights : public WrappedHeights {
 public:
-    ShapedHeights(Form1& form, const QString& text, int width, const FontSpec& spec,
+    ShapedHeights(Form1& form, const QString& text, int width, const FontSpec& fontSpec,
                   const QFont& font)
-        : form_(form), text_(text), width_(width), spec_(spec) {
+        : form_(form), text_(text), width_(width), fontSpec_(fontSpec) {
         // A word far wider than the window is neither copied nor shaped whole; the measurements
         // cut it.
         if (NeedsCut(text, LongestRun(width), std::numeric_limits<qsizetype>::max())) {
@@ -387,7 +387,7 @@ public:
             }
         }
         if (!uniform_ || end == 0 || text[end - 1] == u'\n' || starts_.empty()) {
-            return form_.MeasureWrapped(text.left(length), width_, spec_);
+            return form_.MeasureWrapped(text.left(length), width_, fontSpec_);
         }
         const auto line = std::upper_bound(starts_.begin(), starts_.end(), end - 1) - 1;
         return heights_[static_cast<size_t>(line - starts_.begin())];
@@ -397,7 +397,7 @@ private:
     Form1& form_;
     QString text_;
     int width_;
-    FontSpec spec_;
+    FontSpec fontSpec_;
     bool uniform_ = true;
     std::vector<qsizetype> starts_;
     std::vector<int> heights_;
