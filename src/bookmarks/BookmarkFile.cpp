@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringView>
 
 namespace {
@@ -142,8 +141,7 @@ bool WriteBookmarkFile(const QString& path, const QVector<BookmarkRecord>& recor
     if (!failure.isEmpty()) {
         return false;
     }
-    const QString target = WriteTarget(path);
-    const QFileInfo info(target);
+    const QFileInfo info(WriteTarget(path));
     // The save would replace a read-only file by renaming over it; whoever made it read-only
     // (also for a user the system lets write anything) wants it kept as it is.
     if (info.exists() &&
@@ -151,28 +149,6 @@ bool WriteBookmarkFile(const QString& path, const QVector<BookmarkRecord>& recor
         failure = QStringLiteral("The file is read-only.");
         return false;
     }
-    const QByteArray bytes = FormatBookmarks(records);
-    // Unbuffered, so that a short write (a full disk) shows in write()'s result.
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        failure = file.errorString();
-        return false;
-    }
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        failure = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        failure = file.error() != QFileDevice::NoError
-                      ? file.errorString()
-                      : QStringLiteral("Only part of it could be written; the disk may be full.");
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        failure = file.errorString();
-        return false;
-    }
-    return true;
+    failure = WriteWholeFile(path, FormatBookmarks(records), true);
+    return failure.isEmpty();
 }

@@ -9,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace {
 
@@ -32,24 +31,9 @@ void LoadOnce(AppState& app) {
     }
 }
 
-// Written whole beside itself and renamed, readable by the owner only: a crash or a full disk
-// keeps the old file.
+// Saved in the background: a failure only means the places are kept in memory for this run.
 void Save(const AppState& app) {
-    // A link is followed to a regular file; anything else under the name is left alone.
-    if (!RefusedWriteReason(ResumeFilePath(app)).isEmpty()) {
-        return;
-    }
-    QSaveFile file(WriteTarget(ResumeFilePath(app)));
-    if (!file.open(QIODevice::WriteOnly)) {
-        return;
-    }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray bytes = ResumeFileBytes(app.resume.entries);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return;
-    }
-    file.commit();
+    WriteWholeFile(ResumeFilePath(app), ResumeFileBytes(app.resume.entries), true);
 }
 
 qsizetype Find(const ResumeTable& table, const QString& key) {

@@ -5,7 +5,6 @@
 #include "settings/Settings.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 
 namespace {
@@ -72,16 +71,6 @@ bool SaveExtraSettings(const AppState& app, QString& why) {
                          QStringLiteral("\nrecognitionPoint=") + flag(x.recognitionPoint) +
                          QStringLiteral("\nrecognitionColor=") + ColorText(x.recognitionColor) +
                          QLatin1Char('\n');
-    // A link is followed to a regular file; anything else under the name is never replaced.
-    why = RefusedWriteReason(ExtrasPath(app));
-    if (!why.isEmpty()) {
-        return false;
-    }
-    QSaveFile file(WriteTarget(ExtrasPath(app)));
-    const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        why = file.errorString();
-        return false;
-    }
-    return true;
+    why = WriteWholeFile(ExtrasPath(app), text.toUtf8());
+    return why.isEmpty();
 }

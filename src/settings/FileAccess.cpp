@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -138,4 +139,34 @@ QString WriteTarget(const QString& path) {
     }
     const QString target = entry.canonicalFilePath();
     return target.isEmpty() ? path : target;
+}
+
+QString WriteWholeFile(const QString& path, const QByteArray& bytes, bool ownerOnly) {
+    const QString refused = RefusedWriteReason(path);
+    if (!refused.isEmpty()) {
+        return refused;
+    }
+    // Unbuffered, so that a short write (a full disk, a size limit) shows in write()'s result
+    // instead of being lost in a flush that commit() does not check.
+    QSaveFile file(WriteTarget(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return file.errorString();
+    }
+    if (ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const QString failure = file.errorString();
+        file.cancelWriting();
+        return failure;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        const QString failure =
+            file.error() != QFileDevice::NoError
+                ? file.errorString()
+                : QStringLiteral("Only part of it could be written; the disk may be full.");
+        file.cancelWriting();
+        return failure;
+    }
+    if (!file.commit()) {
+        return file.errorString();
+    }
+    return {};
 }

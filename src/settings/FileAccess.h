@@ -37,3 +37,9 @@ FileBytes ReadOpenFile(int fd, qint64 cap);
 QString RefusedWriteReason(const QString& path);
 // Where a write to `path` goes: a link's final target, else the path itself.
 QString WriteTarget(const QString& path);
+
+// Makes `bytes` the whole content of the file at `path`, written beside it and renamed over it,
+// so that a crash, a full disk or a size limit leaves the old file whole; what RefusedWriteReason
+// refuses is not touched. `ownerOnly` makes the new file readable by the owner alone. Returns why
+// it failed, or empty.
+QString WriteWholeFile(const QString& path, const QByteArray& bytes, bool ownerOnly = false);

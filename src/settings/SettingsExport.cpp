@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -389,23 +388,7 @@ void ExportSettings(AppState& app) {
         return;
     }
     const QByteArray bytes = ExportRecordBytes(app);
-    // A link is followed to a regular file; a device or a FIFO under the name is never replaced.
-    // Unbuffered, so that a short write shows in write()'s result; the old file stays whole
-    // until the new one is complete.
-    QString failure = RefusedWriteReason(path);
-    QSaveFile file(WriteTarget(path));
-    if (!failure.isEmpty()) {
-        // Refused: nothing is opened or written.
-    } else if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        failure = file.errorString();
-    } else if (file.write(bytes) != bytes.size()) {
-        failure = file.error() != QFileDevice::NoError
-                      ? file.errorString()
-                      : QStringLiteral("Only part of it could be written; the disk may be full.");
-        file.cancelWriting();
-    } else if (!file.commit()) {
-        failure = file.errorString();
-    }
+    const QString failure = WriteWholeFile(path, bytes);
     if (!failure.isEmpty()) {
         app.dialogs().MessageBox(QStringLiteral("The settings could not be exported to %1.\n%2")
                                      .arg(QDir::toNativeSeparators(path), failure));

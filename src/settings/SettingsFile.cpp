@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringView>
 
 namespace {
@@ -162,26 +161,7 @@ bool WriteSlot(AppState& app, int slot, const std::optional<QString>& caption) {
     const QString captionLine = caption ? StorableItem(*caption) : QString();
     const QByteArray bytes = SettingsFileBytes(next, captionLine);
 
-    // A link to the settings file is followed; a device or anything else under the name is
-    // never replaced.
-    QString failure = RefusedWriteReason(app.settingsFilePath);
-    if (!failure.isEmpty()) {
-        TellNotSaved(app, failure);
-        return false;
-    }
-    // Unbuffered, so that a short write (a full disk, a size limit) shows in write()'s result
-    // instead of being lost in a flush that commit() does not check.
-    QSaveFile file(WriteTarget(app.settingsFilePath));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        failure = file.errorString();
-    } else if (file.write(bytes) != bytes.size()) {
-        failure = file.error() != QFileDevice::NoError
-                      ? file.errorString()
-                      : QStringLiteral("Only part of it could be written; the disk may be full.");
-        file.cancelWriting();
-    } else if (!file.commit()) {
-        failure = file.errorString();
-    }
+    const QString failure = WriteWholeFile(app.settingsFilePath, bytes);
     if (!failure.isEmpty()) {
         TellNotSaved(app, failure);
         return false;

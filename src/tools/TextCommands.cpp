@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -28,22 +27,11 @@ bool TypedTextUnsaved(const AppState& app) {
 }
 
 bool WriteTextFile(const QString& path, const QString& text, QString* error) {
-    // Only a regular file, or a link to one, is written; a device under the name stays as it is.
-    const QString refused = RefusedWriteReason(path);
-    if (!refused.isEmpty()) {
-        if (error != nullptr) {
-            *error = refused;
-        }
-        return false;
+    const QString failure = WriteWholeFile(path, text.toUtf8());
+    if (!failure.isEmpty() && error != nullptr) {
+        *error = failure;
     }
-    QSaveFile file(WriteTarget(path));
-    const QByteArray bytes = text.toUtf8();
-    const bool ok =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!ok && error != nullptr) {
-        *error = file.errorString();
-    }
-    return ok;
+    return failure.isEmpty();
 }
 
 void SaveText(AppState& app) {
