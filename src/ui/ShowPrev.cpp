@@ -1,6 +1,7 @@
 #include "ui/ShowPrev.h"
 
 #include "AppState.h"
+#include "platform/qt/CellFont.h"
 #include "tools/TextCommands.h"
 
 #include <QPainter>
@@ -34,8 +35,8 @@ void ShowPrev::showEvent(QShowEvent* event) {
 }
 
 void ShowPrev::LayOutExcerpt(QTextLayout& layout) const {
-    QFont font(app_.settings.fontName);
-    font.setPixelSize(32);
+    // A 32-pixel character cell, as the main window's fonts are sized.
+    QFont font = CellHeightFont(app_.settings.fontName, 32);
     font.setStyleStrategy(QFont::PreferAntialias);
     // The excerpt is one paragraph: its line breaks read as two blanks (as many characters, so
     // places in it stay places in the text).
