@@ -1,7 +1,10 @@
+#include "HeadlessApp.h"
 #include "TestSupport.h"
 #include "TestWebServer.h"
 
+#include "AppState.h"
 #include "engine/Resume.h"
+#include "settings/FileAccess.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -155,6 +158,30 @@ TEST_F(ResumeTest, AWebPageIsKnownByItsAddress) {
     EXPECT_EQ(again.Of(QStringLiteral("show")).value(0), first.Of(QStringLiteral("show")).value(2))
         << again.All().toStdString();
     EXPECT_TRUE(again.All().contains(QLatin1String("resumed at")));
+}
+
+TEST(ResumeTable, KeepsTheMostRecentFiveHundredDocuments) {
+    HeadlessApp h;
+    AppState& app = *h.app;
+    app.session.currentText = QStringLiteral("some words to read here");
+    for (int i = 0; i <= ResumeTable::kMaxEntries; ++i) {
+        BeginDocument(app, QStringLiteral("/books/%1.txt").arg(i));
+        app.session.wordStartPosition = 5;
+        RememberDocumentPlace(app);
+    }
+    ASSERT_EQ(app.resume.entries.size(), ResumeTable::kMaxEntries);
+    EXPECT_EQ(app.resume.entries.front().key, QStringLiteral("/books/500.txt"));
+    EXPECT_EQ(app.resume.entries.back().key, QStringLiteral("/books/1.txt"));
+    // Leaving one again moves it to the front instead of keeping it twice.
+    BeginDocument(app, QStringLiteral("/books/7.txt"));
+    RememberDocumentPlace(app);
+    EXPECT_EQ(app.resume.entries.size(), ResumeTable::kMaxEntries);
+    EXPECT_EQ(app.resume.entries.front().key, QStringLiteral("/books/7.txt"));
+    EXPECT_EQ(ParseResumeFile(ReadRegularFile(app.UserFile(QStringLiteral("Lexiglide-resume.json")),
+                                              ResumeTable::kMaxFileBytes)
+                                  .bytes)
+                  .size(),
+              ResumeTable::kMaxEntries);
 }
 
 TEST(ResumeFile, KeepsWhatWasWrittenAndSkipsEntriesThatCannotBeTrue) {
