@@ -10,6 +10,7 @@ struct VoiceFollowState {
     int chunkEnd = 0;
     int heard = -1;       // the furthest word start the voice has reached, 0-based
     int displayTime = 0;  // the display time the voice's rate was set from
+    bool silent = false;  // the voice said nothing for too long: the timer paces this run
 };
 
 struct ControlState {

@@ -34,7 +34,10 @@ void SpeakFrom(AppState& app, const QString& text, int wordIndex) {
     speech.SetRate(RateOf(app.settings.displayTime));
     QString piece = text.mid(wordIndex, end - wordIndex);
     if (app.settings.sendLowerCaseToTts != 0) {
-        piece = piece.toLower();  // keeps every offset
+        // Character by character: a whole-string lower case may change the length ("İ").
+        for (QChar& c : piece) {
+            c = c.toLower();
+        }
     }
     speech.SpeakFollowed(piece);
 }
@@ -42,8 +45,9 @@ void SpeakFrom(AppState& app, const QString& text, int wordIndex) {
 }  // namespace
 
 bool FollowingVoice(const AppState& app) {
-    return app.extras.followVoice && app.settings.useTextToSpeech != 0 &&
-           app.session.speechAvailable && app.speech && app.speech->HasWordEvents();
+    return app.extras.followVoice && !app.control.voice.silent &&
+           app.settings.useTextToSpeech != 0 && app.session.speechAvailable && app.speech &&
+           app.speech->HasWordEvents();
 }
 
 VoiceStep FollowVoiceTo(AppState& app, const QString& text, int wordIndex, const int& position) {
@@ -72,6 +76,10 @@ VoiceStep FollowVoiceTo(AppState& app, const QString& text, int wordIndex, const
             SpeakFrom(app, text, wordIndex);
             lastSound = now;
         } else if (now - lastSound > kSilenceMicros) {
+            // A voice that cannot be heard (no sound device, a stuck output) is not waited for
+            // again: the rest of the run goes by the timer.
+            StopFollowingVoice(app);
+            app.control.voice.silent = true;
             return VoiceStep::Reached;
         }
         const qint64 due = app.speech->NextWordDueMicros();

@@ -18,12 +18,13 @@ QString ResumeFilePath(const AppState& app) {
     return app.UserFile(kFileName);
 }
 
-void LoadOnce(AppState& app) {
+// Read afresh before every use: another running copy of the program may have written it since.
+void Refresh(AppState& app) {
     ResumeTable& table = app.resume;
-    if (table.loaded) {
+    // This run's places could not be written: what is in memory is the newest there is.
+    if (table.unsaved) {
         return;
     }
-    table.loaded = true;
     // Opened without waiting and only as a regular file, under its cap.
     const FileBytes file = ReadRegularFile(ResumeFilePath(app), ResumeTable::kMaxFileBytes);
     if (file.status == FileReadStatus::Read) {
@@ -31,9 +32,10 @@ void LoadOnce(AppState& app) {
     }
 }
 
-// Saved in the background: a failure only means the places are kept in memory for this run.
-void Save(const AppState& app) {
-    WriteWholeFile(ResumeFilePath(app), ResumeFileBytes(app.resume.entries), true);
+// No message when it fails: the places are then kept in memory for this run.
+void Save(AppState& app) {
+    app.resume.unsaved =
+        !WriteWholeFile(ResumeFilePath(app), ResumeFileBytes(app.resume.entries), true).isEmpty();
 }
 
 qsizetype Find(const ResumeTable& table, const QString& key) {
@@ -118,7 +120,7 @@ void RememberDocumentPlace(AppState& app) {
     if (s.documentKey.isEmpty() || !app.extras.resumeDocuments || !PlacesApply(app)) {
         return;
     }
-    LoadOnce(app);
+    Refresh(app);
     ResumeTable& table = app.resume;
     const qsizetype found = Find(table, s.documentKey);
     if (found >= 0) {
@@ -148,7 +150,7 @@ int ResumePlace(AppState& app) {
     if (s.documentKey.isEmpty() || !app.extras.resumeDocuments || !PlacesApply(app)) {
         return -1;
     }
-    LoadOnce(app);
+    Refresh(app);
     const qsizetype found = Find(app.resume, s.documentKey);
     if (found < 0) {
         return -1;

@@ -21,7 +21,7 @@ struct ResumeTable {
     // The file holds far less than this; a larger one is damaged and counts as empty.
     static constexpr qint64 kMaxFileBytes = 4 << 20;
     QVector<ResumeEntry> entries;  // most recent first
-    bool loaded = false;
+    bool unsaved = false;          // the last write failed
 };
 
 // The file's format: one JSON array of objects; pure functions, so damaged files are testable.

@@ -194,6 +194,10 @@ EpubResult ReadEpub(AppState& app, const QString& path, QString& text, QString& 
         }
         joined += piece;
     }
+    // A book whose pages are all missing or empty has nothing to read.
+    if (joined.isEmpty()) {
+        return EpubResult::Damaged;
+    }
     title = package.title.isEmpty() ? NamePart(path) : package.title;
     s.pageTitle = title;
     text = joined;

@@ -181,6 +181,10 @@ void OpenFile(AppState& app) {
                 FailOpen(app, QStringLiteral(" (wrong password)"));
                 return;
             }
+            if (pdf == PdfResult::NoText) {
+                FailOpen(app, QStringLiteral(" (it holds no text, only pictures)"));
+                return;
+            }
             if (pdf != PdfResult::Read) {
                 FailOpen(app, pdf == PdfResult::TooLarge ? SizeCapNote(app) : QString());
                 return;

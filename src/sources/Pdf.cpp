@@ -12,8 +12,8 @@ bool JoinsHyphenated(const QString& line, QStringView next) {
         return false;
     }
     const QChar last = line.back();
-    return (last == u'-' || last == QChar(0x00AD)) && line[line.size() - 2].isLetter() &&
-           next.front().isLower();
+    return (last == u'-' || last == QChar(0x00AD) || last == QChar(0x2010)) &&
+           line[line.size() - 2].isLetter() && next.front().isLower();
 }
 
 // Typesetting ligatures (ﬁ, ﬀ, ...) become their letters again, so that words read, search and
@@ -44,7 +44,13 @@ QString JoinPdfPages(const QStringList& pages) {
             continue;
         }
         if (!text.isEmpty()) {
-            text += QStringLiteral("\n\n");
+            // A word hyphenated across the page break is one word too.
+            const qsizetype lineStart = text.lastIndexOf(u'\n') + 1;
+            if (JoinsHyphenated(text.mid(lineStart), QStringView(lines.front()))) {
+                text.chop(1);
+            } else {
+                text += QStringLiteral("\n\n");
+            }
         }
         for (qsizetype i = 0; i < lines.size(); ++i) {
             QString line = WithoutLigatures(lines[i]);
@@ -97,9 +103,13 @@ PdfResult ReadPdfFile(AppState& app, const QString& path, QString& text, QString
         case DocumentReader::Result::TooLarge: return PdfResult::TooLarge;
         case DocumentReader::Result::Damaged: return PdfResult::Failed;
     }
+    text = JoinPdfPages(pages);
+    // No text at all (pages that are pictures only, or no pages): nothing to read.
+    if (text.trimmed().isEmpty()) {
+        return PdfResult::NoText;
+    }
     if (title.isEmpty()) {
         title = NamePart(path);
     }
-    text = JoinPdfPages(pages);
     return PdfResult::Read;
 }

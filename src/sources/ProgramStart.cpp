@@ -1,5 +1,7 @@
 #include "sources/ProgramStart.h"
 
+#include "settings/FileAccess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,11 +51,11 @@ bool SeedLanguageFile(const QString& programDir, const QStringList& sources) {
         return false;
     }
     for (const QString& source : sources) {
-        QFile in(source);
-        if (!in.open(QIODevice::ReadOnly)) {
+        const FileBytes read = ReadRegularFile(source, 1 << 20);
+        if (read.status != FileReadStatus::Read) {
             continue;
         }
-        const QByteArray bytes = in.readAll();
+        const QByteArray& bytes = read.bytes;
         QFile out(target);
         // NewOnly: never through a name that appeared meanwhile, a link included.
         if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {

@@ -15,9 +15,13 @@ EspeakEngine::Followed EspeakEngine::followed_;
 bool EspeakEngine::retrieval_ = false;
 
 namespace {
-// The library cannot be started again once terminated, so it starts once per process and stays.
-int StartLibrary(espeak_AUDIO_OUTPUT mode) {
-    static const int sampleRate = espeak_Initialize(mode, 200, nullptr, 0);
+// The library cannot be started again once terminated, so it starts once per process and stays,
+// with the output chosen first.
+int StartLibrary(espeak_AUDIO_OUTPUT mode, bool& retrieval) {
+    static const int sampleRate = [&] {
+        retrieval = mode == AUDIO_OUTPUT_RETRIEVAL;
+        return espeak_Initialize(mode, 200, nullptr, 0);
+    }();
     return sampleRate;
 }
 }  // namespace
@@ -63,8 +67,7 @@ std::unique_ptr<EspeakEngine> EspeakEngine::Create(Output output) {
     }
     const espeak_AUDIO_OUTPUT mode =
         output == Output::Playback ? AUDIO_OUTPUT_PLAYBACK : AUDIO_OUTPUT_RETRIEVAL;
-    retrieval_ = output == Output::Retrieval;
-    if (StartLibrary(mode) <= 0) {
+    if (StartLibrary(mode, retrieval_) <= 0) {
         alive_ = false;
         return nullptr;
     }
@@ -107,6 +110,11 @@ void EspeakEngine::Select(int voice) {
 
 void EspeakEngine::Speak(const QString& text) {
     abort_ = false;
+    // Following the voice sets a rate of its own; every other speech keeps the library's.
+    if (followRate_ != 0) {
+        followRate_ = 0;
+        espeak_SetParameter(espeakRATE, espeakRATE_NORMAL, 0);
+    }
     const QByteArray utf8 = text.toUtf8();
     espeak_Synth(utf8.constData(), static_cast<size_t>(utf8.size()) + 1, 0, POS_CHARACTER, 0,
                  espeakCHARS_UTF8, nullptr, nullptr);
@@ -144,8 +152,13 @@ void EspeakEngine::SpeakFollowed(const QString& text) {
         std::lock_guard<std::mutex> hold(followed_.lock);
         tag = reinterpret_cast<void*>(followed_.generation);
     }
-    espeak_Synth(wide.c_str(), (wide.size() + 1) * sizeof(wchar_t), 0, POS_CHARACTER, 0,
-                 espeakCHARS_WCHAR, nullptr, tag);
+    espeak_SetParameter(espeakRATE, followRate_ != 0 ? followRate_ : espeakRATE_NORMAL, 0);
+    if (espeak_Synth(wide.c_str(), (wide.size() + 1) * sizeof(wchar_t), 0, POS_CHARACTER, 0,
+                     espeakCHARS_WCHAR, nullptr, tag) != EE_OK) {
+        // Nothing will be heard: the follower must not wait for words that never come.
+        std::lock_guard<std::mutex> hold(followed_.lock);
+        followed_.ended = true;
+    }
 }
 
 QVector<SpeechEngine::WordEvent> EspeakEngine::TakeWordEvents() {
@@ -166,7 +179,7 @@ bool EspeakEngine::FollowedDone() {
 }
 
 void EspeakEngine::SetRate(int wordsPerMinute) {
-    espeak_SetParameter(espeakRATE, std::clamp(wordsPerMinute, 80, 450), 0);
+    followRate_ = std::clamp(wordsPerMinute, espeakRATE_MINIMUM, espeakRATE_MAXIMUM);
 }
 
 bool EspeakEngine::IsSpeaking() const {

@@ -59,6 +59,7 @@ private:
     static void NoteEvents(const espeak_EVENT* events);
 
     QStringList voiceNames_;
+    int followRate_ = 0;  // words per minute while following; 0: the library's own rate
     static Followed followed_;
     static bool retrieval_;
     static std::atomic<qint64> samples_;
