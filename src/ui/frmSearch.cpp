@@ -220,6 +220,14 @@ void frmSearch::keyPressEvent(QKeyEvent* e) {
 void frmSearch::closeEvent(QCloseEvent* e) {
     // Closing during a run ends the run as Cancel does.
     state_.cancelRequested = true;
+    if (state_.running) {
+        // The run (a find-next reads on inside it) still uses the dialog: it goes out of sight
+        // now and closes when the run has returned.
+        closePending_ = true;
+        hide();
+        e->ignore();
+        return;
+    }
     Form_Unload();
     ProgramWindow::closeEvent(e);
 }
@@ -248,6 +256,10 @@ void frmSearch::btnSearch_Click() {
     if (restartPending_) {
         restartPending_ = false;
         state_.startPosition = 1;
+    }
+    if (closePending_) {
+        closePending_ = false;
+        close();
     }
 }
 

@@ -59,6 +59,7 @@ private:
     SearchState state_;
     bool unloaded_ = false;
     bool restartPending_ = false;
+    bool closePending_ = false;  // closed during a run: closes when the run returns
 
     QLabel* lblSearch_;
     QComboBox* Combo1_;

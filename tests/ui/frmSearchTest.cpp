@@ -14,6 +14,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
 
 void PrintTo(const QString& s, std::ostream* os) {
     *os << s.toStdString();
@@ -312,4 +315,38 @@ TEST_F(FindDialog, AnExpressionThatMatchesEverywhereStillEndsAtTheTextsEnd) {
     Press("btnSearch");
     EXPECT_EQ(app.session.currentText, QStringLiteral("to\r\nbe\r\nor\r\nnot"));
     EXPECT_FALSE(window->isVisible());
+}
+
+// The close box pressed while a find-next reads on: the dialog goes out of sight at once and is
+// gone once the run has returned; nothing uses it after that (the sanitizer build checks).
+TEST(FindDialogLifetime, ClosedWhileAFindNextReadsOn) {
+    HeadlessApp h;
+    AppState& app = *h.app;
+    app.uiText.StoreBuiltInTexts();
+    app.settings.mode = 1;
+    QString text;
+    for (int i = 0; i < 300; ++i) {
+        text += QStringLiteral("w%1 ").arg(i);
+    }
+    app.session.currentText = text;
+    app.session.textActive = true;
+    app.session.stopRequested = false;  // the reader is reading
+    // Window events come in while the reading runs, as in the real window.
+    h.clock.deliverDue = [] { QCoreApplication::processEvents(); };
+    auto* window = new frmSearch(app);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    QPointer<frmSearch> alive(window);
+    QTest::keyClicks(window->findChild<QComboBox*>(QStringLiteral("Combo1"))->lineEdit(),
+                     QStringLiteral("w1*"));
+    QTimer::singleShot(0, window, [window] {
+        window->findChild<QPushButton*>(QStringLiteral("btnSearch"))->click();
+    });
+    QTimer::singleShot(0, window, [window] { window->close(); });
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_FALSE(h.Of(QStringLiteral("show")).isEmpty());
 }
