@@ -130,17 +130,32 @@ bool LoadBookmark(AppState& app, const BookmarkRecord* record,
                   const std::function<bool()>& closeWindow) {
     ReadingSession& s = app.session;
     SourceState& src = app.sources;
-    // A bookmark that opens nothing leaves the current text's paths as they were.
+    // A bookmark that opens nothing leaves the current text as it was: its paths, its place,
+    // whether it has a file, the caption.
     const QString filePathBefore = s.currentFilePath;
     const QString archivePathBefore = s.archivePath;
-    const auto stay = [&](const QString& message) {
+    const int positionBefore = s.readingPosition;
+    const bool hadFile = s.textHasFile;
+    const QString textBefore = s.currentText;  // shared, not copied
+    const auto restore = [&] {
         s.currentFilePath = filePathBefore;
         s.archivePath = archivePathBefore;
+        s.readingPosition = positionBefore;
         s.keepPosition = false;
+    };
+    const auto stay = [&](const QString& message) {
+        restore();
         if (!message.isEmpty()) {
             app.dialogs().MessageBox(message);
         }
         return false;
+    };
+    // After a failed open the old text is still on screen: it keeps what it had.
+    const auto keepIfNotOpened = [&] {
+        if (s.currentText.isSharedWith(textBefore)) {
+            restore();
+            s.textHasFile = hadFile;
+        }
     };
     s.keepPosition = true;
     if (record == nullptr) {
@@ -183,11 +198,12 @@ bool LoadBookmark(AppState& app, const BookmarkRecord* record,
     }
     if (!s.currentFilePath.startsWith(QLatin1String("http"))) {
         OpenFile(app);
+        keepIfNotOpened();
         return true;
     }
     app.surface().SetBusyPointer(true);
     if (!LoadWebPage(app, s.currentFilePath, s.currentFilePath)) {
-        s.keepPosition = false;
+        keepIfNotOpened();
     }
     return true;
 }
@@ -198,14 +214,22 @@ bool LoadOtherMember(AppState& app, const BookmarkRecord& record,
         return false;
     }
     ReadingSession& s = app.session;
+    // Nothing chosen or the window kept open: the current text keeps its paths.
+    const QString filePathBefore = s.currentFilePath;
+    const QString archivePathBefore = s.archivePath;
+    const auto stay = [&] {
+        s.currentFilePath = filePathBefore;
+        s.archivePath = archivePathBefore;
+        return false;
+    };
     s.currentFilePath = record.archive;
     ZippityDooDah(app);
     if (app.sources.memberChoice == -1) {
-        return false;
+        return stay();
     }
     if (!closeWindow()) {
         RemoveExtractedMember(app);
-        return false;
+        return stay();
     }
     s.readingPosition = 0;
     OpenFile(app);

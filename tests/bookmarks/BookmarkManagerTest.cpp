@@ -327,14 +327,22 @@ TEST_F(BookmarkManager, BookmarksThatCannotBeLoadedSaySoAndChangeNothing) {
     for (const auto& c : cases) {
         WriteBookmarks({c.record});
         const CliRun run =
-            Run(QStringLiteral("drop-files %1\nkey B\npress frmMoreBook btnLoad\nat 1 state\n"
-                               "inspect frmMoreBook\n")
+            Run(QStringLiteral("drop-files %1\nstate\nkey B\npress frmMoreBook btnLoad\n"
+                               "at 1 state\ninspect frmMoreBook\n")
                     .arg(Json(Path("current.txt"))));
         EXPECT_EQ(run.Of(QStringLiteral("message")), QStringList{Json(c.message)}) << c.what;
         const QJsonObject state = run.LastState();
         EXPECT_EQ(state[QStringLiteral("currentText")].toString(), U("Current words here."))
             << c.what;
         EXPECT_FALSE(state[QStringLiteral("keepPosition")].toBool()) << c.what;
+        // The text still on screen keeps its file, its place and whether it has a file.
+        const QJsonObject before =
+            QJsonDocument::fromJson(run.Of(QStringLiteral("state")).value(0).toUtf8()).object();
+        for (const char* field :
+             {"currentFilePath", "archivePath", "readingPosition", "textHasFile"}) {
+            EXPECT_EQ(state[QLatin1String(field)], before[QLatin1String(field)])
+                << c.what << " " << field;
+        }
         if (c.staysOpen) {
             ASSERT_EQ(run.exitCode, 0) << c.what << run.errors.toStdString();
             EXPECT_EQ(state[QStringLiteral("currentFilePath")].toString(), Path("current.txt"))
