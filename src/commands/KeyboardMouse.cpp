@@ -143,14 +143,15 @@ void OpenClipboardAsFile(AppState& app) {
     for (int n = 1; n <= 999; ++n) {
         const QString path = folder.filePath(QStringLiteral("~%1.asc").arg(n));
         QFile file(path);
-        // Created only when no such name exists, never through a link.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        // Created only when no such name exists, never through a link, readable by the owner
+        // alone from the start.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                       QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
             if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
                 continue;
             }
             return;
         }
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         const bool written = file.write(bytes) == bytes.size() && file.flush();
         file.close();
         if (!written) {

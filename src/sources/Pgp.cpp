@@ -93,8 +93,13 @@ GpgResult Decrypt(AppState& app, const QString& encryptedPath, const QByteArray&
     if (src.passPhrase.isEmpty()) {
         return GpgResult::Stopped;
     }
-    QByteArray input = src.passPhrase.toUtf8();
+    // One buffer, sized at once: a growing one would leave a freed copy of the pass phrase behind.
+    QByteArray phrase = src.passPhrase.toUtf8();
     WipeSecret(src.passPhrase);
+    QByteArray input;
+    input.reserve(phrase.size() + 1 + message.size());
+    input += phrase;
+    WipeSecret(phrase);
     input += '\n';
     input += message;
     app.surface().SetBusyPointer(true);

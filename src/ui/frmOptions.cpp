@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -629,6 +630,14 @@ bool frmOptions::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return ProgramWindow::eventFilter(watched, event);
+}
+
+void frmOptions::showEvent(QShowEvent* event) {
+    // Centred on the screen, whatever the main window's place.
+    if (const QScreen* s = screen()) {
+        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+    ProgramWindow::showEvent(event);
 }
 
 void frmOptions::hideEvent(QHideEvent* event) {

@@ -51,6 +51,10 @@ frmPassword::frmPassword(AppState& app, QWidget* parent) : ProgramWindow(parent)
     small.setPointSizeF(8.25);
     Check1_->setFont(small);
     btnOkay_ = new QPushButton(app.uiText.Loaded(39, QStringLiteral("OK")), this);
+    // Below the keyboard nothing is highlighted, also where the mouse is over a control.
+    for (QWidget* below : std::initializer_list<QWidget*>{Text1_, Check1_, btnOkay_}) {
+        below->installEventFilter(this);
+    }
     btnOkay_->setObjectName(QStringLiteral("btnOkay"));
     btnOkay_->setDefault(true);
 
@@ -140,6 +144,23 @@ void frmPassword::mouseMoveEvent(QMouseEvent* event) {
         update(QRect(0, 0, kColumns * kCell, kRows * kCell));
     }
     ProgramWindow::mouseMoveEvent(event);
+}
+
+bool frmPassword::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Enter && highlighted_ != -1) {
+        highlighted_ = -1;
+        update(QRect(0, 0, kColumns * kCell, kRows * kCell));
+    }
+    return ProgramWindow::eventFilter(watched, event);
+}
+
+void frmPassword::leaveEvent(QEvent* event) {
+    // The keyboard reaches the window's edges: leaving the window leaves its cells too.
+    if (highlighted_ != -1) {
+        highlighted_ = -1;
+        update(QRect(0, 0, kColumns * kCell, kRows * kCell));
+    }
+    ProgramWindow::leaveEvent(event);
 }
 
 void frmPassword::focusInEvent(QFocusEvent* event) {

@@ -416,6 +416,17 @@ TEST(PasswordWindow, TheKeyboardTypesIntoTheBox) {
     EXPECT_EQ(window.Highlighted(), 26 + 25);
     QTest::mouseMove(&window, QPoint(10, 63));
     EXPECT_EQ(window.Highlighted(), -1);
+    // Leaving the window from a cell at its edge, or going from a cell onto a control, leaves no
+    // cell highlighted.
+    QTest::mouseMove(&window, QPoint(3, 3));
+    ASSERT_EQ(window.Highlighted(), 0);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&window, &leave);
+    EXPECT_EQ(window.Highlighted(), -1);
+    QTest::mouseMove(&window, QPoint(3, 3));
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(box, &enter);
+    EXPECT_EQ(window.Highlighted(), -1);
 
     auto* show = window.findChild<QCheckBox*>(QStringLiteral("Check1"));
     show->click();

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -506,4 +507,10 @@ TEST_F(Options, TheMoreGroupKeepsTheExtraSettingsInTheirOwnFile) {
     LoadExtraSettings(app);
     EXPECT_FALSE(app.extras.resumeDocuments);
     EXPECT_TRUE(app.extras.recognitionPoint);
+}
+
+TEST_F(Options, OpensCentredOnTheScreen) {
+    Open();
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_LE((window->geometry().center() - screen.center()).manhattanLength(), 8);
 }
