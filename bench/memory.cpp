@@ -8,6 +8,7 @@
 // Words, Flash Card and Page mode, each in a fresh process, so that each peak is its own.
 
 #include "AppState.h"
+#include "PeakMemory.h"
 #include "platform/qt/QtPlatform.h"
 #include "sources/OpenFile.h"
 #include "sources/Startup.h"
@@ -22,19 +23,6 @@
 #include <cstdio>
 
 namespace {
-
-long PeakKilobytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').first().toLong();
-        }
-    }
-    return -1;
-}
 
 // One mode, one file, in this process: prints "baseline peak characters" in kB and characters.
 int ShowOne(int mode, const QString& path) {

@@ -9,6 +9,7 @@
 // the same and what measuring every time would cost.
 
 #include "AppState.h"
+#include "PeakMemory.h"
 #include "engine/PageLayout.h"
 #include "engine/PageText.h"
 #include "engine/PresentationCommon.h"
@@ -142,19 +143,6 @@ QString MadeUpBook(qsizetype size) {
         }
     }
     return text;
-}
-
-long PeakKilobytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').first().toLong();
-        }
-    }
-    return -1;
 }
 
 // The value below which the given share of the figures lie.

@@ -5,6 +5,7 @@
 #include "platform/qt/CellFont.h"
 #include "sources/OpenFile.h"
 #include "sources/Startup.h"
+#include "ui/ColorOf.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -127,10 +128,6 @@ QImage Form1::NewCanvas() const {
         painter.drawImage(QPointF(0, 0), canvas_);
     }
     return image;
-}
-
-QColor Form1::ColorOf(int rgb) {
-    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
 QFont Form1::FontOf(const FontSpec& wanted) {

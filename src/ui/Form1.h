@@ -65,7 +65,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    static QColor ColorOf(int rgb);
     static QFont FontOf(const FontSpec& wanted);
     // A canvas of the window's size at the screen's pixel ratio, holding what was drawn so far.
     QImage NewCanvas() const;

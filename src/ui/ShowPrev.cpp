@@ -3,18 +3,11 @@
 #include "AppState.h"
 #include "platform/qt/CellFont.h"
 #include "tools/TextCommands.h"
+#include "ui/ColorOf.h"
 
 #include <QPainter>
 #include <QScreen>
 #include <QTextLayout>
-
-namespace {
-
-QColor ColorOf(int rgb) {
-    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
-
-}  // namespace
 
 ShowPrev::ShowPrev(AppState& app, QWidget* parent) : ProgramWindow(parent), app_(app) {
     setObjectName(QStringLiteral("ShowPrev"));

@@ -2,20 +2,13 @@
 
 #include "AppState.h"
 #include "tools/EditWindow.h"
+#include "ui/ColorOf.h"
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
-
-namespace {
-
-QColor ColorOf(int rgb) {
-    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
-
-}  // namespace
 
 frmEdit::frmEdit(AppState& app, QWidget* parent) : ProgramWindow(parent), app_(app) {
     setObjectName(QStringLiteral("frmEdit"));

@@ -5,6 +5,7 @@
 #include "platform/qt/CellFont.h"
 #include "settings/CommonDialogs.h"
 #include "settings/ExtraSettings.h"
+#include "ui/ColorOf.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -30,10 +31,6 @@ constexpr int kScrollTop = -2000;
 constexpr int kScrollBottom = -1;
 constexpr int kMaxDisplayTime = 5000;
 constexpr int kMaxAutoScrollTime = 8000;
-
-QColor ColorOf(int rgb) {
-    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
 
 // The persistent 80 x 80 image of the preview, drawn in the dialog's top left corner.
 class PreviewSquare : public QWidget {
