@@ -4,13 +4,42 @@
 #include "settings/FileAccess.h"
 #include "settings/Settings.h"
 
-#include <QFileInfo>
-#include <QSettings>
+#include <QHash>
 
 namespace {
 
-bool ReadBool(const QSettings& file, const char* key, bool fallback) {
-    const QString text = file.value(QLatin1String(key)).toString().trimmed().toLower();
+// The keys of the file's [General] part (and of the lines before any part), each with its
+// value: spaces around both trimmed, a ';' comment after an unquoted value dropped, double quotes
+// around a value removed. The file is a few lines a person may edit; nothing more is needed.
+QHash<QString, QString> IniValues(const QByteArray& bytes) {
+    QHash<QString, QString> values;
+    bool general = true;
+    for (const QByteArray& raw : bytes.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')) {
+            continue;
+        }
+        if (line.startsWith(u'[')) {
+            general = line.compare(QLatin1String("[General]"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (!general || equals <= 0) {
+            continue;
+        }
+        QString value = line.mid(equals + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"')) {
+            value = value.mid(1, value.size() - 2);
+        } else if (const qsizetype comment = value.indexOf(u';'); comment >= 0) {
+            value = value.left(comment).trimmed();
+        }
+        values.insert(line.left(equals).trimmed(), value);
+    }
+    return values;
+}
+
+bool ReadBool(const QHash<QString, QString>& file, const char* key, bool fallback) {
+    const QString text = file.value(QLatin1String(key)).trimmed().toLower();
     if (text == QLatin1String("true") || text == QLatin1String("1")) {
         return true;
     }
@@ -21,8 +50,8 @@ bool ReadBool(const QSettings& file, const char* key, bool fallback) {
 }
 
 // "#RRGGBB", as colours are written everywhere else on Linux.
-int ReadColor(const QSettings& file, const char* key, int fallback) {
-    const QString text = file.value(QLatin1String(key)).toString().trimmed();
+int ReadColor(const QHash<QString, QString>& file, const char* key, int fallback) {
+    const QString text = file.value(QLatin1String(key)).trimmed();
     bool ok = false;
     const uint rgb = text.mid(1).toUInt(&ok, 16);
     if (text.size() != 7 || !text.startsWith(u'#') || !ok) {
@@ -49,11 +78,11 @@ void LoadExtraSettings(AppState& app) {
     // Anything but a regular file (a FIFO, a device), or one far larger than a few keys, is no
     // settings file.
     constexpr qint64 kMaxExtrasBytes = 1024 * 1024;
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxExtrasBytes) {
+    const FileBytes read = ReadRegularFile(path, kMaxExtrasBytes);
+    if (read.status != FileReadStatus::Read) {
         return;
     }
-    const QSettings file(path, QSettings::IniFormat);
+    const QHash<QString, QString> file = IniValues(read.bytes);
     ExtraSettings& x = app.extras;
     x.resumeDocuments = ReadBool(file, "resumeDocuments", x.resumeDocuments);
     x.livePace = ReadBool(file, "livePace", x.livePace);

@@ -53,6 +53,42 @@ int OpenRegularFile(const QString& path, FileReadStatus* status, QString* error)
     return fd;
 }
 
+namespace {
+
+// Reads at most `limit` bytes of the open file into `result`: to its end rather than trusting
+// the size, which a file that grows does not tell. False on a read error, with the reason.
+bool ReadUpTo(int fd, qint64 limit, qint64 sizeHint, FileBytes& result) {
+    QByteArray& bytes = result.bytes;
+    bytes.resize(qsizetype(std::min<qint64>(limit, std::max<qint64>(sizeHint, 0) + 1)));
+    qint64 total = 0;
+    for (;;) {
+        if (total == bytes.size()) {
+            if (total >= limit) {
+                break;
+            }
+            bytes.resize(qsizetype(std::min(limit, std::max<qint64>(total * 2, 1 << 16))));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            bytes.clear();
+            result.status = FileReadStatus::Failed;
+            result.error = SystemError(errno);
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        total += n;
+    }
+    bytes.truncate(qsizetype(total));
+    return true;
+}
+
+}  // namespace
+
 FileBytes ReadOpenFile(int fd, qint64 cap) {
     FileBytes result;
     struct stat info;
@@ -65,42 +101,16 @@ FileBytes ReadOpenFile(int fd, qint64 cap) {
         result.status = FileReadStatus::TooLarge;
         return result;
     }
-    // Read to the end rather than trusting the size, which a file that grows does not tell; the
-    // cap still holds.
-    QByteArray& bytes = result.bytes;
-    bytes.resize(qsizetype(std::min<qint64>(cap + 1, std::max<qint64>(info.st_size, 0) + 1)));
-    qint64 total = 0;
-    for (;;) {
-        if (total == bytes.size()) {
-            if (total > cap) {
-                bytes.clear();
-                result.status = FileReadStatus::TooLarge;
-                return result;
-            }
-            bytes.resize(qsizetype(std::min(cap + 1, std::max<qint64>(total * 2, 1 << 16))));
-        }
-        const ssize_t n = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            bytes.clear();
-            result.status = FileReadStatus::Failed;
-            result.error = SystemError(errno);
-            return result;
-        }
-        if (n == 0) {
-            break;
-        }
-        total += n;
+    // One byte past the cap tells a file that grew past it while it was read.
+    if (!ReadUpTo(fd, cap + 1, info.st_size, result)) {
+        return result;
     }
-    if (total > cap) {
-        bytes.clear();
+    if (result.bytes.size() > cap) {
+        result.bytes.clear();
         result.status = FileReadStatus::TooLarge;
         return result;
     }
-    bytes.truncate(qsizetype(total));
-    bytes.squeeze();
+    result.bytes.squeeze();
     result.status = FileReadStatus::Read;
     return result;
 }
@@ -113,6 +123,29 @@ FileBytes ReadRegularFile(const QString& path, qint64 cap) {
     }
     result = ReadOpenFile(fd, cap);
     ::close(fd);
+    return result;
+}
+
+FileBytes ReadRegularFileHead(const QString& path, qint64 cap) {
+    FileBytes result;
+    const int fd = OpenRegularFile(path, &result.status, &result.error);
+    if (fd < 0) {
+        return result;
+    }
+    struct stat info;
+    const qint64 sizeHint = ::fstat(fd, &info) == 0 ? qint64(info.st_size) : 0;
+    const bool read = ReadUpTo(fd, cap + 1, sizeHint, result);
+    ::close(fd);
+    if (!read) {
+        return result;
+    }
+    if (result.bytes.size() > cap) {
+        result.bytes.truncate(qsizetype(cap));
+        result.status = FileReadStatus::TooLarge;
+    } else {
+        result.status = FileReadStatus::Read;
+    }
+    result.bytes.squeeze();
     return result;
 }
 

@@ -30,6 +30,9 @@ int OpenRegularFile(const QString& path, FileReadStatus* status = nullptr,
 FileBytes ReadRegularFile(const QString& path, qint64 cap);
 // The same from a descriptor OpenRegularFile gave; the descriptor stays open.
 FileBytes ReadOpenFile(int fd, qint64 cap);
+// The first `cap` bytes of the regular file at `path`, for files whose use needs no more: Read
+// when that was the whole file, TooLarge with the first `cap` bytes when more followed.
+FileBytes ReadRegularFileHead(const QString& path, qint64 cap);
 
 // Why the program may not write a file at `path`, or empty when it may: the path must name
 // nothing yet, a regular file, or a link that ends at one (followed, so users' links keep

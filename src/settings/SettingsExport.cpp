@@ -320,17 +320,15 @@ private:
     const QList<ExportItem>& items_;
 };
 
+// Opened without waiting and only as a regular file: a FIFO or a device under the name, also
+// one swapped in after the name was chosen, never holds the import.
 bool ReadExportFile(const QString& path, QByteArray& bytes) {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile() || info.size() > kMaxSettingsFileBytes) {
+    FileBytes read = ReadRegularFile(path, kMaxSettingsFileBytes);
+    if (read.status != FileReadStatus::Read) {
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    bytes = file.read(kMaxSettingsFileBytes + 1);
-    return bytes.size() <= kMaxSettingsFileBytes;
+    bytes = std::move(read.bytes);
+    return true;
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "sources/Epub.h"
 
 #include "AppState.h"
+#include "settings/FileAccess.h"
 #include "settings/TextCodec.h"
 #include "sources/Archives.h"
 #include "sources/HtmlToText.h"
 
 #include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -14,6 +14,8 @@
 #include <zip.h>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -143,10 +145,16 @@ EpubPackage ParseEpubPackage(const QByteArray& packageXml, const QString& packag
 }
 
 EpubResult ReadEpub(AppState& app, const QString& path, QString& text, QString& title) {
+    // Opened here, without waiting and only as a regular file, and handed to the library open:
+    // a FIFO or a device, also one swapped in under the name, never reaches it.
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) {
+        return EpubResult::Damaged;
+    }
     int error = 0;
-    std::unique_ptr<zip_t, ZipCloser> archive(
-        zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
+    std::unique_ptr<zip_t, ZipCloser> archive(zip_fdopen(fd, 0, &error));
     if (!archive) {
+        ::close(fd);
         return EpubResult::Damaged;
     }
     qint64 budget = app.sources.maxLoadBytes;

@@ -133,8 +133,8 @@ void OpenFile(AppState& app) {
     // "epub" or "pdf".
     QString bookTitle;
     if (!decompressed) {
-        // gpg, as the book readers, opens the file by its name: a FIFO or a device under it
-        // would hold the decryption.
+        // gpg opens the file by its name: a FIFO or a device under it would hold the decryption.
+        // The book readers open it themselves, as every reader does, through OpenRegularFile.
         FileReadStatus kind = FileReadStatus::Read;
         const int fd = OpenRegularFile(path, &kind);
         if (fd >= 0) {
@@ -150,15 +150,6 @@ void OpenFile(AppState& app) {
             if (EndsWith(path, QStringLiteral("ASC"))) {
                 DecryptFile(app);
             }
-        }
-        if (!src.pgpTempActive && (IsEpubPath(path) || IsPdfPath(path))) {
-            // Their libraries open the file by its name; a FIFO or a device must not reach them.
-            const int fd = OpenRegularFile(path);
-            if (fd < 0) {
-                FailOpen(app);
-                return;
-            }
-            ::close(fd);
         }
         if (src.pgpTempActive) {
             // A decrypted text is read from memory; it never was on the disk.

@@ -1,6 +1,7 @@
 #include "platform/qt/CellFont.h"
 
-#include <QFileInfo>
+#include "settings/FileAccess.h"
+
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHash>
@@ -52,10 +53,17 @@ void AddDefaultFace() {
     }
     const QStringList folders =
         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    // Read as every file is: only a regular file, opened without waiting (the user's own data
+    // folder is among these), and no larger than a font.
+    constexpr qint64 kMaxFontBytes = 64 * 1024 * 1024;
+    const auto addFont = [](const QString& path) {
+        const FileBytes read = ReadRegularFile(path, kMaxFontBytes);
+        return read.status == FileReadStatus::Read &&
+               QFontDatabase::addApplicationFontFromData(read.bytes) >= 0;
+    };
     for (const QString& folder : folders) {
-        const QString path = folder + QStringLiteral("/wine/fonts/tahoma.ttf");
-        if (QFileInfo::exists(path) && QFontDatabase::addApplicationFont(path) >= 0) {
-            QFontDatabase::addApplicationFont(folder + QStringLiteral("/wine/fonts/tahomabd.ttf"));
+        if (addFont(folder + QStringLiteral("/wine/fonts/tahoma.ttf"))) {
+            addFont(folder + QStringLiteral("/wine/fonts/tahomabd.ttf"));
             return;
         }
     }

@@ -1,8 +1,12 @@
 #include "platform/qt/PdfReader.h"
 
+#include "settings/FileAccess.h"
+
 #include <poppler-qt6.h>
 
-#include <QFileInfo>
+#include <QFile>
+
+#include <unistd.h>
 
 PdfReader::PdfReader() {
     // What the library finds wrong with a document ("Incorrect password") is told to the reader
@@ -13,11 +17,19 @@ PdfReader::PdfReader() {
 DocumentReader::Result PdfReader::ReadPdf(const QString& path, const QByteArray& password,
                                           qint64 maxCharacters, QStringList& pages,
                                           QString& title) {
-    // Only regular files: a FIFO or a device would block or never end.
-    if (!QFileInfo(path).isFile()) {
+    // Opened here, without waiting and only as a regular file, and handed over open: a FIFO or a
+    // device, also one swapped in under the name, would block or never end.
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) {
         return Result::Damaged;
     }
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path, password, password);
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return Result::Damaged;
+    }
+    std::unique_ptr<Poppler::Document> document =
+        Poppler::Document::load(&file, password, password);
     if (!document) {
         return Result::Damaged;
     }
