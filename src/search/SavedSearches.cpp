@@ -1,10 +1,9 @@
 #include "search/SavedSearches.h"
 
+#include "settings/FileAccess.h"
 #include "settings/TextCodec.h"
-#include "sources/SizeCap.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <algorithm>
 
 QStringList ParseSavedSearches(const QByteArray& bytes) {
     const QString text = DecodeFileBytes(bytes);
@@ -31,19 +30,21 @@ QStringList ParseSavedSearches(const QByteArray& bytes) {
     return entries;
 }
 
-QStringList ReadSavedSearches(const QString& path) {
-    // A folder, a pipe or a device is no saved-search file; only a plain file is opened.
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxLoadBytes) {
+QStringList ReadSavedSearches(const QString& path, bool* cut) {
+    if (cut != nullptr) {
+        *cut = false;
+    }
+    // Opened without waiting and only as a plain file: a pipe or a device never ends.
+    FileBytes read = ReadRegularFileHead(path, kMaxSavedSearchesBytes);
+    if (read.status == FileReadStatus::TooLarge) {
+        // A line that runs past the cap is not a search someone saved.
+        read.bytes.truncate(std::max(read.bytes.lastIndexOf('\n'), read.bytes.lastIndexOf('\r')) +
+                            1);
+        if (cut != nullptr) {
+            *cut = true;
+        }
+    } else if (read.status != FileReadStatus::Read) {
         return {};
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    const QByteArray bytes = file.read(kMaxLoadBytes + 1);
-    if (bytes.size() > kMaxLoadBytes) {
-        return {};
-    }
-    return ParseSavedSearches(bytes);
+    return ParseSavedSearches(read.bytes);
 }

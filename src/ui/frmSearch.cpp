@@ -149,7 +149,14 @@ frmSearch::frmSearch(AppState& app, QWidget* parent) : ProgramWindow(parent), ap
         option->setEnabled(CheckClip_->isChecked());
     }
     state_.matcher.regexEngineAvailable = RegexEngineAvailable();
-    Combo1_->addItems(ReadSavedSearches(app.ProgramFile(QStringLiteral("searches.txt"))));
+    bool cut = false;
+    Combo1_->addItems(ReadSavedSearches(app.ProgramFile(QStringLiteral("searches.txt")), &cut));
+    if (cut) {
+        app.dialogs().MessageBox(
+            QStringLiteral("searches.txt holds more than %1 MiB: only the searches in its first "
+                           "%1 MiB are listed.")
+                .arg(kMaxSavedSearchesBytes >> 20));
+    }
     // The last search text comes back as if typed, so Search is ready for it.
     Combo1_->setEditText(app.search.lastSearchText);
     Combo1_->lineEdit()->selectAll();

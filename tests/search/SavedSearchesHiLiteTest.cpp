@@ -1,7 +1,6 @@
 #include "TestSupport.h"
 #include "search/HiLite.h"
 #include "search/SavedSearches.h"
-#include "sources/SizeCap.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -29,22 +28,65 @@ TEST(SavedSearches, LinesOfTheFile) {
     }
 }
 
-TEST(SavedSearches, OnlyAPlainFileWithinTheSizeCapIsRead) {
+// A list of searches is read up to its cap: the whole lines within it count, the rest of the
+// file is left out and `cut` says so; a FIFO, a folder or a missing file give nothing.
+TEST(SavedSearches, OnlyAPlainFileIsReadAndOnlyUpToItsCap) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("searches.txt"));
-    EXPECT_TRUE(ReadSavedSearches(path).isEmpty());  // missing
+    bool cut = true;
+    EXPECT_TRUE(ReadSavedSearches(path, &cut).isEmpty());  // missing
+    EXPECT_FALSE(cut);
     WriteFile(path, "one\r\ntwo\r\n");
-    EXPECT_EQ(ReadSavedSearches(path), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_EQ(ReadSavedSearches(path, &cut),
+              (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_FALSE(cut);
     {
         QFile huge(path);
         ASSERT_TRUE(huge.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(huge.resize(kMaxLoadBytes + 1));  // sparse: no disk is used
+        ASSERT_TRUE(huge.resize(400LL * 1024 * 1024));  // sparse: no disk is used
     }
-    EXPECT_TRUE(ReadSavedSearches(path).isEmpty());
+    EXPECT_EQ(ReadSavedSearches(path, &cut),
+              (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_TRUE(cut);
+    // One line longer than the cap is no search; a file just at the cap is whole.
+    WriteFile(path, QByteArray(kMaxSavedSearchesBytes + 1, 'x'));
+    EXPECT_TRUE(ReadSavedSearches(path, &cut).isEmpty());
+    EXPECT_TRUE(cut);
+    WriteFile(path, "a\r\n" + QByteArray(kMaxSavedSearchesBytes - 3, 'x'));
+    EXPECT_EQ(ReadSavedSearches(path, &cut).size(), 2);
+    EXPECT_FALSE(cut);
+
     const QString fifo = dir.filePath(QStringLiteral("fifo"));
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     EXPECT_TRUE(ReadSavedSearches(fifo).isEmpty());  // and does not wait for a writer
     EXPECT_TRUE(ReadSavedSearches(dir.path()).isEmpty());
+}
+
+// The Find window lists the searches within the cap of a huge file and says once that the rest
+// was left out.
+TEST(SavedSearches, TheFindWindowSaysOnceThatAHugeFileWasCut) {
+    QTemporaryDir dir;
+    const QByteArray line = "th*\r\n";
+    const QString path = dir.filePath(QStringLiteral("searches.txt"));
+    WriteFile(path, line.repeated(kMaxSavedSearchesBytes / line.size()) + "cut*here\r\n");
+    {
+        QFile huge(path);
+        ASSERT_TRUE(huge.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(huge.resize(400LL * 1024 * 1024));  // sparse: no disk is used
+    }
+    CliOptions options;
+    options.programDir = dir.path();
+    const CliRun run = RunCli(QStringLiteral("key Q\ninspect frmSearch\n"), options);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.Of(QStringLiteral("message")),
+              QStringList{Json(QStringLiteral(
+                  "searches.txt holds more than 1 MiB: only the searches in its first 1 MiB "
+                  "are listed."))});
+    const QStringList windows = run.Of(QStringLiteral("window"));
+    ASSERT_EQ(windows.size(), 1);
+    const QString listed = windows[0];
+    EXPECT_EQ(listed.count(QStringLiteral("\"th*\"")), kMaxSavedSearchesBytes / line.size());
+    EXPECT_FALSE(listed.contains(QLatin1String("cut*here")));
 }
 
 TEST(HiLite, CodesOfTheLetters) {
