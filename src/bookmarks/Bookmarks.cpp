@@ -44,7 +44,14 @@ void BookmarkList::Remove() {
         selected = -1;
         return;
     }
+    // Lines kept from the file stay where they stood: above the entry that comes next.
+    const QStringList kept = records[selected].keptLines;
     records.removeAt(selected);
+    if (selected < records.size()) {
+        records[selected].keptLines = kept + records[selected].keptLines;
+    } else {
+        keptAtEnd = kept + keptAtEnd;
+    }
     if (selected >= records.size()) {
         selected = static_cast<int>(records.size()) - 1;
     }
@@ -78,6 +85,22 @@ void BookmarkList::Unindent() {
         listChanged = true;
         records[selected].label.remove(0, kIndent.size());
     }
+}
+
+void BookmarkList::Read(const QString& path) {
+    BookmarkFileContent content = ReadBookmarkFile(path);
+    records = std::move(content.records);
+    keptAtEnd = std::move(content.keptAtEnd);
+    notReadWhole = std::move(content.notReadWhole);
+    selected = records.isEmpty() ? -1 : 0;
+}
+
+bool BookmarkList::Save(const QString& path, QString& failure) const {
+    if (!notReadWhole.isEmpty()) {
+        failure = QStringLiteral("Error Saving: ") + path + QLatin1Char('\n') + notReadWhole;
+        return false;
+    }
+    return WriteBookmarkFile(path, records, failure, keptAtEnd);
 }
 
 QString BookmarkFilePath(const AppState& app) {

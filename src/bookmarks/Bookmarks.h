@@ -22,6 +22,9 @@ struct BookmarkList {
     int selected = -1;  // -1: no entry selected
     bool listChanged = false;
     bool saveRequested = false;
+    QStringList keptAtEnd;  // damaged lines after the last record, written back as they were
+    // Why the file may not be written anew (it was not read whole); empty when it may.
+    QString notReadWhole;
 
     bool HasSelection() const { return selected >= 0 && selected < records.size(); }
     // Before the selected entry, or at the end when none is selected.
@@ -31,6 +34,12 @@ struct BookmarkList {
     void MoveDown();
     void Indent();
     void Unindent();
+
+    // The list of the file at `path`, the first entry selected.
+    void Read(const QString& path);
+    // Writes the list to the file at `path`; refused when the file was not read whole. False,
+    // with the message to show, when nothing was written.
+    bool Save(const QString& path, QString& failure) const;
 };
 
 // The path of Lexiglide.bkm in the program's folder.

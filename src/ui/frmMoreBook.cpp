@@ -78,8 +78,7 @@ frmMoreBook::frmMoreBook(AppState& app, QWidget* parent) : ProgramWindow(parent)
     connect(List1_, &QListWidget::currentRowChanged, this, &frmMoreBook::List1_Click);
     btnLoad_->installEventFilter(this);
 
-    list_.records = ReadBookmarkFile(BookmarkFilePath(app));
-    list_.selected = list_.records.isEmpty() ? -1 : 0;
+    list_.Read(BookmarkFilePath(app));
     ShowList();
 }
 
@@ -248,10 +247,13 @@ bool frmMoreBook::Form_Unload() {
         return true;
     }
     QString failure;
-    if (!WriteBookmarkFile(BookmarkFilePath(app_), list_.records, failure)) {
-        // Closing again asks again, so the reader can still leave without saving.
+    if (!list_.Save(BookmarkFilePath(app_), failure)) {
+        // Closing again asks again, so the reader can still leave without saving. A file that
+        // was not read whole says so on its own: it is not read-only.
         list_.saveRequested = false;
-        app_.dialogs().MessageBox(app_.uiText.Text(132) + QLatin1Char('\n') + failure);
+        app_.dialogs().MessageBox(list_.notReadWhole.isEmpty()
+                                      ? app_.uiText.Text(132) + QLatin1Char('\n') + failure
+                                      : failure);
         return false;
     }
     list_.listChanged = false;

@@ -47,53 +47,122 @@ TEST(BookmarkFile, EveryFieldReadsBackAsItWasWritten) {
     EXPECT_TRUE(bytes.startsWith("\"He said \"\"stop\"\", then \"\"go\"\"\",\"\",\"/t/q\"\"uote"));
     EXPECT_EQ(ParseBookmarks(bytes), records);
     EXPECT_EQ(FormatBookmarks(ParseBookmarks(bytes)), bytes);
-    // A line break would split the record: it is kept as a blank.
-    const QByteArray broken = FormatBookmarks({{U("two\r\nlines"), {}, U("/t/a\nb.txt"), U("1")}});
-    EXPECT_EQ(broken, QByteArray("\"two  lines\",\"\",\"/t/a b.txt\",\"1\"\r\n"));
 }
 
-TEST(BookmarkFile, DamagedLinesArePassedOverAndTheRestIsRead) {
+// A line break inside a field leaves the quotes as #13 or #10, so that the record stays one line;
+// files without one read as they always did (the cases above and below).
+TEST(BookmarkFile, LineBreaksInAFieldStayInOneLineAndReadBack) {
+    EXPECT_EQ(FormatBookmarks({{U("two\r\nlines"), {}, U("/t/a\nb.txt"), U("1")}}),
+              QByteArray("\"two\"#13\"\"#10\"lines\",\"\",\"/t/a\"#10\"b.txt\",\"1\"\r\n"));
+    const QVector<BookmarkRecord> records = {
+        {U("a\nb"), U("/z/\rx.zip"), U("m\r\n.txt"), U("7")},
+        {U("\n"), U("\r"), U("\n\n"), U("\r\r\n")},
+        {U("\n\"quoted\"\n"), U("\"\n\""), U("\"\""), U("x\n")},
+        {U("Note\n"), {}, {}, {}},
+    };
+    const QByteArray bytes = FormatBookmarks(records);
+    EXPECT_EQ(bytes.count("\r\n"), records.size());  // one line each
+    EXPECT_EQ(ParseBookmarks(bytes), records);
+    // Outside the quotes only these two codes join pieces; anything else stays a damaged line.
+    for (const char* damaged : {"\"a\"#9\"b\",\"\",\"\",\"\"", "\"a\" #10\"b\",\"\",\"\",\"\"",
+                                "\"a\"#10 \"b\",\"\",\"\",\"\"", "\"a\"#10\"b,\"\",\"\",\"\""}) {
+        QStringList kept;
+        EXPECT_TRUE(ParseBookmarks(damaged, &kept).isEmpty()) << damaged;
+        EXPECT_EQ(kept, QStringList{QString::fromLatin1(damaged)});
+    }
+}
+
+// What the program cannot read it does not drop: a damaged line is written back as it stood,
+// above the record that followed it, or at the end.
+TEST(BookmarkFile, DamagedLinesAreKeptInTheirPlace) {
     const BookmarkRecord good{U("Good"), {}, U("/t/g.txt"), U("1")};
     const QByteArray goodLine = "\"Good\",\"\",\"/t/g.txt\",\"1\"\r\n";
+    const auto after = [&good](const QStringList& kept) {
+        BookmarkRecord r = good;
+        r.keptLines = kept;
+        return r;
+    };
     const struct {
         const char* what;
         QByteArray bytes;
         QVector<BookmarkRecord> records;
+        QStringList atEnd;
     } cases[] = {
-        {"short line", goodLine + "\"Short\",\"\"\r\n" + goodLine, {good, good}},
-        {"extra field", goodLine + "\"a\",\"b\",\"c\",\"d\",\"e\"\r\n", {good}},
-        {"unterminated quote", goodLine + "\"Open,\"\",\"/t/x\",\"2\r\n" + goodLine, {good, good}},
-        {"unterminated at the end", goodLine + "\"Open", {good}},
-        {"text after a closing quote", "\"a\"x,\"b\",\"c\",\"d\"\r\n" + goodLine, {good}},
-        {"binary bytes", QByteArray("\x00\xff\xfe\x01\x1a\r\n", 6) + goodLine, {good}},
-        {"empty lines and LF endings", "\r\n\n\"Good\",\"\",\"/t/g.txt\",\"1\"\n\n", {good}},
-        {"unquoted fields", "Good, ,/t/g.txt , 1\r\n", {good}},
-        {"blanks around quoted fields", " \"Good\" , \"\",\"/t/g.txt\" ,\"1\" \r\n", {good}},
-        {"no line end at the end", goodLine.chopped(2), {good}},
+        {"short line",
+         goodLine + "\"Short\",\"\"\r\n" + goodLine,
+         {good, after({U("\"Short\",\"\"")})},
+         {}},
+        {"extra field",
+         goodLine + "\"a\",\"b\",\"c\",\"d\",\"e\"\r\n",
+         {good},
+         {U("\"a\",\"b\",\"c\",\"d\",\"e\"")}},
+        {"unterminated quote",
+         goodLine + "\"Open,\"\",\"/t/x\",\"2\r\n" + goodLine,
+         {good, after({U("\"Open,\"\",\"/t/x\",\"2")})},
+         {}},
+        {"unterminated at the end", goodLine + "\"Open", {good}, {U("\"Open")}},
+        {"text after a closing quote",
+         "\"a\"x,\"b\",\"c\",\"d\"\r\n" + goodLine,
+         {after({U("\"a\"x,\"b\",\"c\",\"d\"")})},
+         {}},
+        {"binary bytes",
+         QByteArray("\x00\xff\xfe\x01\x1a\r\n", 6) + goodLine,
+         {after({QString(QChar(0)) + QChar(0xff) + QChar(0xfe) + QChar(1) + QChar(0x1a)})},
+         {}},
+        {"two damaged lines", "x\r\ny\r\n" + goodLine + "z", {after({U("x"), U("y")})}, {U("z")}},
+        {"empty and blank lines go",
+         "\r\n\n \t\r\n\"Good\",\"\",\"/t/g.txt\",\"1\"\n\n",
+         {good},
+         {}},
+        {"unquoted fields", "Good, ,/t/g.txt , 1\r\n", {good}, {}},
+        {"blanks around quoted fields", " \"Good\" , \"\",\"/t/g.txt\" ,\"1\" \r\n", {good}, {}},
+        {"no line end at the end", goodLine.chopped(2), {good}, {}},
         {"Windows-1252 bytes",
          "\"Caf\xe9\",\"\",\"/t/c.txt\",\"9\"\r\n",
-         {{U("Café"), {}, U("/t/c.txt"), U("9")}}},
+         {{U("Café"), {}, U("/t/c.txt"), U("9")}},
+         {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ParseBookmarks(c.bytes), c.records) << c.what;
+        SCOPED_TRACE(c.what);
+        QStringList atEnd;
+        const QVector<BookmarkRecord> records = ParseBookmarks(c.bytes, &atEnd);
+        EXPECT_EQ(records, c.records);
+        EXPECT_EQ(atEnd, c.atEnd);
+        // Written back, every line reads again as it was read.
+        const QByteArray written = FormatBookmarks(records, atEnd);
+        QStringList atEndAgain;
+        EXPECT_EQ(ParseBookmarks(written, &atEndAgain), records);
+        EXPECT_EQ(atEndAgain, atEnd);
     }
+    EXPECT_EQ(FormatBookmarks({after({U("x")})}, {U("z")}), "x\r\n" + goodLine + "z\r\n");
 }
 
-TEST(BookmarkFile, MissingFileOrFolderIsAnEmptyList) {
+TEST(BookmarkFile, MissingFileIsAnEmptyListAFolderIsNotWrittenOver) {
     QTemporaryDir dir;
-    EXPECT_TRUE(ReadBookmarkFile(dir.filePath(QStringLiteral("Lexiglide.bkm"))).isEmpty());
-    EXPECT_TRUE(ReadBookmarkFile(dir.path()).isEmpty());
+    const BookmarkFileContent missing =
+        ReadBookmarkFile(dir.filePath(QStringLiteral("Lexiglide.bkm")));
+    EXPECT_TRUE(missing.records.isEmpty());
+    EXPECT_TRUE(missing.notReadWhole.isEmpty());
+    const BookmarkFileContent folder = ReadBookmarkFile(dir.path());
+    EXPECT_TRUE(folder.records.isEmpty());
+    EXPECT_EQ(folder.notReadWhole, QStringLiteral("It is not a regular file."));
 }
 
-TEST(BookmarkFile, FileOverTheCapIsReadToItsLastWholeLineThere) {
+// The records up to the last whole line at the cap are read, and the file is marked as one that
+// must not be written anew from them.
+TEST(BookmarkFile, FileOverTheCapIsReadToItsLastWholeLineThereAndMarked) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Lexiglide.bkm"));
     const QByteArray line = "\"Label\",\"\",\"/t/a.txt\",\"123456\"\r\n";  // 34 bytes
     const qsizetype whole = kMaxBookmarkFileBytes / line.size();
     WriteFile(path, line.repeated(whole + 100));
-    const QVector<BookmarkRecord> records = ReadBookmarkFile(path);
-    ASSERT_EQ(records.size(), whole);
-    EXPECT_EQ(records.last(), (BookmarkRecord{U("Label"), {}, U("/t/a.txt"), U("123456")}));
+    const BookmarkFileContent read = ReadBookmarkFile(path);
+    ASSERT_EQ(read.records.size(), whole);
+    EXPECT_EQ(read.records.last(), (BookmarkRecord{U("Label"), {}, U("/t/a.txt"), U("123456")}));
+    EXPECT_TRUE(read.keptAtEnd.isEmpty());  // the line cut at the cap is not taken for damaged
+    EXPECT_EQ(read.notReadWhole,
+              QStringLiteral("It holds more than 16 MiB and only its first 16 MiB were read: "
+                             "writing it anew would lose the bookmarks after them."));
 }
 
 TEST(BookmarkFile, WriteReplacesTheFileForItsOwnerOnly) {

@@ -180,6 +180,7 @@ TEST_F(BookmarkManager, EachKindOfTextIsBookmarkedAndResumedWhereItWas) {
     ASSERT_GT(server.Port(), 0) << server.Errors().toStdString();
     WriteFile(Path("a.txt"), "One two three four five six.");
     WriteFile(Path("other.txt"), "Something else entirely.");
+    WriteFile(Path("two\nlines.txt"), "One two three four five six.");
     ASSERT_TRUE(MakeZip(Path("books.zip"), {{U("b.txt"), "Red green blue cyan magenta."}}));
     const QString page = server.Base() + U("/words.html");
     const struct {
@@ -194,6 +195,11 @@ TEST_F(BookmarkManager, EachKindOfTextIsBookmarkedAndResumedWhereItWas) {
          U("a.txt at 14"),
          {U("a.txt at 14"), {}, Path("a.txt"), U("14")},
          U("Lexiglide... ") + Path("a.txt")},
+        {"file whose name holds a line break",
+         U("drop-files %1").arg(Json(Path("two\nlines.txt"))),
+         U("two\nlines.txt at 14"),
+         {U("two\nlines.txt at 14"), {}, Path("two\nlines.txt"), U("14")},
+         U("Lexiglide... ") + Path("two\nlines.txt")},
         {"archive member",
          U("drop-files %1").arg(Json(Path("books.zip"))),
          U("books.zip>>b.txt at 15"),
@@ -390,7 +396,7 @@ TEST_F(BookmarkManager, RightButtonOnLoadOpensAnotherMemberOfTheArchiveFromItsSt
     EXPECT_EQ(run.LastState()[QStringLiteral("currentText")].toString(), U("Second member words."));
 }
 
-TEST_F(BookmarkManager, DamagedFileShowsWhatCouldBeReadAndIsSavedClean) {
+TEST_F(BookmarkManager, DamagedFileShowsWhatCouldBeReadAndKeepsTheRestInItsPlace) {
     WriteFile(BookmarkPath(),
               "\"A\",\"\",\"/t/a.txt\",\"1\"\r\n"
               "\"broken\",\"\r\n" +
@@ -404,7 +410,30 @@ TEST_F(BookmarkManager, DamagedFileShowsWhatCouldBeReadAndIsSavedClean) {
     const QVector<QJsonObject> w = Windows(run);
     ASSERT_EQ(w.size(), 1);
     EXPECT_EQ(Entries(w[0]), (QStringList{U("A"), U("B")}));
-    EXPECT_EQ(Saved(), FormatBookmarks({kB, kA}));
+    // The damaged lines stay above the entry that followed them; the text was read as
+    // Windows-1252 and is written as UTF-8.
+    EXPECT_EQ(Saved(), "\"broken\",\"\r\n" + QByteArray("\x00\x01\xc3\xbf garbage\r\n", 14) +
+                           FormatBookmarks({kB, kA}) + "\"unterminated,\"\",\"\r\n");
+}
+
+// A file larger than the read cap is never written anew from its first part: saving is refused
+// with the reason, the window and its edits stay, and the file is as it was.
+TEST_F(BookmarkManager, FileReadOnlyInPartIsNeverWrittenOver) {
+    // Long labels, so that the list stays short.
+    const QByteArray line = FormatBookmarks({{QString(4000, u'L'), {}, U("/t/a.txt"), U("1")}});
+    WriteFile(BookmarkPath(), line.repeated(kMaxBookmarkFileBytes / line.size() + 10));
+    const QByteArray original = Saved();
+    const CliRun run =
+        Run(QStringLiteral("key B\npress frmMoreBook btnMoveDown\npress frmMoreBook btnExitSave\n"
+                           "inspect frmMoreBook\nanswer no\nclose frmMoreBook\n"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.Of(QStringLiteral("message")),
+              QStringList{Json(QStringLiteral("Error Saving: ") + BookmarkPath() +
+                               U("\nIt holds more than 16 MiB and only its first 16 MiB were "
+                                 "read: writing it anew would lose the bookmarks after them."))});
+    EXPECT_EQ(Windows(run).size(), 1);  // still open after Save and Exit
+    EXPECT_EQ(run.Of(QStringLiteral("question")).size(), 1);
+    EXPECT_EQ(Saved(), original);
 }
 
 TEST_F(BookmarkManager, FileThatCannotBeWrittenKeepsTheWindowOpen) {
