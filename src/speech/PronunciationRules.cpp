@@ -3,9 +3,7 @@
 #include "AppState.h"
 #include "settings/FileAccess.h"
 #include "settings/TextCodec.h"
-#include "sources/SizeCap.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 #include <dlfcn.h>
@@ -180,9 +178,11 @@ void LoadPronunciationRules(AppState& app) {
     if (table.scriptEngineVersion.isEmpty()) {
         return;
     }
-    // A file past the size cap, or one that is no regular file, is skipped like a damaged one.
+    // 150 rules never come near a mebibyte; a larger file, or one that is no regular file, is
+    // skipped like a damaged one without being read.
+    constexpr qint64 kMaxPhoneticsBytes = 1024 * 1024;
     const FileBytes loaded =
-        ReadRegularFile(app.ProgramFile(QStringLiteral("phonetics.txt")), kMaxLoadBytes);
+        ReadRegularFile(app.ProgramFile(QStringLiteral("phonetics.txt")), kMaxPhoneticsBytes);
     if (loaded.status != FileReadStatus::Read) {
         return;
     }

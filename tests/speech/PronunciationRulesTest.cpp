@@ -150,6 +150,9 @@ TEST(LoadPronunciationRules, ReadsTheFileInTheProgramFolder) {
         {"an empty file", QByteArray(), true, 0},
         {"150 rules", ManyRules(150), true, 150},
         {"151 rules are as no file", ManyRules(151), false, 0},
+        // 150 rules never come near a mebibyte: a larger file is not read at all.
+        {"a file of a mebibyte", "a b\r\n#" + QByteArray((1 << 20) - 7, 'x') + "\n", true, 1},
+        {"a byte more is as no file", "a b\r\n#" + QByteArray((1 << 20) - 6, 'x') + "\n", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
