@@ -5,9 +5,17 @@
 #include "Harness.h"
 #include "TestSupport.h"
 
+#include "bookmarks/BookmarkFile.h"
+#include "search/SavedSearches.h"
+#include "settings/ExtraSettings.h"
+#include "settings/SettingsExport.h"
+#include "settings/SettingsFile.h"
+#include "settings/UiTextTable.h"
 #include "sources/Archives.h"
+#include "sources/Epub.h"
 #include "sources/OpenFile.h"
 #include "sources/TempFolder.h"
+#include "speech/PronunciationRules.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -15,11 +23,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -236,6 +248,131 @@ TEST(HostileProgramFiles, StartUpEndsWithTheBuiltInTexts) {
         EXPECT_TRUE(run.Of(QStringLiteral("message")).isEmpty());
         // Nothing was put in the place of what was there.
         EXPECT_EQ(QFileInfo(path).isSymLink(), kind == "zero");
+    }
+}
+
+// Swaps a regular file and a FIFO under one name as fast as it can, until it is destroyed. A
+// reader that looks at the name and then opens it finds the FIFO at the open sooner or later.
+class FifoSwapper {
+public:
+    explicit FifoSwapper(const QString& name)
+        : name_(QFile::encodeName(name)),
+          file_(name_ + ".regular"),
+          fifo_(name_ + ".fifo"),
+          spare_(name_ + ".spare") {
+        WriteFile(QFile::decodeName(file_), "x\r\n");
+        ok_ = ::mkfifo(fifo_.constData(), 0600) == 0;
+        thread_ = std::thread([this] {
+            bool fifo = false;
+            while (!stop_) {
+                ::link((fifo ? fifo_ : file_).constData(), spare_.constData());
+                ::rename(spare_.constData(), name_.constData());
+                fifo = !fifo;
+            }
+        });
+    }
+    ~FifoSwapper() {
+        stop_ = true;
+        thread_.join();
+    }
+    bool ok() const { return ok_; }
+    // Lets a reader that waits in the FIFO's open go on: a writer comes and goes at once.
+    void Release() const {
+        const int fd = ::open(fifo_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+
+private:
+    QByteArray name_, file_, fifo_, spare_;
+    bool ok_ = false;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Every reader of a file the program meets, in a loop while a FIFO and a regular file change
+// places under the name: none of them ever waits for a writer. A watchdog releases a reader that
+// does, so the test fails instead of hanging.
+TEST_F(HostileFiles, AFifoSwappedInUnderTheNameNeverHoldsAReader) {
+    const QString dir = h.programDir.path();
+    PdfReader pdf;
+    const struct {
+        const char* fileName;
+        std::function<void(const QString& path)> read;
+    } cases[] = {
+        {"Lexiglide.bkm", [](const QString& path) { ReadBookmarkFile(path); }},
+        {"searches.txt", [](const QString& path) { ReadSavedSearches(path); }},
+        {"import.set",
+         [this](const QString& path) {
+             s.currentFilePath = path;
+             ImportSettings(app);
+         }},
+        {"Lexiglide-extras.ini", [this](const QString&) { LoadExtraSettings(app); }},
+        {"phonetics.txt", [this](const QString&) { LoadPronunciationRules(app); }},
+        {"language.txt",
+         [](const QString& path) {
+             UiTextTable table;
+             ReadUiTextFile(table, path);
+         }},
+        {"Lexiglide.ini", [this](const QString&) { LoadSlot(app, 1); }},
+        {"story.txt",
+         [this](const QString& path) {
+             s.currentFilePath = path;
+             ReadWholeFile(app);
+         }},
+        {"tales.zip",
+         [](const QString& path) {
+             QStringList members;
+             ListZipMembers(path, members);
+         }},
+        {"book.epub",
+         [this](const QString& path) {
+             QString text, title;
+             ReadEpub(app, path, text, title);
+         }},
+        {"paper.pdf",
+         [&pdf](const QString& path) {
+             QStringList pages;
+             QString title;
+             pdf.ReadPdf(path, {}, 1 << 20, pages, title);
+         }},
+    };
+    constexpr auto kRacePerReader = std::chrono::milliseconds(400);
+    constexpr auto kHung = std::chrono::seconds(5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        const QString path = dir + QLatin1Char('/') + QString::fromLatin1(c.fileName);
+        FifoSwapper swapper(path);
+        ASSERT_TRUE(swapper.ok());
+        std::atomic<bool> done{false};
+        std::atomic<int> reads{0};
+        std::atomic<int> hung{0};
+        std::thread watchdog([&] {
+            int seen = -1;
+            auto since = std::chrono::steady_clock::now();
+            while (!done) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                const int now = reads;
+                if (now != seen) {
+                    seen = now;
+                    since = std::chrono::steady_clock::now();
+                } else if (std::chrono::steady_clock::now() - since > kHung) {
+                    ++hung;
+                    swapper.Release();
+                    since = std::chrono::steady_clock::now();
+                }
+            }
+        });
+        const auto end = std::chrono::steady_clock::now() + kRacePerReader;
+        while (std::chrono::steady_clock::now() < end) {
+            c.read(path);
+            ++reads;
+        }
+        done = true;
+        watchdog.join();
+        EXPECT_EQ(hung.load(), 0) << "reads that waited for a writer, of " << reads.load();
+        EXPECT_GT(reads.load(), 0);
     }
 }
 
