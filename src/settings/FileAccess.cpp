@@ -6,12 +6,26 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// When this process started, taken before main runs: nothing a save of this run leaves behind is
+// older.
+const timespec kProcessStart = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}();
+
+bool Before(const timespec& a, const timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
 
 QString SystemError(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
@@ -202,4 +216,65 @@ QString WriteWholeFile(const QString& path, const QByteArray& bytes, bool ownerO
         return file.errorString();
     }
     return {};
+}
+
+bool IsSaveTemporaryName(QStringView name, QStringView fileName) {
+    if (fileName.isEmpty() || name.size() != fileName.size() + 7 || !name.startsWith(fileName) ||
+        name[fileName.size()] != QLatin1Char('.')) {
+        return false;
+    }
+    bool capital = false;
+    bool small = false;
+    for (const QChar c : name.mid(fileName.size() + 1)) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
+            capital = true;
+        } else if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) {
+            small = true;
+        } else {
+            return false;
+        }
+    }
+    return capital && small;
+}
+
+QStringList RemoveStaleSaveTemporaries(const QString& folder,
+                                       const std::function<bool(QStringView)>& isOwnFile) {
+    QStringList removed;
+    if (folder.isEmpty()) {
+        return removed;
+    }
+    // Each name is looked at and removed relative to the folder as opened, and never followed
+    // when it is a link.
+    const int dirFd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
+        return removed;
+    }
+    DIR* dir = ::fdopendir(dirFd);
+    if (dir == nullptr) {
+        ::close(dirFd);
+        return removed;
+    }
+    const uid_t me = ::geteuid();
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name.size() < 8 || name[name.size() - 7] != QLatin1Char('.')) {
+            continue;
+        }
+        const QStringView base = QStringView(name).chopped(7);
+        if (!isOwnFile(base) || !IsSaveTemporaryName(name, base)) {
+            continue;
+        }
+        struct stat info;
+        if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode) || info.st_uid != me || info.st_nlink != 1 ||
+            !Before(info.st_mtim, kProcessStart)) {
+            continue;
+        }
+        if (::unlinkat(dirFd, entry->d_name, 0) == 0) {
+            removed.append(name);
+        }
+    }
+    ::closedir(dir);
+    return removed;
 }

@@ -2,6 +2,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <functional>
 
 // Reading and writing files by name where the name may lead anywhere: to a FIFO, a device, a
 // folder or a link. Nothing here blocks on opening, reads without end or writes over a device.
@@ -46,3 +50,15 @@ QString WriteTarget(const QString& path);
 // refuses is not touched. `ownerOnly` makes the new file readable by the owner alone. Returns why
 // it failed, or empty.
 QString WriteWholeFile(const QString& path, const QByteArray& bytes, bool ownerOnly = false);
+
+// What QSaveFile (and so WriteWholeFile) names the file it writes beside `fileName` before it
+// renames it over: the name, a dot and six letters. Only names that mix capitals and small
+// letters are taken for one, so that a person's "Lexiglide.ini.backup" never is.
+bool IsSaveTemporaryName(QStringView name, QStringView fileName);
+
+// Removes from `folder` what saves of the program's own files left when the program was killed
+// between writing and renaming: this user's regular files (never a link, a folder or anything
+// else) whose name is the save temporary of a name `isOwnFile` accepts and that were last changed
+// before this process started. Returns the names removed.
+QStringList RemoveStaleSaveTemporaries(const QString& folder,
+                                       const std::function<bool(QStringView)>& isOwnFile);

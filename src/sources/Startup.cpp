@@ -4,6 +4,7 @@
 #include "engine/ReadingRun.h"
 #include "engine/Resume.h"
 #include "settings/ExtraSettings.h"
+#include "settings/FileAccess.h"
 #include "settings/SettingsExport.h"
 #include "settings/SettingsFile.h"
 #include "settings/UiTextTable.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 QString AppState::ProgramFile(const QString& name) const {
     QString dir = platform.programDir;
@@ -43,6 +46,38 @@ QString ChooseProgramDir(const QString& executableDir, const QString& userDataDi
     }
     QDir().mkpath(userDataDir);
     return userDataDir;
+}
+
+namespace {
+
+// The files the program saves in its folders: each is written beside itself and renamed over.
+bool IsOwnSavedFile(QStringView name) {
+    static const QStringList kOwnFiles = {
+        QStringLiteral("Lexiglide.ini"),
+        QStringLiteral("Lexiglide.bkm"),
+        QStringLiteral("Lexiglide-extras.ini"),
+        QStringLiteral("Lexiglide-resume.json"),
+    };
+    if (kOwnFiles.contains(name)) {
+        return true;
+    }
+    // The backup of typed text: "~" and the tick count.
+    if (name.size() < 2 || name[0] != QLatin1Char('~')) {
+        return false;
+    }
+    return std::all_of(name.begin() + 1, name.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+}  // namespace
+
+void RemoveStaleSaveTemporaries(AppState& app) {
+    const Platform& p = app.platform;
+    RemoveStaleSaveTemporaries(p.programDir, IsOwnSavedFile);
+    if (!p.userDataDir.isEmpty() && QFileInfo(p.userDataDir).canonicalFilePath() !=
+                                        QFileInfo(p.programDir).canonicalFilePath()) {
+        RemoveStaleSaveTemporaries(p.userDataDir, IsOwnSavedFile);
+    }
 }
 
 namespace {
@@ -85,8 +120,10 @@ void FormLoad(AppState& app) {
     s.nextHistorySlot = 0;
     set.fillWindowStep = 1;
     s.firstCopyPending = true;
-    // Folders of earlier runs that were killed or crashed are removed.
+    // Folders of earlier runs that were killed or crashed are removed, and so are the
+    // temporaries their saves left beside the program's own files.
     RemoveStaleTempFolders();
+    RemoveStaleSaveTemporaries(app);
     s.titleBase = QStringLiteral("Lexiglide");
     app.surface().SetCaption(s.titleBase);
     s.textHasFile = false;

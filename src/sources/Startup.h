@@ -8,6 +8,10 @@ struct AppState;
 void FormLoad(AppState& app);
 // The window's size changed (also at its first showing).
 void FormResize(AppState& app);
+// Removes what saves of the program's own files (its settings, bookmarks, extras, resume table
+// and typed-text backups) left in the program's folder and the per-user data folder when an
+// earlier run was killed between writing and renaming.
+void RemoveStaleSaveTemporaries(AppState& app);
 // Closing the main window: the shutdown steps.
 void FormUnload(AppState& app);
 // The name of the installed launcher, icon, store entry and file types.
