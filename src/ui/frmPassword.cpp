@@ -53,6 +53,7 @@ frmPassword::frmPassword(AppState& app, QWidget* parent) : ProgramWindow(parent)
     lblFor_->setTextFormat(Qt::PlainText);
     QFont forFont(QStringLiteral("Arial"));
     forFont.setPointSize(10);
+    forFont.setBold(false);
     lblFor_->setFont(forFont);
     const QString& forWhat = app.sources.passPhraseFor;
     if (!forWhat.isEmpty()) {
