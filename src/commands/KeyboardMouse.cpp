@@ -159,7 +159,10 @@ void OpenClipboardAsFile(AppState& app) {
             return;
         }
         app.session.currentFilePath = path;
+        // The pass-phrase window names the clipboard, not the file made of it.
+        app.sources.messageName = app.uiText.Extension(146);
         OpenFile(app);
+        app.sources.messageName.clear();
         return;
     }
 }

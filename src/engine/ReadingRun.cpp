@@ -57,6 +57,7 @@ void Start(AppState& app) {
         app.surface().Repaint();
         s.currentText = app.clipboard().Text();
         if (app.sources.pgpAvailable) {
+            app.sources.messageName = app.uiText.Extension(146);
             DecryptTextIfPgp(app);
         }
         if (s.currentText.contains(QLatin1String("<html>"), Qt::CaseInsensitive)) {
@@ -69,6 +70,8 @@ void Start(AppState& app) {
         s.currentFilePath.clear();
         s.archivePath.clear();
     }
+
+    app.sources.messageName.clear();
 
     // The text being left is still the current document here: its place is kept for later.
     RememberDocumentPlace(app);

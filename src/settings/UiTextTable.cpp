@@ -71,6 +71,11 @@ void UiTextTable::StoreBuiltInTexts() {
         "Hi-lite Text",                                               // 141
         "(* hi-lites all letters)",                                   // 142
         "Hi-lite",                                                    // 143
+        // The program's additions.
+        "Right-click or press / for the menu; Ctrl+V reads the text on the clipboard",  // 144
+        "Password for",                                                                 // 145
+        "the clipboard text",                                                           // 146
+        "the dropped text",                                                             // 147
     };
     int n = 81;
     for (const char* text : kBuiltIn) {
@@ -79,6 +84,18 @@ void UiTextTable::StoreBuiltInTexts() {
         }
         ++n;
     }
+}
+
+QString UiTextTable::Extension(int n) const {
+    if (!Text(n).isEmpty() || n < 144) {
+        return Text(n);
+    }
+    static const UiTextTable kEnglish = [] {
+        UiTextTable table;
+        table.StoreBuiltInTexts();
+        return table;
+    }();
+    return kEnglish.Text(n);
 }
 
 bool FillUiTextTable(UiTextTable& table, const QByteArray& bytes) {

@@ -324,6 +324,7 @@ void DropText(AppState& app, const QString& text) {
         }
         SaveHistoryPlace(app);
         s.pendingTextReady = true;
+        app.sources.messageName = app.uiText.Extension(147);
         SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(84));
         s.stopRequested = false;
         s.textActive = false;

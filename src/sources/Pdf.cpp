@@ -82,9 +82,8 @@ PdfResult ReadPdfFile(AppState& app, const QString& path, QString& text, QString
     DocumentReader::Result read = reader->ReadPdf(path, {}, maxCharacters, pages, title);
     if (read == DocumentReader::Result::NeedsPassword) {
         SourceState& src = app.sources;
-        WipeSecret(src.passPhrase);
         src.documentPassword = true;
-        app.windows().ShowModal(app, QStringLiteral("frmPassword"));
+        AskPassPhrase(app, PassPhraseName(path));
         src.documentPassword = false;
         if (src.passPhrase.isEmpty()) {
             return PdfResult::Cancelled;

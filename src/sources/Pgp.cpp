@@ -83,13 +83,12 @@ GpgResult RunGpg(AppState& app, const QString& encryptedPath, QByteArray& input,
     return GpgResult::Decrypted;
 }
 
-// Asks for the pass phrase and decrypts; the message is the file at `encryptedPath`, or the
-// bytes of `message` when the path is empty.
-GpgResult Decrypt(AppState& app, const QString& encryptedPath, const QByteArray& message,
-                  QByteArray& output) {
+// Asks for the pass phrase for `name` and decrypts; the message is the file at
+// `encryptedPath`, or the bytes of `message` when the path is empty.
+GpgResult Decrypt(AppState& app, const QString& name, const QString& encryptedPath,
+                  const QByteArray& message, QByteArray& output) {
     SourceState& src = app.sources;
-    WipeSecret(src.passPhrase);
-    app.windows().ShowModal(app, QStringLiteral("frmPassword"));
+    AskPassPhrase(app, name);
     if (src.passPhrase.isEmpty()) {
         return GpgResult::Stopped;
     }
@@ -120,6 +119,19 @@ GpgResult Decrypt(AppState& app, const QString& encryptedPath, const QByteArray&
 }
 
 }  // namespace
+
+void AskPassPhrase(AppState& app, const QString& forWhat) {
+    SourceState& src = app.sources;
+    WipeSecret(src.passPhrase);
+    src.passPhraseFor = forWhat;
+    app.windows().ShowModal(app, QStringLiteral("frmPassword"));
+    src.passPhraseFor.clear();
+}
+
+QString PassPhraseName(const QString& path) {
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return name.isEmpty() ? path : name;
+}
 
 QStringList GpgDecryptArguments(const QString& encryptedPath) {
     QStringList args = {QStringLiteral("--batch"),
@@ -179,7 +191,9 @@ void DecryptFile(AppState& app) {
     SourceState& src = app.sources;
     DiscardDecrypted(app);
     QByteArray output;
-    if (Decrypt(app, app.session.currentFilePath, {}, output) != GpgResult::Decrypted) {
+    const QString name =
+        src.messageName.isEmpty() ? PassPhraseName(app.session.currentFilePath) : src.messageName;
+    if (Decrypt(app, name, app.session.currentFilePath, {}, output) != GpgResult::Decrypted) {
         return;
     }
     src.decryptedBytes = output;
@@ -197,8 +211,13 @@ void DecryptTextIfPgp(AppState& app) {
     // starts at its header, as gpg does not find a header that is not at the start of a line.
     const QByteArray message =
         QStringView(s.currentText).mid(header).toUtf8() + QByteArrayLiteral("\r\n");
+    // A text in no file of its own is named by where it came from, else by its file or address.
+    QString name = app.sources.messageName;
+    if (name.isEmpty() && s.textHasFile) {
+        name = PassPhraseName(s.currentFilePath);
+    }
     QByteArray output;
-    if (Decrypt(app, QString(), message, output) != GpgResult::Decrypted) {
+    if (Decrypt(app, name, QString(), message, output) != GpgResult::Decrypted) {
         return;
     }
     SetCaption(app, s.titleBase + QStringLiteral("... Decrypted"));

@@ -26,6 +26,13 @@ void DiscardDecrypted(AppState& app);
 // so that decrypted text does not stay on the disk.
 void WipeAndDelete(const QString& path);
 
+// Shows the pass-phrase window for `forWhat` (a file name, or what the message is); the pass
+// phrase is left in passPhrase, empty when the window was closed without OK.
+void AskPassPhrase(AppState& app, const QString& forWhat);
+// How the pass-phrase window names the file or address `path`: the part after its last "/", or
+// all of it when that part is empty.
+QString PassPhraseName(const QString& path);
+
 // gpg's arguments for a decryption: the pass phrase comes first on standard input, then (with
 // an empty path) the message itself; the text goes to standard output.
 QStringList GpgDecryptArguments(const QString& encryptedPath);

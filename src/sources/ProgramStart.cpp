@@ -35,8 +35,8 @@ ProgramArguments ParseProgramArguments(const QStringList& arguments) {
 QString ProgramUsage() {
     return QStringLiteral(
         "Usage: lexiglide [FILE]\n"
-        "Presents a text at a controlled pace. FILE is a text, HTML, zip, gzip or PGP file, or a\n"
-        "settings export (.set) to import.\n"
+        "Presents a text at a controlled pace. FILE is a text, HTML, EPUB, PDF, zip, gzip or PGP\n"
+        "file, or a settings export (.set) to import.\n"
         "\n"
         "  -h, --help     show this help and exit\n"
         "      --version  show the version and exit\n"

@@ -222,6 +222,7 @@ void Form1::Fill(const Rect& rect) {
 }
 
 void Form1::DrawCentered(const QString& text, const Rect& rect, const FontSpec& font, DrawRole) {
+    EndStartHint();
     QPainter painter(&canvas_);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(FontOf(font));
@@ -233,6 +234,7 @@ void Form1::DrawCentered(const QString& text, const Rect& rect, const FontSpec& 
 
 void Form1::DrawFocused(const QString& word, qsizetype shown, qsizetype focus, const Rect& rect,
                         const FontSpec& font, int focusColor, DrawRole) {
+    EndStartHint();
     QPainter painter(&canvas_);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QFont qfont = FontOf(font);
@@ -270,6 +272,7 @@ void Form1::DrawFocused(const QString& word, qsizetype shown, qsizetype focus, c
 
 void Form1::DrawWrapped(const QString& text, const Rect& rect, const FontSpec& font, Align align,
                         DrawRole) {
+    EndStartHint();
     QPainter painter(&canvas_);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(FontOf(font));
@@ -495,12 +498,39 @@ void Form1::SetFullScreen(bool on) {
     }
 }
 
+void Form1::EndStartHint() {
+    if (!textShown_) {
+        textShown_ = true;
+        update();  // the hint goes from the whole window, not only where the text is drawn
+    }
+}
+
+void Form1::DrawStartHint(QPainter& painter) {
+    if (!ShowsStartHint()) {
+        return;
+    }
+    // Faint: the text colour a little over halfway to the background.
+    const auto mix = [](int text, int back) { return (text * 45 + back * 55) / 100; };
+    const QColor faint(mix(textColor_.red(), backColor_.red()),
+                       mix(textColor_.green(), backColor_.green()),
+                       mix(textColor_.blue(), backColor_.blue()));
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(FontOf(FontSpec{app_->settings.fontName, kStartHintHeight}));
+    painter.setPen(faint);
+    painter.drawText(rect().adjusted(16, 16, -16, -16), Qt::AlignCenter | Qt::TextWordWrap,
+                     app_->uiText.Extension(144));
+    painter.restore();
+}
+
 void Form1::paintEvent(QPaintEvent*) {
     if (canvas_.devicePixelRatio() != devicePixelRatioF()) {
         canvas_ = NewCanvas();  // moved to a screen of another pixel ratio
     }
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), canvas_);
+    // Drawn over the canvas, never into it: what the program draws is not touched.
+    DrawStartHint(painter);
     if (progressVisible_) {
         painter.setCompositionMode(QPainter::RasterOp_NotSourceAndDestination);
         painter.setPen(QPen(textColor_, 4));

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QWidget>
 
+class QPainter;
+
 struct AppState;
 
 // The main window. Its drawing area is a persistent image: what is drawn stays until erased.
@@ -54,6 +56,10 @@ public:
     void Close() override { close(); }
 
     const QImage& Canvas() const { return canvas_; }
+    // Until the first text is drawn, a faint line in the middle of the window says how to open
+    // the menu and read the clipboard (UI text 144), in this cell height.
+    static constexpr int kStartHintHeight = 20;
+    bool ShowsStartHint() const { return !textShown_ && app_ != nullptr; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -68,6 +74,8 @@ private:
     static QFont FontOf(const FontSpec& wanted);
     // A canvas of the window's size at the screen's pixel ratio, holding what was drawn so far.
     QImage NewCanvas() const;
+    void DrawStartHint(QPainter& painter);
+    void EndStartHint();
 
     AppState* app_ = nullptr;
     bool notifySizes_ = false;
@@ -76,4 +84,5 @@ private:
     QColor textColor_;
     QLine progress_;
     bool progressVisible_ = false;
+    bool textShown_ = false;
 };

@@ -4,66 +4,28 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <functional>
+const char* const Form2::kLicence = "GNU General Public License, version 3 or later";
 
-// Names under the reserved ".invalid" domain belong to nobody else, whatever the reader's
-// network resolves.
-const char* const Form2::kAddressText = "Lexiglide project <lexiglide@lexiglide.invalid>";
-const char* const Form2::kAddressTarget = "mailto:lexiglide@lexiglide.invalid";
-const char* const Form2::kLinkText = "https://lexiglide.invalid/";
-const char* const Form2::kLinkTarget = "https://lexiglide.invalid/";
-
-namespace {
-
-// A label that opens its target through the shell when clicked.
-class LinkLabel : public QLabel {
-public:
-    LinkLabel(const QString& text, std::function<void()> onClick, QWidget* parent)
-        : QLabel(text, parent), onClick_(std::move(onClick)) {
-        setTextFormat(Qt::PlainText);
-        setCursor(Qt::PointingHandCursor);
-        QFont f = font();
-        f.setUnderline(true);
-        setFont(f);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-            onClick_();
-        }
-    }
-
-private:
-    std::function<void()> onClick_;
-};
-
-}  // namespace
-
-Form2::Form2(AppState& app, QWidget* parent) : ProgramWindow(parent), app_(app) {
+Form2::Form2(AppState& app, QWidget* parent) : ProgramWindow(parent) {
     const UiTextTable& ui = app.uiText;
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(ui.Loaded(68, QStringLiteral("About...")));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 
-    Label2_ = new QLabel(QStringLiteral("Lexiglide Version 3.3"), this);
+    Label2_ = new QLabel(QStringLiteral("Lexiglide Version " LEXIGLIDE_VERSION), this);
     Label2_->setObjectName(QStringLiteral("Label2"));
     QFont big = Label2_->font();
     big.setPointSizeF(big.pointSizeF() * 1.5);
     big.setBold(true);
     Label2_->setFont(big);
-    Label1_ = new LinkLabel(
-        QString::fromUtf8(kAddressText),
-        [this] { app_.shell().Open(QString::fromUtf8(kAddressTarget)); }, this);
+    // The program has no address of its own to point to: the licence stands where the maker's
+    // address and link would.
+    Label1_ = new QLabel(QString::fromUtf8(kLicence), this);
     Label1_->setObjectName(QStringLiteral("Label1"));
-    Label3_ = new LinkLabel(
-        QString::fromUtf8(kLinkText), [this] { app_.shell().Open(QString::fromUtf8(kLinkTarget)); },
-        this);
-    Label3_->setObjectName(QStringLiteral("Label3"));
+    Label1_->setTextFormat(Qt::PlainText);
     lblScriptEngine_ = new QLabel(app.pronunciation.scriptEngineVersion, this);
     lblScriptEngine_->setObjectName(QStringLiteral("lblScriptEngine"));
     lblScriptEngine_->setTextFormat(Qt::PlainText);
@@ -78,7 +40,6 @@ Form2::Form2(AppState& app, QWidget* parent) : ProgramWindow(parent), app_(app) 
     layout->addWidget(Label2_);
     layout->addSpacing(8);
     layout->addWidget(Label1_);
-    layout->addWidget(Label3_);
     layout->addSpacing(8);
     layout->addWidget(lblScriptEngine_);
     layout->addLayout(buttons);

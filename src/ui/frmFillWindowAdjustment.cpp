@@ -4,6 +4,7 @@
 #include "platform/qt/CellFont.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -31,6 +32,12 @@ frmFillWindowAdjustment::frmFillWindowAdjustment(AppState& app, QWidget* parent)
     btnOkay_->setDefault(true);
     btnCancel_ = new QPushButton(app.uiText.Loaded(40, QStringLiteral("Cancel")), this);
     btnCancel_->setObjectName(QStringLiteral("btnCancel"));
+    // Enter is OK wherever the focus is; Esc cancels.
+    btnCancel_->setAutoDefault(false);
+    // The digits and arrow keys choose also while a button has the focus (a button would take
+    // the arrows to move the focus).
+    btnOkay_->installEventFilter(this);
+    btnCancel_->installEventFilter(this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -42,7 +49,14 @@ frmFillWindowAdjustment::frmFillWindowAdjustment(AppState& app, QWidget* parent)
 
     connect(btnOkay_, &QPushButton::clicked, this, &frmFillWindowAdjustment::btnOkay_Click);
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
-    setFixedSize(std::max(kCell * kDigits + 40, sizeHint().width()), sizeHint().height());
+    // Wide enough for the whole caption beside the title bar's buttons; the title font is the
+    // window manager's, so the window's own bold font with room to spare stands for it.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const QFontMetrics title(titleFont);
+    const int captionWidth = title.horizontalAdvance(windowTitle()) * 5 / 4 + 6 * title.height();
+    setFixedSize(std::max({kCell * kDigits + 40, sizeHint().width(), captionWidth}),
+                 sizeHint().height());
 }
 
 QAbstractButton* frmFillWindowAdjustment::OkButton() const {
@@ -77,6 +91,40 @@ void frmFillWindowAdjustment::mousePressEvent(QMouseEvent* event) {
         update(QRect(0, 0, kCell * kDigits, kCell));
     }
     ProgramWindow::mousePressEvent(event);
+}
+
+bool frmFillWindowAdjustment::ChooseByKey(const QKeyEvent& key) {
+    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        return false;
+    }
+    int value = selected_;
+    if (key.key() >= Qt::Key_1 && key.key() <= Qt::Key_9) {
+        value = key.key() - Qt::Key_0;
+    } else if (key.key() == Qt::Key_Left || key.key() == Qt::Key_Down) {
+        value = std::max(1, selected_ - 1);
+    } else if (key.key() == Qt::Key_Right || key.key() == Qt::Key_Up) {
+        value = std::min(kDigits, selected_ + 1);
+    } else {
+        return false;
+    }
+    if (value != selected_) {
+        selected_ = value;
+        update(QRect(0, 0, kCell * kDigits, kCell));
+    }
+    return true;
+}
+
+void frmFillWindowAdjustment::keyPressEvent(QKeyEvent* event) {
+    if (!ChooseByKey(*event)) {
+        ProgramWindow::keyPressEvent(event);
+    }
+}
+
+bool frmFillWindowAdjustment::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && ChooseByKey(*static_cast<QKeyEvent*>(event))) {
+        return true;
+    }
+    return ProgramWindow::eventFilter(watched, event);
 }
 
 void frmFillWindowAdjustment::btnOkay_Click() {

@@ -2,11 +2,13 @@
 
 #include "ui/ProgramWindow.h"
 
+class QKeyEvent;
 class QPushButton;
 struct AppState;
 
 // "Adjust Fill Window Mode": how many words the Page presentation lays out between two
-// measurements of the page, chosen by clicking one of the digits 1 to 9 along the top edge.
+// measurements of the page, chosen by clicking one of the digits 1 to 9 along the top edge, or
+// with the keyboard: a digit chooses it, the arrow keys step, Enter is OK and Esc Cancel.
 class frmFillWindowAdjustment : public ProgramWindow {
     Q_OBJECT
 public:
@@ -22,8 +24,12 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A digit or an arrow key changes the selected value; false for any other key.
+    bool ChooseByKey(const QKeyEvent& key);
     void btnOkay_Click();
 
     AppState& app_;

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -77,6 +78,8 @@ frmMoreBook::frmMoreBook(AppState& app, QWidget* parent) : ProgramWindow(parent)
     // Moving through the list with the arrow keys selects as a click does.
     connect(List1_, &QListWidget::currentRowChanged, this, &frmMoreBook::List1_Click);
     btnLoad_->installEventFilter(this);
+    // Enter on an entry loads it, as a double click does.
+    List1_->installEventFilter(this);
 
     list_.Read(BookmarkFilePath(app));
     ShowList();
@@ -209,6 +212,16 @@ bool frmMoreBook::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         btnLoad_RightMouseDown();
         return true;
+    }
+    if (watched == List1_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!key->isAutoRepeat()) {
+                List1_DblClick();
+            }
+            return true;
+        }
     }
     return ProgramWindow::eventFilter(watched, event);
 }

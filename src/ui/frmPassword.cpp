@@ -5,7 +5,9 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -45,6 +47,23 @@ frmPassword::frmPassword(AppState& app, QWidget* parent) : ProgramWindow(parent)
         Text1_->setText(qEnvironmentVariable("PGPPASS"));
     }
 
+    // Which file or message the pass phrase is for; a long name keeps its start and end.
+    lblFor_ = new QLabel(this);
+    lblFor_->setObjectName(QStringLiteral("lblFor"));
+    lblFor_->setTextFormat(Qt::PlainText);
+    QFont forFont(QStringLiteral("Arial"));
+    forFont.setPointSize(10);
+    forFont.setBold(false);
+    lblFor_->setFont(forFont);
+    const QString& forWhat = app.sources.passPhraseFor;
+    if (!forWhat.isEmpty()) {
+        const QString line = app.uiText.Extension(145) + QLatin1Char(' ') + forWhat;
+        lblFor_->setText(
+            QFontMetrics(forFont).elidedText(line, Qt::ElideMiddle, kColumns * kCell - 16));
+        lblFor_->setToolTip(line);
+    }
+    lblFor_->setVisible(!forWhat.isEmpty());
+
     Check1_ = new QCheckBox(app.uiText.Loaded(67, QStringLiteral("Show Characters")), this);
     Check1_->setObjectName(QStringLiteral("Check1"));
     QFont small(QStringLiteral("Arial"));
@@ -52,7 +71,7 @@ frmPassword::frmPassword(AppState& app, QWidget* parent) : ProgramWindow(parent)
     Check1_->setFont(small);
     btnOkay_ = new QPushButton(app.uiText.Loaded(39, QStringLiteral("OK")), this);
     // Below the keyboard nothing is highlighted, also where the mouse is over a control.
-    for (QWidget* below : std::initializer_list<QWidget*>{Text1_, Check1_, btnOkay_}) {
+    for (QWidget* below : std::initializer_list<QWidget*>{lblFor_, Text1_, Check1_, btnOkay_}) {
         below->installEventFilter(this);
     }
     btnOkay_->setObjectName(QStringLiteral("btnOkay"));
@@ -65,6 +84,7 @@ frmPassword::frmPassword(AppState& app, QWidget* parent) : ProgramWindow(parent)
     auto* layout = new QVBoxLayout(this);
     // The keyboard fills the top of the window.
     layout->setContentsMargins(8, kRows * kCell + 8, 8, 8);
+    layout->addWidget(lblFor_);
     layout->addWidget(Text1_);
     layout->addLayout(row);
     setFixedSize(kColumns * kCell, sizeHint().height());

@@ -3,13 +3,15 @@
 #include "ui/ProgramWindow.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 struct AppState;
 
 // "Password": the pass phrase for a decryption, typed or clicked on the on-screen keyboard of
-// three rows of 26 cells (a-z, A-Z, and the characters from the blank to "9"). OK hands the
-// pass phrase over; closing the window hands over nothing.
+// three rows of 26 cells (a-z, A-Z, and the characters from the blank to "9"), below which it
+// names the file or message it is for. OK hands the pass phrase over; closing the window hands
+// over nothing.
 class frmPassword : public ProgramWindow {
     Q_OBJECT
 public:
@@ -47,6 +49,7 @@ private:
     AppState& app_;
     int highlighted_ = -1;
     int flashing_ = -1;
+    QLabel* lblFor_;
     QLineEdit* Text1_;
     QCheckBox* Check1_;
     QPushButton* btnOkay_;

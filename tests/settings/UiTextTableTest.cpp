@@ -38,7 +38,8 @@ TEST(UiTextTable, BuiltInTextsWithoutAFile) {
     EXPECT_EQ(t.Text(143), QStringLiteral("Hi-lite"));
     EXPECT_TRUE(t.Text(80).isEmpty());
     EXPECT_TRUE(t.Text(89).isEmpty());
-    EXPECT_TRUE(t.Text(144).isEmpty());
+    EXPECT_EQ(t.Text(147), QStringLiteral("the dropped text"));
+    EXPECT_TRUE(t.Text(148).isEmpty());
     EXPECT_TRUE(t.savePrefix.isEmpty());
     EXPECT_EQ(h.surface.Caption(), QStringLiteral("Lexiglide"));
 }
@@ -64,6 +65,26 @@ TEST(UiTextTable, LineEndsAreCrLfOrALoneCrButNotALoneLf) {
         EXPECT_TRUE(l.table().Text(static_cast<int>(c.entries.size()) + 1).isEmpty());
         EXPECT_EQ(l.h.surface.Caption(), c.entries[0]);
     }
+}
+
+// The additions' texts (144 on) come from the file when it has them; an empty line, as in a file
+// written before they existed, keeps their English.
+TEST(UiTextTable, TheAdditionsKeepTheirEnglishWhereTheFileLeavesThemEmpty) {
+    const QString hint = QStringLiteral(
+        "Right-click or press / for the menu; Ctrl+V reads the text on the clipboard");
+    QByteArray file = QByteArray("\r\n").repeated(143);
+    Loaded old(file + QByteArray("\r\n").repeated(7));
+    EXPECT_TRUE(old.table().uiTextLoaded);
+    EXPECT_TRUE(old.table().Text(144).isEmpty());
+    EXPECT_EQ(old.table().Extension(144), hint);
+    EXPECT_EQ(old.table().Extension(146), QStringLiteral("the clipboard text"));
+    // An empty classic entry stays empty.
+    EXPECT_TRUE(old.table().Extension(81).isEmpty());
+
+    Loaded translated(file + "Rechtsklick: Men\xfc\r\nKennwort f\xfcr\r\n");
+    EXPECT_EQ(translated.table().Extension(144), QString::fromUtf8("Rechtsklick: Menü"));
+    EXPECT_EQ(translated.table().Extension(145), QString::fromUtf8("Kennwort für"));
+    EXPECT_EQ(translated.table().Extension(147), QStringLiteral("the dropped text"));
 }
 
 TEST(UiTextTable, AcceptsAtMost150Lines) {

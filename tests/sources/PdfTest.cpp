@@ -4,6 +4,7 @@
 #include "sources/OpenFile.h"
 #include "sources/Pdf.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPageSize>
 #include <QPainter>
@@ -89,10 +90,15 @@ QString Encrypted(const QString& plain, const QString& locked) {
 }
 
 // A person at the pass-phrase window: types `password` and presses OK, or closes it when empty.
-std::function<void(ProgramWindow&)> Typing(const QString& password, QString* offered) {
-    return [password, offered](ProgramWindow& w) {
+// `named` gets what the window says it asks for.
+std::function<void(ProgramWindow&)> Typing(const QString& password, QString* offered,
+                                           QString* named = nullptr) {
+    return [password, offered, named](ProgramWindow& w) {
         auto* box = qobject_cast<QLineEdit*>(w.AnswerControl());
         *offered = box->text();
+        if (named != nullptr) {
+            *named = w.findChild<QLabel*>(QStringLiteral("lblFor"))->text();
+        }
         if (password.isEmpty()) {
             w.close();
             return;
@@ -122,12 +128,14 @@ TEST_F(PdfTest, AnEncryptedDocumentAsksForItsPassword) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         QString offered = QStringLiteral("unset");
-        h.windowAnswer = Typing(QString::fromLatin1(c.typed), &offered);
+        QString named;
+        h.windowAnswer = Typing(QString::fromLatin1(c.typed), &offered, &named);
         s.currentText = QStringLiteral("kept");
         h.lines.clear();
         Open(locked);
         EXPECT_EQ(h.Of(QStringLiteral("dialog")), QStringList{Json(QStringLiteral("frmPassword"))});
         EXPECT_EQ(offered, QString());
+        EXPECT_EQ(named, QStringLiteral("Password for locked.pdf"));
         EXPECT_EQ(s.currentText, QString::fromLatin1(c.text));
         EXPECT_EQ(Message(), c.says ? Json(QString::fromLatin1(c.says)) : QString());
     }

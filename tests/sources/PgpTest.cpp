@@ -222,6 +222,44 @@ TEST(Pgp, TextsWithTheHeaderNearTheirStartAreDecrypted) {
         << run.All().toStdString();
 }
 
+// The pass-phrase window names what it asks for: the file by its name, or the clipboard's or a
+// dropped message by where it came from (also when the clipboard is opened as a file).
+TEST(Pgp, ThePassPhraseWindowNamesTheFileOrTheMessage) {
+    if (!HaveGpg()) {
+        GTEST_SKIP() << "gpg is not installed";
+    }
+    GpgHome home;
+    QTemporaryDir dir;
+    const QString message = QString::fromLatin1(home.Symmetric("Hidden words", "pw"));
+    const QString asc = dir.filePath(QStringLiteral("letter.asc"));
+    Write(asc, message.toLatin1());
+    const QString txt = dir.filePath(QStringLiteral("quoted.txt"));
+    Write(txt, message.toLatin1());
+    const struct {
+        QString script;
+        const char* named;
+    } cases[] = {
+        {QStringLiteral("drop-files ") + Json(asc), "Password for letter.asc"},
+        {QStringLiteral("drop-files ") + Json(txt), "Password for quoted.txt"},
+        {QStringLiteral("clipboard ") + Json(message) + QStringLiteral("\nmenu mnuClipboard"),
+         "Password for the clipboard text"},
+        {QStringLiteral("clipboard ") + Json(message) +
+             QStringLiteral("\nclick left 50 50 ctrl alt"),
+         "Password for the clipboard text"},
+        {QStringLiteral("drop-text ") + Json(message), "Password for the dropped text"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run =
+            RunCli(c.script + QStringLiteral("\ninspect frmPassword\nclose frmPassword\n"));
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        const QString window = run.Of(QStringLiteral("window")).value(0);
+        EXPECT_TRUE(window.contains(QStringLiteral("\"lblFor\":{\"enabled\":true,\"text\":") +
+                                    Json(QString::fromLatin1(c.named))))
+            << c.named << "\n"
+            << window.toStdString();
+    }
+}
+
 // A message to a key: the key's pass phrase opens it; a reader without the key is told.
 TEST(Pgp, PublicKeyMessages) {
     if (!HaveGpg()) {

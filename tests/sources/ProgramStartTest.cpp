@@ -72,7 +72,14 @@ TEST(ProgramArguments, HelpAndVersionPrintOnStandardOutputAndEnd) {
     const struct {
         const char* arg;
         const char* printed;
-    } cases[] = {{"--help", "Usage: lexiglide [FILE]"}, {"--version", "lexiglide 3.3"}};
+        // Every kind of file the program opens is named.
+        QStringList named;
+    } cases[] = {{"--help",
+                  "Usage: lexiglide [FILE]",
+                  {QStringLiteral("text"), QStringLiteral("HTML"), QStringLiteral("EPUB"),
+                   QStringLiteral("PDF"), QStringLiteral("zip"), QStringLiteral("gzip"),
+                   QStringLiteral("PGP"), QStringLiteral(".set")}},
+                 {"--version", "lexiglide 3.3", {}}};
     for (const auto& c : cases) {
         QProcess program;
         // No display is needed to answer these.
@@ -84,7 +91,11 @@ TEST(ProgramArguments, HelpAndVersionPrintOnStandardOutputAndEnd) {
         ASSERT_TRUE(program.waitForFinished(60000)) << c.arg;
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << c.arg;
         EXPECT_EQ(program.exitCode(), 0) << c.arg;
-        EXPECT_TRUE(program.readAllStandardOutput().startsWith(c.printed)) << c.arg;
+        const QString printed = QString::fromLocal8Bit(program.readAllStandardOutput());
+        EXPECT_TRUE(printed.startsWith(QLatin1String(c.printed))) << c.arg;
+        for (const QString& kind : c.named) {
+            EXPECT_TRUE(printed.contains(kind)) << kind.toStdString();
+        }
         EXPECT_TRUE(program.readAllStandardError().isEmpty()) << c.arg;
     }
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -296,4 +297,63 @@ TEST_F(FillDialog, CaptionsComeFromTheLanguageFile) {
               QStringLiteral("Gut"));
     EXPECT_EQ(window->findChild<QPushButton*>(QStringLiteral("btnCancel"))->text(),
               QStringLiteral("Abbruch"));
+}
+
+// The keyboard alone works the dialog, wherever the focus is: digits choose, the arrows step
+// within 1 to 9, Enter is OK (also on Cancel) and Esc cancels.
+TEST_F(FillDialog, TheKeyboardChoosesAndCloses) {
+    const struct {
+        const char* focus;  // the control with the focus, or nullptr for the window
+        std::vector<Qt::Key> keys;
+        int selected;
+        bool written;
+    } cases[] = {
+        {nullptr, {Qt::Key_7}, 7, true},
+        {"btnOkay", {Qt::Key_7, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}, 8, true},
+        {"btnCancel", {Qt::Key_9, Qt::Key_Up, Qt::Key_Up}, 9, true},
+        {"btnOkay", {Qt::Key_2, Qt::Key_Left, Qt::Key_Down, Qt::Key_Down}, 1, true},
+        {"btnOkay", {Qt::Key_5, Qt::Key_0}, 5, false},
+    };
+    for (const auto& c : cases) {
+        app.settings.fillWindowStep = 3;
+        Open();
+        QWidget* target = window.get();
+        if (c.focus != nullptr) {
+            target = window->findChild<QPushButton*>(QString::fromLatin1(c.focus));
+            target->setFocus();
+        }
+        for (const Qt::Key key : c.keys) {
+            QTest::keyClick(target, key);
+        }
+        EXPECT_EQ(window->SelectedValue(), c.selected) << c.focus;
+        EXPECT_TRUE(Inverted(c.selected));
+        EXPECT_EQ(app.settings.fillWindowStep, 3);
+        QTest::keyClick(target, c.written ? Qt::Key_Return : Qt::Key_Escape);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(app.settings.fillWindowStep, c.written ? c.selected : 3) << c.focus;
+    }
+    // Keypad digits and Enter as well.
+    Open();
+    QTest::keyClick(window.get(), Qt::Key_6, Qt::KeypadModifier);
+    QTest::keyClick(window.get(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(app.settings.fillWindowStep, 6);
+}
+
+// The window is wide enough for its whole caption in a bold title font beside the title bar's
+// icon and buttons, also for a long caption from the language file.
+TEST_F(FillDialog, TheCaptionHasRoomInTheTitleBar) {
+    for (const QString& caption :
+         {QString(), QStringLiteral("Anpassen des Modus „Fenster füllen“ (Wörter je Messung)")}) {
+        if (!caption.isEmpty()) {
+            app.uiText.uiTextLoaded = true;
+            app.uiText.entry[49] = caption;
+        }
+        Open();
+        QFont bold = window->font();
+        bold.setBold(true);
+        const QFontMetrics title(bold);
+        EXPECT_GE(window->width(),
+                  title.horizontalAdvance(window->windowTitle()) + 4 * title.height())
+            << window->windowTitle().toStdString();
+    }
 }

@@ -92,7 +92,7 @@ TEST(ShowPrevWindow, AnEmptyExcerptShowsAnEmptyWindow) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Show Previous 350"));
 }
 
-TEST(AboutBox, NameVersionEngineAndLinksThatOpenThroughTheShell) {
+TEST(AboutBox, NameVersionLicenceAndEngineAndNoAddress) {
     HeadlessApp h;
     h.app->uiText.StoreBuiltInTexts();
     h.app->pronunciation.scriptEngineVersion = QStringLiteral("PCRE2 10.42 2022-12-11");
@@ -101,15 +101,18 @@ TEST(AboutBox, NameVersionEngineAndLinksThatOpenThroughTheShell) {
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About..."));
     EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("Label2"))->text(),
               QStringLiteral("Lexiglide Version 3.3"));
+    EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+              QStringLiteral("GNU General Public License, version 3 or later"));
     EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("lblScriptEngine"))->text(),
               QStringLiteral("PCRE2 10.42 2022-12-11"));
-    for (const char* label : {"Label1", "Label3"}) {
-        QLabel* l = about.findChild<QLabel*>(QLatin1String(label));
+    // No line names an address, and clicking any of them opens nothing.
+    for (QLabel* l : about.findChildren<QLabel*>()) {
+        for (const char* address : {"@", "http", "www.", ".invalid"}) {
+            EXPECT_FALSE(l->text().contains(QLatin1String(address))) << l->text().toStdString();
+        }
         QTest::mouseClick(l, Qt::LeftButton, {}, l->rect().center());
     }
-    EXPECT_EQ(h.Of(QStringLiteral("shell")),
-              QStringList({QStringLiteral("\"mailto:lexiglide@lexiglide.invalid\""),
-                           QStringLiteral("\"https://lexiglide.invalid/\"")}));
+    EXPECT_TRUE(h.Of(QStringLiteral("shell")).isEmpty());
     about.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     EXPECT_FALSE(about.isVisible());
 
