@@ -6,6 +6,7 @@
 #include <pcre2.h>
 
 #include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -30,6 +31,14 @@ constexpr size_t kJitStackMax = 8 * 1024 * 1024;
 constexpr int kYield = -1000;
 constexpr int kGiveUp = -1001;
 
+// Processor time of this thread: a try that only waited while the machine ran other work has
+// not used up its share.
+std::chrono::nanoseconds ThreadTime() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
 struct WorkBudget {
     static constexpr PCRE2_SIZE kNone = ~PCRE2_SIZE(0);
     PCRE2_SIZE firstTry = kNone;  // where the call's first try began
@@ -38,12 +47,15 @@ struct WorkBudget {
     long tryCallouts = 0;         // in the try in progress
     int untilClock = 0;
     std::chrono::steady_clock::time_point began;
+    // Set once the call's first try has run past the call's time: when it is given up.
+    std::chrono::nanoseconds giveUpAt{0};
 
     void Start() {
         firstTry = tryStart = kNone;
         callouts = tryCallouts = 0;
         untilClock = 0;
         began = std::chrono::steady_clock::now();
+        giveUpAt = std::chrono::nanoseconds(0);
     }
 };
 
@@ -66,8 +78,17 @@ int OnCallout(pcre2_callout_block* block, void* data) {
     if (--w.untilClock <= 0) {
         w.untilClock = kCalloutsPerClockReading;
         if (std::chrono::steady_clock::now() - w.began >= kTimePerCall) {
-            // The try that began the call has had the whole of it: it is given up.
-            return w.tryStart == w.firstTry ? kGiveUp : kYield;
+            if (w.tryStart != w.firstTry) {
+                return kYield;  // the try in progress starts over in the next call
+            }
+            // The call's first try has had the whole call: it gets as much processor time
+            // again, and is then given up.
+            const std::chrono::nanoseconds used = ThreadTime();
+            if (w.giveUpAt.count() == 0) {
+                w.giveUpAt = used + kTimePerCall;
+            } else if (used >= w.giveUpAt) {
+                return kGiveUp;
+            }
         }
     }
     return 0;
