@@ -19,7 +19,8 @@ const QString kConsonants = QStringLiteral("[B-DF-HJ-NP-TV-XZb-df-hj-np-tv-xz]")
 // depend on the machine's speed, and the clock catches items that are slow on their own
 // (a back-reference compared over a long word).
 constexpr long kCalloutsPerCall = 400'000;
-constexpr std::chrono::milliseconds kTimePerCall{10};
+constexpr std::chrono::milliseconds kTimePerCall{8};
+constexpr std::chrono::milliseconds kFirstTryExtra{4};
 constexpr int kCalloutsPerClockReading = 16;
 // Backtracking steps of one try (about 10 ms of the engine's work), nesting depth and memory.
 constexpr uint32_t kMatchLimit = 1'000'000;
@@ -81,11 +82,11 @@ int OnCallout(pcre2_callout_block* block, void* data) {
             if (w.tryStart != w.firstTry) {
                 return kYield;  // the try in progress starts over in the next call
             }
-            // The call's first try has had the whole call: it gets as much processor time
-            // again, and is then given up.
+            // The call's first try has had the whole call: it is given up after a little more
+            // processor time, so that a wait for the machine alone gives nothing up.
             const std::chrono::nanoseconds used = ThreadTime();
             if (w.giveUpAt.count() == 0) {
-                w.giveUpAt = used + kTimePerCall;
+                w.giveUpAt = used + kFirstTryExtra;
             } else if (used >= w.giveUpAt) {
                 return kGiveUp;
             }
