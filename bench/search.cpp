@@ -2,6 +2,9 @@
 // the same book's words for comparison.
 //
 //   bench_search BOOK     BOOK: a plain text file (a 4 MB book is a good size)
+//
+// Last, searches that backtrack for long over generated 10 MB texts: the length of the engine's
+// calls between two turns of the window's events.
 
 #include "AppState.h"
 #include "platform/headless/Headless.h"
@@ -13,7 +16,9 @@
 #include <QFile>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -89,6 +94,47 @@ struct Bench {
     }
 };
 
+// The engine's calls on searches that backtrack for long over 10 MB texts: how long one call
+// runs before window events get their turn (the longest and the median), for at most 3 s each.
+void RunawayCalls() {
+    QString words;
+    while (words.size() < 10 * 1024 * 1024) {
+        words += QStringLiteral("aaaaaaaaaaaaaaaaaaaaaaaaa! ");
+    }
+    const QString word = QString(10 * 1024 * 1024, QLatin1Char('a')) + QStringLiteral(" b ");
+    const struct {
+        const char* search;
+        const QString* text;
+    } cases[] = {
+        {"/(a|aa)+$/", &words},
+        {"*a*a*a*a*a*a*a*a*a*a*b", &words},
+        {"(a*)=(a*)=(a*)=b", &word},
+        {"/(a+)\\1+b/", &word},
+    };
+    for (const auto& c : cases) {
+        Matcher matcher;
+        // The working copy of the text is made before, by a search that ends at once.
+        matcher.RegexFind(*c.text, QStringLiteral("^"), 1, Qt::CaseInsensitive);
+        QElapsedTimer total;
+        QElapsedTimer call;
+        std::vector<double> calls;
+        matcher.keepGoing = [&] {
+            calls.push_back(call.nsecsElapsed() / 1e6);
+            call.restart();
+            return total.elapsed() < 3000;
+        };
+        total.start();
+        call.start();
+        matcher.LocateMatch(*c.text, QString::fromUtf8(c.search), 1, Qt::CaseInsensitive, false);
+        calls.push_back(call.nsecsElapsed() / 1e6);
+        std::vector<double> sorted = calls;
+        std::sort(sorted.begin(), sorted.end());
+        std::printf("%-24s %zu calls in %.2f s, longest %.1f ms, median %.1f ms%s\n", c.search,
+                    calls.size(), total.nsecsElapsed() / 1e9, sorted.back(),
+                    sorted[sorted.size() / 2], matcher.tooComplex ? ", words given up" : "");
+    }
+}
+
 void AwkAndSort(const QString& path) {
     double best = 1e9;
     qsizetype words = 0;
@@ -136,5 +182,6 @@ int main(int argc, char** argv) {
     bench.Collect("th* alphabetical", QStringLiteral("th*"), 2);
     bench.Collect("#@# by length", QStringLiteral("#@#"), 4);
     bench.FindNextWalk("find next th* through the book", QStringLiteral("th*"));
+    RunawayCalls();
     return 0;
 }

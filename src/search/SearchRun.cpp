@@ -243,32 +243,44 @@ void ShowEngineFailure(AppState& app, SearchDialog& dialog) {
     dialog.SetHidden(false);
 }
 
-// Takes out every word for which the subtraction expression matches a blank, the word and a
-// blank. An engine failure ends the subtraction where it stands, silently.
-bool Subtract(QStringList& words, const QString& subtraction, Qt::CaseSensitivity compareMode,
-              EventPoll& poll) {
-    const QRegularExpression re =
-        CompileSearchPattern(WildcardsToPattern(subtraction), compareMode);
-    if (!re.isValid()) {
-        return true;
+void TellTooComplex(AppState& app, SearchState& state, SearchDialog& dialog) {
+    if (!state.matcher.tooComplex || state.toldTooComplex) {
+        return;
     }
+    state.toldTooComplex = true;
+    dialog.SetHidden(true);
+    app.dialogs().MessageBox(QString::fromLatin1(kTooComplexMessage));
+    dialog.SetHidden(false);
+}
+
+// Takes out every word for which the subtraction expression matches a blank, the word and a
+// blank. An engine failure ends the subtraction where it stands, silently; a word too complex
+// to test stays in the list.
+bool Subtract(QStringList& words, const QString& subtraction, SearchState& state, EventPoll& poll) {
+    Matcher matcher;
+    matcher.keepGoing = state.matcher.keepGoing;
+    const QString pattern = WildcardsToPattern(subtraction);
     QStringList kept;
     kept.reserve(words.size());
     QString probe;
     qsizetype i = 0;
     for (; i < words.size(); ++i) {
         probe = QLatin1Char(' ') + words[i] + QLatin1Char(' ');
-        const QRegularExpressionMatch m = re.match(probe);
-        if (!m.isValid()) {
+        const bool matches = matcher.RegexFind(probe, pattern, 1, state.compareMode) != 0;
+        if (matcher.Interrupted()) {
+            return false;
+        }
+        if (matcher.Failed()) {
             break;
         }
-        if (!m.hasMatch()) {
+        if (!matches) {
             kept.append(words[i]);
         }
         if (!poll()) {
             return false;
         }
     }
+    state.matcher.tooComplex = state.matcher.tooComplex || matcher.tooComplex;
     for (; i < words.size(); ++i) {
         kept.append(words[i]);
     }
@@ -292,6 +304,10 @@ bool Collect(AppState& app, SearchState& state, SearchDialog& dialog, QStringLis
     do {
         const int a =
             state.matcher.LocateMatch(text, search, state.startPosition, state.compareMode);
+        if (state.matcher.Interrupted()) {
+            state.matchedWord = lastWord.toString();
+            return false;
+        }
         if (a == 0) {
             state.startPosition = 1;
             break;
@@ -358,6 +374,7 @@ void CollectRun(AppState& app, SearchState& state, SearchDialog& dialog) {
         return;
     }
     if (words.isEmpty()) {
+        TellTooComplex(app, state, dialog);
         // Nothing matched at all: nothing to read, and the prompt says so.
         dialog.SetPrompt(PromptFinished(app));
         done();
@@ -366,11 +383,12 @@ void CollectRun(AppState& app, SearchState& state, SearchDialog& dialog) {
     EventPoll poll(app, state);
     const std::function<bool()> keepGoing = [&poll] { return poll(); };
     if (!state.subtractionText.isEmpty() && state.matcher.regexEngineAvailable) {
-        if (!Subtract(words, state.subtractionText, state.compareMode, poll) || !poll.Now()) {
+        if (!Subtract(words, state.subtractionText, state, poll) || !poll.Now()) {
             done();
             return;
         }
     }
+    TellTooComplex(app, state, dialog);
     if (!OrderMatches(words, dialog.ResultOrder(), s.currentText, keepGoing) || !poll.Now()) {
         done();
         return;
@@ -406,6 +424,13 @@ bool FindNext(AppState& app, SearchState& state, SearchDialog& dialog, RunKind k
     state.compareMode = dialog.MatchCase() ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const int a = state.matcher.LocateMatch(text, state.searchText, state.startPosition,
                                             state.compareMode, dialog.WildcardsOff());
+    if (state.matcher.Interrupted()) {
+        // Cancelled, or the text was replaced: the next Search goes on from the same place.
+        return false;
+    }
+    if (kind == RunKind::FindNext) {
+        TellTooComplex(app, state, dialog);
+    }
     if (a == 0) {
         state.startPosition = 1;
         if (kind == RunKind::FindNext) {
@@ -445,6 +470,13 @@ void SearchClick(AppState& app, SearchState& state, SearchDialog& dialog) {
         state.subtractionText.clear();
     }
     state.matcher.reportFailure = [&app, &dialog] { ShowEngineFailure(app, dialog); };
+    // Between the engine's calls window events run, so that Cancel and Esc end any search.
+    state.matcher.keepGoing = [&app, &state] {
+        app.pump().ProcessEvents();
+        return !state.cancelRequested && !app.mainWindowClosed;
+    };
+    state.matcher.tooComplex = false;
+    state.toldTooComplex = false;
     state.running = true;
     if (!dialog.LoadAllMatches()) {
         dialog.SetBusy(true);
@@ -458,6 +490,7 @@ void SearchClick(AppState& app, SearchState& state, SearchDialog& dialog) {
     }
     state.running = false;
     state.matcher.reportFailure = nullptr;
+    state.matcher.keepGoing = nullptr;
 }
 
 bool CountOccurrences(const QStringList& words, const QString& text, QVector<int>& counts,

@@ -40,6 +40,8 @@ struct SearchState {
     QString matchedWord;
     bool running = false;
     Matcher matcher;  // holds regexEngineAvailable
+    // The run has said that part of the text was too complex to search.
+    bool toldTooComplex = false;
 };
 
 enum class RunKind { FindNext, Collect };

@@ -118,3 +118,47 @@ TEST_F(FindThroughTheDriver, DropDownListOpensTheSavedSearchesWithTheShell) {
     EXPECT_TRUE(
         controls[QStringLiteral("btnSearch")].toObject()[QStringLiteral("enabled")].toBool());
 }
+
+// A raw expression that backtracks for a long time at every word of a long text: Cancel,
+// delivered at the run's first full event processing, ends it there, in both kinds of run.
+TEST_F(FindThroughTheDriver, CancelEndsASearchThatBacktracksForLong) {
+    QByteArray words;
+    while (words.size() < 64 * 1024) {
+        words += "aaaaaaaaaaaaaaaaaaaa! ";
+    }
+    WriteFile(book, words);
+    for (const char* loadAll : {"0", "1"}) {
+        SCOPED_TRACE(loadAll);
+        const CliRun run = Run(QStringLiteral("key Q\n"
+                                              "control frmSearch CheckClip %1\n"
+                                              "control frmSearch Combo1 \"/(a|aa)+$/\"\n"
+                                              "press frmSearch btnSearch\n"
+                                              "press frmSearch btnCancel\n"
+                                              "inspect frmSearch\n")
+                                   .arg(QLatin1String(loadAll)));
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        // Stopped, not finished: the prompt is as it was and nothing was said or loaded.
+        EXPECT_EQ(ControlText(LastFindWindow(run), "lblSearch"), QStringLiteral("Find:"));
+        EXPECT_TRUE(run.Of(QStringLiteral("message")).isEmpty()) << run.All().toStdString();
+        EXPECT_FALSE(run.All().contains(QLatin1String("Search Results")));
+    }
+}
+
+// Words on which a pattern backtracks without end are given up, the run goes on to the words
+// it can match, and it says once that the search was too complex.
+TEST_F(FindThroughTheDriver, ASearchTooComplexForSomeWordsSaysSoOnceAndGoesOn) {
+    const QByteArray a4k(4096, 'a');
+    WriteFile(book, "x " + a4k + " aaaaaab " + a4k + "c aaaaaab. end");
+    const CliRun run =
+        Run(QStringLiteral("key Q\n"
+                           "control frmSearch CheckClip 1\n"
+                           "control frmSearch Combo1 \"(a*)=(a*)=(a*)=b\"\n"
+                           "press frmSearch btnSearch\n"
+                           "state\n"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.Of(QStringLiteral("message")),
+              QStringList{Json(QStringLiteral("The search was too complex and stopped"))});
+    EXPECT_EQ(run.Of(QStringLiteral("show")).last(), Json(QStringLiteral("aaaaaab")));
+    EXPECT_TRUE(run.Of(QStringLiteral("caption"))
+                    .contains(Json(QStringLiteral("Lexiglide...   1 Search Results"))));
+}

@@ -194,14 +194,12 @@ TEST(SearchPattern, MatchCaseStillFindsBothCasesOfTheVowelClass) {
 }
 
 TEST(SearchPattern, EngineFailuresAreReportedAndFindNothing) {
-    const QString aaa = QString(40, QLatin1Char('a')) + QLatin1Char('!');
     const struct {
         const char* search;
         QString text;
     } cases[] = {
         {"=x", QStringLiteral("a b ")},         // a back-reference to no group
         {"/a(b/", QStringLiteral("x /a(b/ ")},  // rejected; found again as plain text
-        {"/(a+)+$/", aaa},                      // backtracks past the engine's match limit
     };
     for (const auto& c : cases) {
         Counted m;
@@ -217,6 +215,57 @@ TEST(SearchPattern, EngineFailuresAreReportedAndFindNothing) {
               0);
     EXPECT_EQ(off.failures, 1);
     EXPECT_TRUE(RegexEngineAvailable());
+}
+
+// A pattern that backtracks without end on a long word gives that word up, says so through
+// `tooComplex`, and the search goes on to find the next word that matches.
+TEST(SearchPattern, RunawayBacktrackingGivesTheWordUpAndMovesOn) {
+    const QString longWord = QString(64 * 1024, QLatin1Char('a'));
+    const struct {
+        const char* search;
+        QString after;  // the word found after the long one
+    } cases[] = {
+        {"/(a+)+b/", QStringLiteral("ab")},
+        {"/(a+)\\1+b/", QStringLiteral("aab")},
+        {"(a*)=(a*)=(a*)=b", QStringLiteral("aaaaaab")},
+        {"*a*a*a*a*a*a*a*a*a*a*b", QStringLiteral("aaaaaaaaaab")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.search);
+        const QString text =
+            QStringLiteral("x ") + longWord + QStringLiteral("! ") + c.after + QStringLiteral(" ");
+        const int after = int(text.size() - c.after.size());  // 1-based index of its start
+        Counted m;
+        const int found =
+            m.matcher.LocateMatch(text, QString::fromUtf8(c.search), 1, Qt::CaseInsensitive, false);
+        EXPECT_TRUE(m.matcher.tooComplex);
+        EXPECT_EQ(m.failures, 0);
+        // The index of the match's first character (raw), or the one after it (wildcards, whose
+        // match begins with the blank in front of the word).
+        EXPECT_EQ(found, c.search[0] == '/' ? after + 1 : after);
+    }
+    // What the engine can do in its bounds is no runaway: nothing is given up.
+    Counted plain;
+    const QString words = QString(4000, QLatin1Char('a')) + QStringLiteral(" then ");
+    EXPECT_EQ(plain.matcher.LocateMatch(words, QStringLiteral("th*"), 1, Qt::CaseSensitive, false),
+              4002);
+    EXPECT_FALSE(plain.matcher.tooComplex);
+}
+
+// Between the engine's calls the search asks whether to go on; no means it ends at once.
+TEST(SearchPattern, ALongSearchAsksBetweenItsCallsAndStopsWhenTold) {
+    QString words;
+    while (words.size() < 64 * 1024) {
+        words += QStringLiteral("aaaaaaaaaaaaaaaaaaaa! ");
+    }
+    Counted m;
+    int asked = 0;
+    m.matcher.keepGoing = [&asked] { return ++asked < 3; };
+    EXPECT_EQ(
+        m.matcher.LocateMatch(words, QStringLiteral("/(a|aa)+$/"), 1, Qt::CaseSensitive, false), 0);
+    EXPECT_EQ(asked, 3);
+    EXPECT_TRUE(m.matcher.Interrupted());
+    EXPECT_EQ(m.failures, 0);
 }
 
 TEST(SearchPattern, LongSearchTextsAndLongWordsEndInOrder) {

@@ -142,6 +142,77 @@ TEST_F(PdfTest, AnEncryptedDocumentAsksForItsPassword) {
     qunsetenv("PGPPASS");
 }
 
+// Encrypted by the real qpdf with `password` under the key length `bits` and its extra options;
+// the older handlers are weak crypto to qpdf, which writes them only when told so.
+QString EncryptedWith(const QString& plain, const QString& locked, const QString& password,
+                      const QString& bits, const QStringList& extra = {}) {
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"),
+               QStringList{QStringLiteral("--allow-weak-crypto"), QStringLiteral("--encrypt"),
+                           password, QStringLiteral("owner"), bits} +
+                   extra + QStringList{QStringLiteral("--"), plain, locked});
+    qpdf.waitForFinished();
+    return qpdf.exitCode() == 0 ? locked : QString();
+}
+
+// Passwords of any length end as the document opening or as "wrong password", never a crash:
+// AES-256 looks at the first 127 bytes of the UTF-8 form (a character may be cut), the older
+// handlers at the first 32.
+TEST_F(PdfTest, ALongPasswordOpensByItsBoundedPartOrIsWrong) {
+    const QString good = files.filePath(QStringLiteral("good.pdf"));
+    WritePdf(good, {{QStringLiteral("Secret words here.")}}, QStringLiteral("Secret"));
+    // 127 bytes: 125 letters and a two-byte letter.
+    const QString p127 = QString(125, QLatin1Char('p')) + QChar(0x00e9);
+    ASSERT_EQ(p127.toUtf8().size(), 127);
+    const QString p32 = QString(32, QLatin1Char('k'));
+    struct Locked {
+        const char* name;
+        QString password;
+        QString bits;
+        QStringList extra;
+    };
+    const Locked documents[] = {
+        {"aes256.pdf", p127, QStringLiteral("256"), {}},
+        {"aes128.pdf", p32, QStringLiteral("128"), {QStringLiteral("--use-aes=y")}},
+        {"rc4.pdf", p32, QStringLiteral("128"), {QStringLiteral("--use-aes=n")}},
+        {"rc4-40.pdf", p32, QStringLiteral("40"), {}},
+    };
+    const QString wrongLong = QString(1000, QLatin1Char('x'));
+    for (const Locked& d : documents) {
+        const QString locked =
+            EncryptedWith(good, files.filePath(QLatin1String(d.name)), d.password, d.bits, d.extra);
+        ASSERT_FALSE(locked.isEmpty()) << d.name;
+        struct Case {
+            QString typed;
+            bool opens;
+        };
+        const Case cases[] = {
+            {d.password, true},
+            {d.password + QString(1000, QLatin1Char('z')), true},
+            {d.password.left(d.password.size() - 1), false},
+            {QString(128, QLatin1Char('q')), false},
+            {wrongLong, false},
+            {QString(300, QChar(0x20ac)), false},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(d.name) + " typed " + std::to_string(c.typed.size()));
+            QString offered;
+            h.windowAnswer = Typing(c.typed, &offered);
+            s.currentText = QStringLiteral("kept");
+            h.lines.clear();
+            Open(locked);
+            if (c.opens) {
+                EXPECT_EQ(s.currentText, QStringLiteral("Secret words here."));
+                EXPECT_EQ(Message(), QString());
+            } else {
+                EXPECT_EQ(s.currentText, QStringLiteral("kept"));
+                EXPECT_EQ(Message(), Json(QStringLiteral("Couldn't Open ") + QLatin1String(d.name) +
+                                          QStringLiteral(" (wrong password)")));
+            }
+        }
+    }
+}
+
 TEST_F(PdfTest, WhatCannotBeReadLoadsNothingAndSaysWhy) {
     const QString good = files.filePath(QStringLiteral("good.pdf"));
     WritePdf(good, {{QStringLiteral("Secret words here.")}}, QStringLiteral("Secret"));

@@ -241,6 +241,37 @@ TEST_F(FindDialog, EscCancelsARunAndLeavesTheDialogOpen) {
     EXPECT_GT(window->State().startPosition, 1);  // where the collection stopped
 }
 
+// An expression that backtracks for long at every word: Esc in the dialog, pressed at the
+// run's first full event processing, ends either kind of run there.
+TEST_F(FindDialog, EscEndsASearchThatBacktracksForLong) {
+    QString words;
+    while (words.size() < 64 * 1024) {
+        words += QStringLiteral("aaaaaaaaaaaaaaaaaaaa! ");
+    }
+    for (const bool loadAll : {false, true}) {
+        SCOPED_TRACE(loadAll);
+        Text(words);
+        Open();
+        Check("CheckClip", loadAll);
+        Type(QStringLiteral("/(a|aa)+$/"));
+        int pressed = 0;
+        h.clock.deliverDue = [this, &pressed] {
+            if (pressed++ == 0) {
+                QTest::keyClick(window.get(), Qt::Key_Escape);
+            }
+        };
+        Press("btnSearch");
+        h.clock.deliverDue = nullptr;
+        EXPECT_TRUE(window->State().cancelRequested);
+        // Stopped, not finished: the prompt is as it was, nothing was said or loaded.
+        EXPECT_EQ(Prompt(), QStringLiteral("Find:"));
+        EXPECT_TRUE(h.Of(QStringLiteral("message")).isEmpty());
+        EXPECT_EQ(app.session.currentText, words);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(Control<QPushButton>("btnSearch")->isEnabled());
+    }
+}
+
 TEST_F(FindDialog, AnEngineFailureIsShownWithTheDialogHidden) {
     Text(QStringLiteral("a b"));
     Open();

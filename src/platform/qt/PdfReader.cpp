@@ -8,6 +8,20 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
+namespace {
+
+constexpr qsizetype kMaxPdfPasswordBytes = 127;
+
+// The bounded copy is this function's own: it is overwritten before it is freed.
+void WipeBytes(QByteArray& bytes) {
+    bytes.fill('\0');
+    bytes.clear();
+}
+
+}  // namespace
+
 PdfReader::PdfReader() {
     // What the library finds wrong with a document ("Incorrect password") is told to the reader
     // by the program's own messages, not on the terminal.
@@ -28,8 +42,12 @@ DocumentReader::Result PdfReader::ReadPdf(const QString& path, const QByteArray&
         ::close(fd);
         return Result::Damaged;
     }
-    std::unique_ptr<Poppler::Document> document =
-        Poppler::Document::load(&file, password, password);
+    // AES-256 documents take the first 127 bytes of a password, cut byte-wise as their writers
+    // cut it (a character may be split); the library overruns a buffer on anything longer. The
+    // older handlers use only the first 32 bytes, so the bound changes nothing for them.
+    QByteArray bounded(password.constData(), std::min(password.size(), kMaxPdfPasswordBytes));
+    std::unique_ptr<Poppler::Document> document = Poppler::Document::load(&file, bounded, bounded);
+    WipeBytes(bounded);
     if (!document) {
         return Result::Damaged;
     }
