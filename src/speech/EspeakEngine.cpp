@@ -1,6 +1,8 @@
 #include "speech/EspeakEngine.h"
 
+#include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
+#include <pcaudiolib/audio.h>
 
 #include <QByteArray>
 
@@ -16,11 +18,25 @@ bool EspeakEngine::retrieval_ = false;
 
 namespace {
 // The library cannot be started again once terminated, so it starts once per process and stays,
-// with the output chosen first.
-int StartLibrary(espeak_AUDIO_OUTPUT mode, bool& retrieval) {
+// with the output chosen first. Its own start would end the program when its data are missing;
+// the parts it is made of report that instead.
+int StartLibrary(bool retrievalWanted, const QByteArray& device, bool& retrieval) {
+    static const QByteArray kept = device;  // the library keeps the pointer
     static const int sampleRate = [&] {
-        retrieval = mode == AUDIO_OUTPUT_RETRIEVAL;
-        return espeak_Initialize(mode, 200, nullptr, 0);
+        retrieval = retrievalWanted;
+        espeak_ng_InitializePath(nullptr);
+        espeak_ng_ERROR_CONTEXT context = nullptr;
+        if (espeak_ng_Initialize(&context) != ENS_OK) {
+            espeak_ng_ClearErrorContext(&context);
+            return 0;
+        }
+        const espeak_ng_OUTPUT_MODE mode =
+            retrievalWanted ? espeak_ng_OUTPUT_MODE(0) : ENOUTPUT_MODE_SPEAK_AUDIO;
+        if (espeak_ng_InitializeOutput(mode, 200, kept.isEmpty() ? nullptr : kept.constData()) !=
+            ENS_OK) {
+            return 0;
+        }
+        return espeak_ng_GetSampleRate();
     }();
     return sampleRate;
 }
@@ -61,13 +77,12 @@ int EspeakEngine::OnSamples(short* /*wav*/, int count, espeak_EVENT* events) {
     return abort_.load() ? 1 : 0;
 }
 
-std::unique_ptr<EspeakEngine> EspeakEngine::Create(Output output) {
+std::unique_ptr<EspeakEngine> EspeakEngine::Create(Output output, const QByteArray& device) {
     if (alive_.exchange(true)) {
         return nullptr;
     }
-    const espeak_AUDIO_OUTPUT mode =
-        output == Output::Playback ? AUDIO_OUTPUT_PLAYBACK : AUDIO_OUTPUT_RETRIEVAL;
-    if (StartLibrary(mode, retrieval_) <= 0) {
+    const int sampleRate = StartLibrary(output == Output::Retrieval, device, retrieval_);
+    if (sampleRate <= 0) {
         alive_ = false;
         return nullptr;
     }
@@ -82,12 +97,49 @@ std::unique_ptr<EspeakEngine> EspeakEngine::Create(Output output) {
     if (engine->voiceNames_.isEmpty()) {
         return nullptr;
     }
+    if (!retrieval_) {
+        EspeakEngine* e = engine.get();
+        e->probe_ = std::thread([e, device, sampleRate] { e->ProbeOutput(device, sampleRate); });
+    }
     return engine;
 }
 
 EspeakEngine::~EspeakEngine() {
+    if (probe_.joinable()) {
+        probe_.join();
+    }
     espeak_Cancel();
     alive_ = false;
+}
+
+// Opens the output the library plays through as the library does (same device, format and
+// rate) and closes it again. The library itself only complains on the terminal when it cannot
+// and then never reports the words of what it was given.
+void EspeakEngine::ProbeOutput(const QByteArray& device, int sampleRate) {
+    audio_object* audio = create_audio_device_object(
+        device.isEmpty() ? nullptr : device.constData(), "Lexiglide", "Text-to-Speech");
+    QString reason;
+    if (audio == nullptr) {
+        reason = QStringLiteral("no sound output");
+    } else {
+        const int error = audio_object_open(audio, AUDIO_OBJECT_FORMAT_S16LE,
+                                            static_cast<uint32_t>(sampleRate), 1);
+        if (error != 0) {
+            const char* text = audio_object_strerror(audio, error);
+            reason = text != nullptr && *text != 0 ? QString::fromLocal8Bit(text)
+                                                   : QStringLiteral("no sound output");
+        } else {
+            audio_object_close(audio);
+        }
+        audio_object_destroy(audio);
+    }
+    std::lock_guard<std::mutex> hold(probeLock_);
+    unheard_ = reason;
+}
+
+QString EspeakEngine::Unheard() {
+    std::lock_guard<std::mutex> hold(probeLock_);
+    return unheard_;
 }
 
 int EspeakEngine::CountEngines() {

@@ -2,6 +2,7 @@
 
 #include "speech/SpeechEngine.h"
 
+#include <QByteArray>
 #include <QStringList>
 
 #include <espeak-ng/speak_lib.h>
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 // Speech through libespeak-ng. The library keeps one engine per process, so only one instance
@@ -17,7 +19,9 @@
 class EspeakEngine : public SpeechEngine {
 public:
     enum class Output { Playback, Retrieval };
-    static std::unique_ptr<EspeakEngine> Create(Output output = Output::Playback);
+    // `device` names the sound output for playback; empty: the system's default one.
+    static std::unique_ptr<EspeakEngine> Create(Output output = Output::Playback,
+                                                const QByteArray& device = {});
     ~EspeakEngine() override;
 
     int CountEngines() override;
@@ -34,6 +38,9 @@ public:
     QVector<WordEvent> TakeWordEvents() override;
     bool FollowedDone() override;
     void SetRate(int wordsPerMinute) override;
+    // Playback learns whether its sound output opens on a thread of its own, so that a missing
+    // or hanging device never holds up the window; until it knows, the voice counts as heard.
+    QString Unheard() override;
     static qint64 SteadyMicros();
 
     // Retrieval mode: samples synthesised so far, and whether synthesis is still running.
@@ -58,7 +65,12 @@ private:
     };
     static void NoteEvents(const espeak_EVENT* events);
 
+    void ProbeOutput(const QByteArray& device, int sampleRate);
+
     QStringList voiceNames_;
+    std::thread probe_;
+    std::mutex probeLock_;
+    QString unheard_;
     int followRate_ = 0;  // words per minute while following; 0: the library's own rate
     static Followed followed_;
     static bool retrieval_;

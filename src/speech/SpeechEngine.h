@@ -32,4 +32,7 @@ public:
     virtual qint64 NextWordDueMicros() { return -1; }
     // The speaking rate in words per minute, from the next SpeakFollowed on.
     virtual void SetRate(int /*wordsPerMinute*/) {}
+    // Why nothing the voice says can be heard (the sound output cannot be opened), once the
+    // engine knows it; empty while it may be heard.
+    virtual QString Unheard() { return {}; }
 };
