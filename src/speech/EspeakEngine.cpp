@@ -146,6 +146,18 @@ int EspeakEngine::CountEngines() {
     return static_cast<int>(voiceNames_.size());
 }
 
+int EspeakEngine::VoiceInUse() {
+    // Until a voice is chosen the library speaks its own default, which it names once it has
+    // spoken; before that no voice is in use.
+    if (inUse_ == 0) {
+        if (const espeak_VOICE* current = espeak_GetCurrentVoice();
+            current != nullptr && current->name != nullptr) {
+            return static_cast<int>(voiceNames_.indexOf(QString::fromUtf8(current->name))) + 1;
+        }
+    }
+    return inUse_;
+}
+
 QString EspeakEngine::ModeName(int voice) {
     if (voice < 1 || voice > voiceNames_.size()) {
         return {};
@@ -157,7 +169,9 @@ void EspeakEngine::Select(int voice) {
     if (voice < 1 || voice > voiceNames_.size()) {
         return;
     }
-    espeak_SetVoiceByName(voiceNames_[voice - 1].toUtf8().constData());
+    if (espeak_SetVoiceByName(voiceNames_[voice - 1].toUtf8().constData()) == EE_OK) {
+        inUse_ = voice;
+    }
 }
 
 void EspeakEngine::Speak(const QString& text) {

@@ -27,6 +27,7 @@ public:
     int CountEngines() override;
     QString ModeName(int voice) override;
     void Select(int voice) override;
+    int VoiceInUse() override;
     void Speak(const QString& text) override;
     void AudioReset() override;
 
@@ -68,6 +69,7 @@ private:
     void ProbeOutput(const QByteArray& device, int sampleRate);
 
     QStringList voiceNames_;
+    int inUse_ = 0;  // the voice chosen with Select; 0: the library's default
     std::thread probe_;
     std::mutex probeLock_;
     QString unheard_;
