@@ -97,10 +97,8 @@ std::unique_ptr<EspeakEngine> EspeakEngine::Create(Output output, const QByteArr
     if (engine->voiceNames_.isEmpty()) {
         return nullptr;
     }
-    if (!retrieval_) {
-        EspeakEngine* e = engine.get();
-        e->probe_ = std::thread([e, device, sampleRate] { e->ProbeOutput(device, sampleRate); });
-    }
+    engine->device_ = device;
+    engine->sampleRate_ = sampleRate;
     return engine;
 }
 
@@ -110,6 +108,18 @@ EspeakEngine::~EspeakEngine() {
     }
     espeak_Cancel();
     alive_ = false;
+}
+
+// Playback looks at its output once, when speech is first wanted: a program that never speaks
+// never touches the sound system.
+void EspeakEngine::StartProbe() {
+    if (retrieval_) {
+        return;
+    }
+    std::lock_guard<std::mutex> hold(probeLock_);
+    if (!probe_.joinable()) {
+        probe_ = std::thread([this] { ProbeOutput(device_, sampleRate_); });
+    }
 }
 
 // Opens the output the library plays through as the library does (same device, format and
@@ -138,6 +148,7 @@ void EspeakEngine::ProbeOutput(const QByteArray& device, int sampleRate) {
 }
 
 QString EspeakEngine::Unheard() {
+    StartProbe();
     std::lock_guard<std::mutex> hold(probeLock_);
     return unheard_;
 }
@@ -175,6 +186,7 @@ void EspeakEngine::Select(int voice) {
 }
 
 void EspeakEngine::Speak(const QString& text) {
+    StartProbe();
     abort_ = false;
     // Following the voice sets a rate of its own; every other speech keeps the library's.
     if (followRate_ != 0) {
@@ -196,6 +208,7 @@ void EspeakEngine::AudioReset() {
 }
 
 void EspeakEngine::SpeakFollowed(const QString& text) {
+    StartProbe();
     abort_ = false;
     // The library counts characters of the text as given; a wide-character text makes each of
     // them one code point, which maps back to an offset of the QString.

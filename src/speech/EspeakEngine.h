@@ -39,8 +39,9 @@ public:
     QVector<WordEvent> TakeWordEvents() override;
     bool FollowedDone() override;
     void SetRate(int wordsPerMinute) override;
-    // Playback learns whether its sound output opens on a thread of its own, so that a missing
-    // or hanging device never holds up the window; until it knows, the voice counts as heard.
+    // Playback learns whether its sound output opens on a thread of its own, started when speech
+    // is first wanted, so that a missing or hanging device never holds up the window; until it
+    // knows, the voice counts as heard.
     QString Unheard() override;
     static qint64 SteadyMicros();
 
@@ -66,11 +67,14 @@ private:
     };
     static void NoteEvents(const espeak_EVENT* events);
 
+    void StartProbe();
     void ProbeOutput(const QByteArray& device, int sampleRate);
 
     QStringList voiceNames_;
     int inUse_ = 0;  // the voice chosen with Select; 0: the library's default
-    std::thread probe_;
+    QByteArray device_;
+    int sampleRate_ = 0;
+    std::thread probe_;  // started with probeLock_ held
     std::mutex probeLock_;
     QString unheard_;
     int followRate_ = 0;  // words per minute while following; 0: the library's own rate
