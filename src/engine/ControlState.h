@@ -8,9 +8,10 @@ struct VoiceFollowState {
     bool speaking = false;
     int chunkStart = 0;  // where the text given to the voice begins, 0-based
     int chunkEnd = 0;
-    int heard = -1;       // the furthest word start the voice has reached, 0-based
-    int displayTime = 0;  // the display time the voice's rate was set from
-    bool silent = false;  // the voice said nothing for too long: the timer paces this run
+    int heard = -1;          // the furthest word start the voice has reached, 0-based
+    int displayTime = 0;     // the display time the voice's rate was set from
+    qint64 askedMicros = 0;  // when the voice was last given a piece to speak
+    bool heardAny = false;   // a word of that piece has sounded
 };
 
 struct ControlState {
@@ -24,6 +25,8 @@ struct ControlState {
     bool finishTeletypeRequested = false;  // a key or click asked to show the whole unit
     bool pageTeletypeInProgress = false;
     VoiceFollowState voice;
+    // The voice cannot be heard: the timer paces every run from then on, and the caption said so.
+    bool voiceUnheard = false;
 };
 
 // Type Your Own typing state.

@@ -1,6 +1,7 @@
 #include "engine/FollowVoice.h"
 
 #include "AppState.h"
+#include "engine/ReadingRun.h"
 
 #include <algorithm>
 
@@ -9,7 +10,10 @@ namespace {
 // The voice gets the text in pieces of about this many characters, ended at a blank, so that a
 // step back or a new speed never waits for a whole book to be synthesised.
 constexpr int kChunkCharacters = 2000;
-// A voice that says nothing for this long is not waited for any more.
+// A voice given a piece to say that has not begun its first word after this long is not heard
+// (no sound output, a failing one): the word is shown at once and the timer takes over.
+constexpr qint64 kFirstWordMicros = 1'000'000;
+// A voice that falls silent in the middle of a piece for this long is not waited for any more.
 constexpr qint64 kSilenceMicros = 10'000'000;
 // How often the presentation looks for the voice when the engine cannot say when it is due.
 constexpr qint64 kPollMicros = 5'000;
@@ -30,6 +34,8 @@ void SpeakFrom(AppState& app, const QString& text, int wordIndex) {
     v.chunkStart = wordIndex;
     v.chunkEnd = end;
     v.heard = -1;
+    v.askedMicros = app.pump().NowMicros();
+    v.heardAny = false;
     v.displayTime = app.settings.displayTime;
     speech.SetRate(RateOf(app.settings.displayTime));
     QString piece = text.mid(wordIndex, end - wordIndex);
@@ -42,12 +48,26 @@ void SpeakFrom(AppState& app, const QString& text, int wordIndex) {
     speech.SpeakFollowed(piece);
 }
 
+// From now on the timer paces every run; the caption says why, once.
+void NoteUnheard(AppState& app) {
+    StopFollowingVoice(app);
+    if (!app.control.voiceUnheard) {
+        app.control.voiceUnheard = true;
+        SetCaption(app, app.surface().Caption() + QStringLiteral("... voice not heard"));
+    }
+}
+
 }  // namespace
 
-bool FollowingVoice(const AppState& app) {
-    return app.extras.followVoice && !app.control.voice.silent &&
-           app.settings.useTextToSpeech != 0 && app.session.speechAvailable && app.speech &&
-           app.speech->HasWordEvents();
+bool FollowingVoice(AppState& app) {
+    if (!app.extras.followVoice || app.settings.useTextToSpeech == 0 ||
+        !app.session.speechAvailable || !app.speech || !app.speech->HasWordEvents()) {
+        return false;
+    }
+    if (!app.control.voiceUnheard && !app.speech->Unheard().isEmpty()) {
+        NoteUnheard(app);
+    }
+    return !app.control.voiceUnheard;
 }
 
 VoiceStep FollowVoiceTo(AppState& app, const QString& text, int wordIndex, const int& position) {
@@ -61,6 +81,7 @@ VoiceStep FollowVoiceTo(AppState& app, const QString& text, int wordIndex, const
     for (;;) {
         for (const SpeechEngine::WordEvent& e : app.speech->TakeWordEvents()) {
             v.heard = std::max(v.heard, v.chunkStart + e.offset);
+            v.heardAny = true;
             lastSound = pump.NowMicros();
         }
         if (v.heard >= wordIndex) {
@@ -75,12 +96,12 @@ VoiceStep FollowVoiceTo(AppState& app, const QString& text, int wordIndex, const
             }
             SpeakFrom(app, text, wordIndex);
             lastSound = now;
-        } else if (now - lastSound > kSilenceMicros) {
+        } else if ((!v.heardAny && now - v.askedMicros > kFirstWordMicros) ||
+                   now - lastSound > kSilenceMicros || !app.speech->Unheard().isEmpty()) {
             // A voice that cannot be heard (no sound device, a stuck output) is not waited for
-            // again: the rest of the run goes by the timer.
-            StopFollowingVoice(app);
-            app.control.voice.silent = true;
-            return VoiceStep::Reached;
+            // again: this word is shown now and the timer paces the rest.
+            NoteUnheard(app);
+            return VoiceStep::Unheard;
         }
         const qint64 due = app.speech->NextWordDueMicros();
         pump.WaitUntil(due > now ? due : now + kPollMicros);

@@ -91,7 +91,7 @@ void PresentGroups(AppState& app, QString& text, int& position) {
         }
         const bool collected = CollectGroup(app, text, position);
         // Following the voice, the group appears when its first word begins to sound.
-        const bool following =
+        bool following =
             collected && !s.stopRequested && set.flashWords != 1 && FollowingVoice(app);
         if (following) {
             const VoiceStep step = FollowVoiceTo(app, text, groupFirst, position);
@@ -101,6 +101,7 @@ void PresentGroups(AppState& app, QString& text, int& position) {
             if (step == VoiceStep::Moved) {
                 continue;
             }
+            following = step != VoiceStep::Unheard;
         }
         if (collected) {
             surface.DrawCentered(s.visibleGroup, window, DisplayFont(app), DrawRole::Unit);

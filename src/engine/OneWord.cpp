@@ -169,8 +169,8 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
         const int wordMs = RoundTime(wordTime);
 
         // Following the voice, the word appears when it begins to sound.
-        const bool following = !s.stopRequested && settings.teletypeByLetter == 0 &&
-                               settings.flashWords != 1 && FollowingVoice(app);
+        bool following = !s.stopRequested && settings.teletypeByLetter == 0 &&
+                         settings.flashWords != 1 && FollowingVoice(app);
         if (following) {
             const VoiceStep step = FollowVoiceTo(app, text, wordIndex, position);
             if (step == VoiceStep::Stopped) {
@@ -179,6 +179,7 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
             if (step == VoiceStep::Moved) {
                 continue;
             }
+            following = step != VoiceStep::Unheard;
         }
 
         ++s.wordsShown;

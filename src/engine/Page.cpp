@@ -244,10 +244,15 @@ void PresentPage(AppState& app, const QString& text, int& position) {
             st.fontSize = kMinimumPageFont;
         }
         pg.lineText.clear();
-        if (std::abs(position - s.wordStartPosition) > kJumpDistance) {
-            // The pages before a jump are unknown: a 0 under the new page tells PgUp to go
+        // A page that follows the one shown, or one PgUp went back to, is no jump however long
+        // the pages are: PgUp then knows exactly where the page before begins.
+        const bool nextPage = position == pg.pageEnd;
+        const bool shownBefore =
+            pg.pageStackTop < pg.pageStack.size() && pg.pageStack[pg.pageStackTop] == position;
+        if (std::abs(position - s.wordStartPosition) > kJumpDistance && !nextPage && !shownBefore) {
+            // The pages before a jump are unknown: the mark under the new page tells PgUp to go
             // back by a page's length instead.
-            pg.pageStack[0] = 0;
+            pg.pageStack[0] = kUnknownPageStart;
             pg.pageStackTop = 1;
         }
         s.wordStartPosition = position;
@@ -328,6 +333,8 @@ void PresentPage(AppState& app, const QString& text, int& position) {
             pg.pageStackTop = 0;
         }
     }
+
+    pg.pageEnd = position;
 
     if (position < s.textLength) {
         s.textActive = true;

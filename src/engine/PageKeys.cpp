@@ -33,7 +33,8 @@ void PageBack(AppState& app) {
         }
         SetCaption(app, s.titleBase + QStringLiteral("... ") + from);
     }
-    if (pg.pageStack[pg.pageStackTop - 2] == 0 && s.readingPosition > 2000) {
+    const int before = pg.pageStack[pg.pageStackTop - 2];
+    if (before == kUnknownPageStart && s.readingPosition > 2000) {
         // No page start is known before this page: go back by a page's length to a word.
         const QString& text = s.currentText;
         int p = std::clamp(s.wordStartPosition - pg.pageLength, 0, static_cast<int>(text.size()));
@@ -44,7 +45,7 @@ void PageBack(AppState& app) {
         pg.pageStackTop -= 1;
         Modes(app);
     } else {
-        s.readingPosition = pg.pageStack[pg.pageStackTop - 2];
+        s.readingPosition = std::max(before, 0);
         pg.pageStackTop -= 2;
         PresentPage(app, s.currentText, s.readingPosition);
     }
@@ -108,7 +109,7 @@ void PageRedrawCurrent(AppState& app) {
     if (pg.pageStackTop < 1) {
         pg.pageStackTop = 1;
     }
-    app.session.readingPosition = pg.pageStack[pg.pageStackTop - 1];
+    app.session.readingPosition = std::max(pg.pageStack[pg.pageStackTop - 1], 0);
     pg.pageStackTop -= 1;
     PresentPage(app, app.session.currentText, app.session.readingPosition);
 }

@@ -3,6 +3,9 @@
 #include <QString>
 #include <QVector>
 
+// Marks a place in pageStack whose page start is not known: the pages before a jump.
+constexpr int kUnknownPageStart = -1;
+
 // What the Page presentation keeps between two pages.
 struct PageState {
     QVector<int> pageStack = QVector<int>(10, 0);
@@ -12,6 +15,7 @@ struct PageState {
     int lastFitPosition = 0;
     int previousPageEnd = 0;
     int pageLength = 0;
+    int pageEnd = -1;  // where the last page shown ends, so where the page after it starts
     QString lineText;
     bool teletypeStopped = false;
     int autoScrollHalted = 0;

@@ -1,6 +1,8 @@
 #include "speech/EspeakEngine.h"
 
+#include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
+#include <pcaudiolib/audio.h>
 
 #include <QByteArray>
 
@@ -16,11 +18,25 @@ bool EspeakEngine::retrieval_ = false;
 
 namespace {
 // The library cannot be started again once terminated, so it starts once per process and stays,
-// with the output chosen first.
-int StartLibrary(espeak_AUDIO_OUTPUT mode, bool& retrieval) {
+// with the output chosen first. Its own start would end the program when its data are missing;
+// the parts it is made of report that instead.
+int StartLibrary(bool retrievalWanted, const QByteArray& device, bool& retrieval) {
+    static const QByteArray kept = device;  // the library keeps the pointer
     static const int sampleRate = [&] {
-        retrieval = mode == AUDIO_OUTPUT_RETRIEVAL;
-        return espeak_Initialize(mode, 200, nullptr, 0);
+        retrieval = retrievalWanted;
+        espeak_ng_InitializePath(nullptr);
+        espeak_ng_ERROR_CONTEXT context = nullptr;
+        if (espeak_ng_Initialize(&context) != ENS_OK) {
+            espeak_ng_ClearErrorContext(&context);
+            return 0;
+        }
+        const espeak_ng_OUTPUT_MODE mode =
+            retrievalWanted ? espeak_ng_OUTPUT_MODE(0) : ENOUTPUT_MODE_SPEAK_AUDIO;
+        if (espeak_ng_InitializeOutput(mode, 200, kept.isEmpty() ? nullptr : kept.constData()) !=
+            ENS_OK) {
+            return 0;
+        }
+        return espeak_ng_GetSampleRate();
     }();
     return sampleRate;
 }
@@ -61,13 +77,12 @@ int EspeakEngine::OnSamples(short* /*wav*/, int count, espeak_EVENT* events) {
     return abort_.load() ? 1 : 0;
 }
 
-std::unique_ptr<EspeakEngine> EspeakEngine::Create(Output output) {
+std::unique_ptr<EspeakEngine> EspeakEngine::Create(Output output, const QByteArray& device) {
     if (alive_.exchange(true)) {
         return nullptr;
     }
-    const espeak_AUDIO_OUTPUT mode =
-        output == Output::Playback ? AUDIO_OUTPUT_PLAYBACK : AUDIO_OUTPUT_RETRIEVAL;
-    if (StartLibrary(mode, retrieval_) <= 0) {
+    const int sampleRate = StartLibrary(output == Output::Retrieval, device, retrieval_);
+    if (sampleRate <= 0) {
         alive_ = false;
         return nullptr;
     }
@@ -82,16 +97,76 @@ std::unique_ptr<EspeakEngine> EspeakEngine::Create(Output output) {
     if (engine->voiceNames_.isEmpty()) {
         return nullptr;
     }
+    engine->device_ = device;
+    engine->sampleRate_ = sampleRate;
     return engine;
 }
 
 EspeakEngine::~EspeakEngine() {
+    if (probe_.joinable()) {
+        probe_.join();
+    }
     espeak_Cancel();
     alive_ = false;
 }
 
+// Playback looks at its output once, when speech is first wanted: a program that never speaks
+// never touches the sound system.
+void EspeakEngine::StartProbe() {
+    if (retrieval_) {
+        return;
+    }
+    std::lock_guard<std::mutex> hold(probeLock_);
+    if (!probe_.joinable()) {
+        probe_ = std::thread([this] { ProbeOutput(device_, sampleRate_); });
+    }
+}
+
+// Opens the output the library plays through as the library does (same device, format and
+// rate) and closes it again. The library itself only complains on the terminal when it cannot
+// and then never reports the words of what it was given.
+void EspeakEngine::ProbeOutput(const QByteArray& device, int sampleRate) {
+    audio_object* audio = create_audio_device_object(
+        device.isEmpty() ? nullptr : device.constData(), "Lexiglide", "Text-to-Speech");
+    QString reason;
+    if (audio == nullptr) {
+        reason = QStringLiteral("no sound output");
+    } else {
+        const int error = audio_object_open(audio, AUDIO_OBJECT_FORMAT_S16LE,
+                                            static_cast<uint32_t>(sampleRate), 1);
+        if (error != 0) {
+            const char* text = audio_object_strerror(audio, error);
+            reason = text != nullptr && *text != 0 ? QString::fromLocal8Bit(text)
+                                                   : QStringLiteral("no sound output");
+        } else {
+            audio_object_close(audio);
+        }
+        audio_object_destroy(audio);
+    }
+    std::lock_guard<std::mutex> hold(probeLock_);
+    unheard_ = reason;
+}
+
+QString EspeakEngine::Unheard() {
+    StartProbe();
+    std::lock_guard<std::mutex> hold(probeLock_);
+    return unheard_;
+}
+
 int EspeakEngine::CountEngines() {
     return static_cast<int>(voiceNames_.size());
+}
+
+int EspeakEngine::VoiceInUse() {
+    // Until a voice is chosen the library speaks its own default, which it names once it has
+    // spoken; before that no voice is in use.
+    if (inUse_ == 0) {
+        if (const espeak_VOICE* current = espeak_GetCurrentVoice();
+            current != nullptr && current->name != nullptr) {
+            return static_cast<int>(voiceNames_.indexOf(QString::fromUtf8(current->name))) + 1;
+        }
+    }
+    return inUse_;
 }
 
 QString EspeakEngine::ModeName(int voice) {
@@ -105,10 +180,13 @@ void EspeakEngine::Select(int voice) {
     if (voice < 1 || voice > voiceNames_.size()) {
         return;
     }
-    espeak_SetVoiceByName(voiceNames_[voice - 1].toUtf8().constData());
+    if (espeak_SetVoiceByName(voiceNames_[voice - 1].toUtf8().constData()) == EE_OK) {
+        inUse_ = voice;
+    }
 }
 
 void EspeakEngine::Speak(const QString& text) {
+    StartProbe();
     abort_ = false;
     // Following the voice sets a rate of its own; every other speech keeps the library's.
     if (followRate_ != 0) {
@@ -130,6 +208,7 @@ void EspeakEngine::AudioReset() {
 }
 
 void EspeakEngine::SpeakFollowed(const QString& text) {
+    StartProbe();
     abort_ = false;
     // The library counts characters of the text as given; a wide-character text makes each of
     // them one code point, which maps back to an offset of the QString.

@@ -2,6 +2,7 @@
 
 #include "speech/SpeechEngine.h"
 
+#include <QByteArray>
 #include <QStringList>
 
 #include <espeak-ng/speak_lib.h>
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 // Speech through libespeak-ng. The library keeps one engine per process, so only one instance
@@ -17,12 +19,15 @@
 class EspeakEngine : public SpeechEngine {
 public:
     enum class Output { Playback, Retrieval };
-    static std::unique_ptr<EspeakEngine> Create(Output output = Output::Playback);
+    // `device` names the sound output for playback; empty: the system's default one.
+    static std::unique_ptr<EspeakEngine> Create(Output output = Output::Playback,
+                                                const QByteArray& device = {});
     ~EspeakEngine() override;
 
     int CountEngines() override;
     QString ModeName(int voice) override;
     void Select(int voice) override;
+    int VoiceInUse() override;
     void Speak(const QString& text) override;
     void AudioReset() override;
 
@@ -34,6 +39,10 @@ public:
     QVector<WordEvent> TakeWordEvents() override;
     bool FollowedDone() override;
     void SetRate(int wordsPerMinute) override;
+    // Playback learns whether its sound output opens on a thread of its own, started when speech
+    // is first wanted, so that a missing or hanging device never holds up the window; until it
+    // knows, the voice counts as heard.
+    QString Unheard() override;
     static qint64 SteadyMicros();
 
     // Retrieval mode: samples synthesised so far, and whether synthesis is still running.
@@ -58,7 +67,16 @@ private:
     };
     static void NoteEvents(const espeak_EVENT* events);
 
+    void StartProbe();
+    void ProbeOutput(const QByteArray& device, int sampleRate);
+
     QStringList voiceNames_;
+    int inUse_ = 0;  // the voice chosen with Select; 0: the library's default
+    QByteArray device_;
+    int sampleRate_ = 0;
+    std::thread probe_;  // started with probeLock_ held
+    std::mutex probeLock_;
+    QString unheard_;
     int followRate_ = 0;  // words per minute while following; 0: the library's own rate
     static Followed followed_;
     static bool retrieval_;

@@ -15,6 +15,8 @@ public:
     virtual void Select(int voice) = 0;
     virtual void Speak(const QString& text) = 0;
     virtual void AudioReset() = 0;
+    // The voice now speaking, counted from 1; 0 when none is or the engine cannot tell.
+    virtual int VoiceInUse() { return 0; }
 
     // Speaking in step with the screen: an engine that can tell when each word begins to sound.
     struct WordEvent {
@@ -32,4 +34,7 @@ public:
     virtual qint64 NextWordDueMicros() { return -1; }
     // The speaking rate in words per minute, from the next SpeakFollowed on.
     virtual void SetRate(int /*wordsPerMinute*/) {}
+    // Why nothing the voice says can be heard (the sound output cannot be opened), once the
+    // engine knows it; empty while it may be heard.
+    virtual QString Unheard() { return {}; }
 };

@@ -35,8 +35,11 @@ frmSpeechEngine::frmSpeechEngine(AppState& app, QWidget* parent)
             List1_->addItem(app.speech->ModeName(i));
         }
     }
-    if (app.settings.voiceIndex >= 1 && app.settings.voiceIndex <= List1_->count()) {
-        List1_->setCurrentRow(app.settings.voiceIndex - 1);
+    // The voice that speaks now, which need not be the stored voiceIndex: a stored choice is not
+    // applied at start, and the engine's own default voice speaks until one is chosen here.
+    const int inUse = app.speech ? app.speech->VoiceInUse() : 0;
+    if (inUse >= 1 && inUse <= List1_->count()) {
+        List1_->setCurrentRow(inUse - 1);
     }
     connect(btnOK_, &QPushButton::clicked, this, &frmSpeechEngine::btnOK_Click);
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);

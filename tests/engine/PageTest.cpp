@@ -328,6 +328,27 @@ TEST(PagePresentation, PgUpGoesBackPageByPage) {
     EXPECT_EQ(f.LastShow(), forward[0]);
 }
 
+// On a window that holds more than 2000 characters a page, the pages read through are still known:
+// PgUp goes back exactly to each page shown, with the keys of the driver as a reader presses them.
+TEST(PagePresentation, PgUpOnALargeWindowGoesBackToEachPageShown) {
+    const QString text = NumberedText(9000, 11);
+    CliOptions options;
+    options.size = QStringLiteral("2000x1400");
+    const CliRun run = RunCli(
+        QStringLiteral("set mode 4\nclipboard ") + Json(text) +
+            QStringLiteral("\nmenu mnuClipboard\n") + QStringLiteral("key PgDn\n").repeated(4) +
+            QStringLiteral("key PgUp\n").repeated(4) + QStringLiteral("state\n"),
+        options);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QStringList shown = run.Of(QStringLiteral("show"));
+    ASSERT_EQ(shown.size(), 9) << run.All().toStdString();
+    ASSERT_GT(shown[0].size(), 2000) << "pages of more than 2000 characters";
+    for (int back = 1; back <= 4; ++back) {
+        EXPECT_EQ(shown[4 + back], shown[4 - back]) << "PgUp " << back;
+    }
+    EXPECT_EQ(run.LastState().value(QStringLiteral("wordStartPosition")).toInt(), 0);
+}
+
 TEST(PagePresentation, PgUpAfterAJumpGoesBackByThePageLength) {
     PageFixture f;
     const QString text = NumberedText(6000, 9);

@@ -34,6 +34,22 @@ TEST(EspeakEngine, SynthesisesAWordWithTheInstalledVoices) {
     EXPECT_GT(engine->SamplesProduced(), 1000);
 }
 
+// The library's own default voice speaks until one is chosen; the engine finds it in its list.
+TEST(EspeakEngine, TellsTheVoiceInUse) {
+    std::unique_ptr<EspeakEngine> engine = EspeakEngine::Create(EspeakEngine::Output::Retrieval);
+    ASSERT_NE(engine, nullptr);
+    engine->Speak(QStringLiteral("hello"));
+    engine->WaitUntilDone();
+    const int spoken = engine->VoiceInUse();
+    ASSERT_GE(spoken, 1);
+    EXPECT_EQ(engine->ModeName(spoken), QString::fromUtf8(espeak_GetCurrentVoice()->name));
+    const int other = spoken == 1 ? 2 : 1;
+    engine->Select(other);
+    EXPECT_EQ(engine->VoiceInUse(), other);
+    engine->Select(99999);  // refused: the voice stays
+    EXPECT_EQ(engine->VoiceInUse(), other);
+}
+
 TEST(EspeakEngine, OnlyOneEngineAtATime) {
     std::unique_ptr<EspeakEngine> first = EspeakEngine::Create(EspeakEngine::Output::Retrieval);
     ASSERT_NE(first, nullptr);

@@ -20,15 +20,35 @@ protected:
     }
 };
 
-TEST_F(VoiceChoice, ListsTheVoicesWithTheCurrentOneSelected) {
-    h.app->settings.voiceIndex = 2;
-    frmSpeechEngine window(*h.app);
-    auto* list = window.findChild<QListWidget*>(QStringLiteral("List1"));
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->count(), 2);
-    EXPECT_EQ(list->item(0)->text(), QStringLiteral("Voice One"));
-    EXPECT_EQ(list->currentRow(), 1);
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Choose a Voice"));
+TEST_F(VoiceChoice, ListsTheVoicesWithTheOneInUseSelected) {
+    // The stored voiceIndex is not applied at start; what speaks is what the list shows.
+    struct Case {
+        const char* name;
+        int stored;
+        int chosenEarlier;  // 0: no voice chosen in this session
+        QList<int> selectedRows;
+    };
+    const Case cases[] = {
+        {"nothing chosen: no voice is in use", 1, 0, {}},
+        {"a stored choice alone selects nothing", 2, 0, {}},
+        {"the voice chosen earlier", 1, 2, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.app->settings.voiceIndex = c.stored;
+        engine->selected = c.chosenEarlier;
+        frmSpeechEngine window(*h.app);
+        auto* list = window.findChild<QListWidget*>(QStringLiteral("List1"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 2);
+        EXPECT_EQ(list->item(0)->text(), QStringLiteral("Voice One"));
+        QList<int> rows;
+        for (const QListWidgetItem* item : list->selectedItems()) {
+            rows.append(list->row(item));
+        }
+        EXPECT_EQ(rows, c.selectedRows);
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Choose a Voice"));
+    }
 }
 
 TEST_F(VoiceChoice, OkSelectsTheVoiceCancelChangesNothing) {

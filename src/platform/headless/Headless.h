@@ -161,6 +161,7 @@ public:
     int CountEngines() override { return 2; }
     QString ModeName(int voice) override;
     void Select(int voice) override { selected = voice; }
+    int VoiceInUse() override { return selected; }
     void Speak(const QString& text) override;
     void AudioReset() override;
     int selected = 0;
