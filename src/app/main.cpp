@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QLatin1String(kDesktopId));
     QApplication::setWindowIcon(
         QIcon::fromTheme(QLatin1String(kDesktopId),
-                         QIcon(QStringLiteral(":/lexiglide/io.github.lexiglide.Lexiglide.svg"))));
+                         QIcon(QStringLiteral(":/lexiglide/io.github.lexiglide.lexiglide.svg"))));
     QApplication::setApplicationVersion(QStringLiteral(LEXIGLIDE_VERSION));
     AddDefaultFace();
     // Qt has taken its own options (-platform, -style, ...) out of the list by now.
