@@ -4,6 +4,7 @@
 #include "platform/qt/CellFont.h"
 #include "platform/qt/PdfReader.h"
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtTranslations.h"
 #include "sources/ProgramStart.h"
 #include "sources/Startup.h"
 #include "speech/EspeakEngine.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
         QIcon::fromTheme(QLatin1String(kDesktopId),
                          QIcon(QStringLiteral(":/lexiglide/io.github.lexiglide.lexiglide.svg"))));
     QApplication::setApplicationVersion(QStringLiteral(LEXIGLIDE_VERSION));
+    InstallQtTranslations(QLocale::system());
     AddDefaultFace();
     // Qt has taken its own options (-platform, -style, ...) out of the list by now.
     const ProgramArguments arguments = ParseProgramArguments(QCoreApplication::arguments().mid(1));
