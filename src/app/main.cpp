@@ -8,6 +8,7 @@
 #include "sources/ProgramStart.h"
 #include "sources/Startup.h"
 #include "speech/EspeakEngine.h"
+#include "ui/Accessibility.h"
 #include "ui/Form1.h"
 
 #include <QApplication>
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
                          QIcon(QStringLiteral(":/lexiglide/io.github.lexiglide.lexiglide.svg"))));
     QApplication::setApplicationVersion(QStringLiteral(LEXIGLIDE_VERSION));
     InstallQtTranslations(QLocale::system());
+    InstallAccessibleViews();
     AddDefaultFace();
     // Qt has taken its own options (-platform, -style, ...) out of the list by now.
     const ProgramArguments arguments = ParseProgramArguments(QCoreApplication::arguments().mid(1));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Surface.h"
+#include "ui/Accessibility.h"
 
 #include <QImage>
 #include <QWidget>
@@ -54,6 +55,8 @@ public:
     void Close() override { close(); }
 
     const QImage& Canvas() const { return canvas_; }
+    // The unit on display, as assistive technology is told it.
+    const QString& ShownText() const { return shownUnit_.Text(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -76,4 +79,5 @@ private:
     QColor textColor_;
     QLine progress_;
     bool progressVisible_ = false;
+    ShownUnit shownUnit_{this};
 };
