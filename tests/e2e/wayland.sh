@@ -26,20 +26,27 @@ fi
 printf 'output HEADLESS-1 resolution 1024x768\n' >"$work/sway.conf"
 chmod 644 "$work/sway.conf"
 
-# One clean environment for the compositor, the program and the tools, as a session gives it.
+# One clean environment for the compositor, the program and the tools, as a session gives it:
+# session_command fills `command` with the words that run "$@" there (the same process, so that
+# $! of a background run is the program itself).
+session_command() {
+    command=("${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$work/home"
+        XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/home/.local/share"
+        XDG_CONFIG_HOME="$work/home/.config")
+    [ -n "${display:-}" ] && command+=(WAYLAND_DISPLAY="$display")
+    [ -n "${swaysock:-}" ] && command+=(SWAYSOCK="$swaysock")
+    command+=("$@")
+}
 session() {
-    local sockets=()
-    [ -n "${display:-}" ] && sockets+=(WAYLAND_DISPLAY="$display")
-    [ -n "${swaysock:-}" ] && sockets+=(SWAYSOCK="$swaysock")
-    "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
-        XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config" \
-        "${sockets[@]}" "$@"
+    session_command "$@"
+    "${command[@]}"
 }
 fail() { echo "wayland: $*"; [ -f "$work/app.err" ] && cat "$work/app.err"; exit 1; }
 eventually() { for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done; return 1; }
 
-session env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-    sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+session_command env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    sway -c "$work/sway.conf"
+"${command[@]}" >"$work/sway.log" 2>&1 &
 compositor=$!
 trap 'kill $compositor 2>/dev/null || true; kill $app 2>/dev/null || true; rm -rf "$work"' EXIT
 app=
@@ -74,7 +81,8 @@ same_picture() {
 # opened and worked by one wtype.
 key() { session wtype -s 300 "$@"; sleep 0.2; }
 
-session env QT_QPA_PLATFORM=wayland "$work/prefix/bin/lexiglide" 2>"$work/app.err" &
+session_command env QT_QPA_PLATFORM=wayland "$work/prefix/bin/lexiglide"
+"${command[@]}" 2>"$work/app.err" &
 app=$!
 eventually focused Lexiglide || fail "no focused main window: $(windows)"
 
@@ -132,16 +140,19 @@ wait $app || status=$?
 app=
 kill $compositor
 wait $compositor 2>/dev/null || true
+# wl-copy serves the clipboard until its compositor goes.
+for _ in $(seq 50); do pgrep -u "$(id -u nobody)" -x wl-copy >/dev/null || break; sleep 0.1; done
 
 # Headless Weston: no seat, so no input; the window maps with its caption all the same.
 display=weston-lexiglide
-session weston --backend=headless-backend.so --socket="$display" --idle-time=0 \
-    >"$work/weston.log" 2>&1 &
+session_command weston --backend=headless-backend.so --socket="$display" --idle-time=0
+"${command[@]}" >"$work/weston.log" 2>&1 &
 compositor=$!
 weston_ready() { [ -S "$work/runtime/$display" ]; }
 eventually weston_ready || { cat "$work/weston.log"; fail "weston did not start"; }
-session env QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$work/prefix/bin/lexiglide" \
-    "$work/story.txt" 2>"$work/weston-app.log" &
+session_command env QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client \
+    "$work/prefix/bin/lexiglide" "$work/story.txt"
+"${command[@]}" 2>"$work/weston-app.log" &
 app=$!
 mapped() {
     grep -q 'xdg_toplevel@[0-9]*.set_title("Lexiglide... .*story.txt")' "$work/weston-app.log" &&
@@ -155,6 +166,8 @@ wait $app 2>/dev/null || true
 app=
 # Only the protocol trace and nothing else: any other line is a complaint of the program or Qt.
 grep -v '^\[[0-9 .]*\] ' "$work/weston-app.log" | grep -v '^ *->' >"$work/weston-app.err" || true
+kill $compositor
+wait $compositor 2>/dev/null || true
 [ -s "$work/weston-app.err" ] && { cat "$work/weston-app.err"; fail "the program complained under weston"; }
 # Qt notes a keyboard leave for a surface that no longer has the focus when a virtual keyboard
 # goes; it is the compositor's doing and harmless.
