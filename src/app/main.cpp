@@ -4,9 +4,11 @@
 #include "platform/qt/CellFont.h"
 #include "platform/qt/PdfReader.h"
 #include "platform/qt/QtPlatform.h"
+#include "platform/qt/QtTranslations.h"
 #include "sources/ProgramStart.h"
 #include "sources/Startup.h"
 #include "speech/EspeakEngine.h"
+#include "ui/Accessibility.h"
 #include "ui/Form1.h"
 
 #include <QApplication>
@@ -48,8 +50,10 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QLatin1String(kDesktopId));
     QApplication::setWindowIcon(
         QIcon::fromTheme(QLatin1String(kDesktopId),
-                         QIcon(QStringLiteral(":/lexiglide/io.github.lexiglide.Lexiglide.svg"))));
+                         QIcon(QStringLiteral(":/lexiglide/io.github.lexiglide.lexiglide.svg"))));
     QApplication::setApplicationVersion(QStringLiteral(LEXIGLIDE_VERSION));
+    InstallQtTranslations(QLocale::system());
+    InstallAccessibleViews();
     AddDefaultFace();
     // Qt has taken its own options (-platform, -style, ...) out of the list by now.
     const ProgramArguments arguments = ParseProgramArguments(QCoreApplication::arguments().mid(1));

@@ -15,7 +15,7 @@ void RemoveStaleSaveTemporaries(AppState& app);
 // Closing the main window: the shutdown steps.
 void FormUnload(AppState& app);
 // The name of the installed launcher, icon, store entry and file types.
-inline constexpr char kDesktopId[] = "io.github.lexiglide.Lexiglide";
+inline constexpr char kDesktopId[] = "io.github.lexiglide.lexiglide";
 // The folder the program keeps its files in: beside the program in a build folder, the per-user
 // data folder when the program is installed or its folder is read-only.
 QString ChooseProgramDir(const QString& executableDir, const QString& userDataDir);

@@ -212,6 +212,7 @@ void Form1::SetColors(int backColor, int textColor) {
 }
 
 void Form1::Clear() {
+    shownUnit_.Show(QString());
     canvas_.fill(backColor_);
     update();
 }
@@ -221,8 +222,12 @@ void Form1::Fill(const Rect& rect) {
     painter.fillRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), backColor_);
 }
 
-void Form1::DrawCentered(const QString& text, const Rect& rect, const FontSpec& font, DrawRole) {
+void Form1::DrawCentered(const QString& text, const Rect& rect, const FontSpec& font,
+                         DrawRole role) {
     EndStartHint();
+    if (role == DrawRole::Unit) {
+        shownUnit_.Show(text);
+    }
     QPainter painter(&canvas_);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(FontOf(font));
@@ -233,8 +238,11 @@ void Form1::DrawCentered(const QString& text, const Rect& rect, const FontSpec& 
 }
 
 void Form1::DrawFocused(const QString& word, qsizetype shown, qsizetype focus, const Rect& rect,
-                        const FontSpec& font, int focusColor, DrawRole) {
+                        const FontSpec& font, int focusColor, DrawRole role) {
     EndStartHint();
+    if (role == DrawRole::Unit) {
+        shownUnit_.Show(word.left(shown));
+    }
     QPainter painter(&canvas_);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QFont qfont = FontOf(font);
@@ -271,8 +279,11 @@ void Form1::DrawFocused(const QString& word, qsizetype shown, qsizetype focus, c
 }
 
 void Form1::DrawWrapped(const QString& text, const Rect& rect, const FontSpec& font, Align align,
-                        DrawRole) {
+                        DrawRole role) {
     EndStartHint();
+    if (role == DrawRole::Unit) {
+        shownUnit_.Show(text);
+    }
     QPainter painter(&canvas_);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(FontOf(font));

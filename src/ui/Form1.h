@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Surface.h"
+#include "ui/Accessibility.h"
 
 #include <QImage>
 #include <QWidget>
@@ -60,6 +61,8 @@ public:
     // the menu and read the clipboard (UI text 144), in this cell height.
     static constexpr int kStartHintHeight = 20;
     bool ShowsStartHint() const { return !textShown_ && app_ != nullptr; }
+    // The unit on display, as assistive technology is told it.
+    const QString& ShownText() const { return shownUnit_.Text(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -85,4 +88,5 @@ private:
     QLine progress_;
     bool progressVisible_ = false;
     bool textShown_ = false;
+    ShownUnit shownUnit_{this};
 };

@@ -15,4 +15,9 @@ public:
     virtual QAbstractButton* CancelButton() const { return nullptr; }
     // The one text box or list an answer of the script goes into, if the window has one.
     virtual QWidget* AnswerControl() const { return nullptr; }
+
+protected:
+    // Controls without a caption of their own are named for assistive technology when shown,
+    // once their texts are in place.
+    void showEvent(QShowEvent* event) override;
 };
