@@ -50,10 +50,12 @@ void SayNow(AppState& app, const QString& text) {
     app.speech->Speak(text);
 }
 
-// Waits until the deadline while the window's events go on (the speech engine talks meanwhile).
-void WaitProcessingUntil(AppState& app, qint64 deadline) {
+// Waits until the deadline while the window's events go on (the speech engine talks meanwhile);
+// a key or click that finishes the page ends the wait.
+void WaitProcessingUntil(AppState& app, qint64 deadline, const QString& page) {
     const qint64 left = deadline - app.pump().NowMicros();
-    app.pump().WaitProcessing(left > 0 ? static_cast<int>((left + 999) / 1000) : 0);
+    WaitProcessingForUnit(app, left > 0 ? static_cast<int>((left + 999) / 1000) : 0, page,
+                          app.session.readingPosition);
 }
 
 void DrawPageText(AppState& app, const QString& text, const Rect& rect) {
@@ -119,9 +121,10 @@ void TeletypeByLetter(AppState& app, const Rect& rect) {
             } else {
                 SayNow(app, QString(ch));
             }
-            WaitProcessingUntil(app, drawnAt + 1000 * 1000);
+            WaitProcessingUntil(app, drawnAt + 1000 * 1000, page);
         } else {
-            app.pump().WaitUntil(drawnAt + qint64(RoundTime(app.settings.displayTime)) * 1000);
+            WaitForUnit(app, drawnAt + qint64(RoundTime(app.settings.displayTime)) * 1000, page,
+                        s.readingPosition);
         }
         app.pump().ProcessEvents();
         if (!s.textActive || s.escapeRequested) {
@@ -166,7 +169,7 @@ void TeletypeByWord(AppState& app, const Rect& rect, bool pageEndsText) {
                 spoken = QStringLiteral("a");
             }
             SayNow(app, SpeechOf(app, spoken));
-            WaitProcessingUntil(app, drawnAt + qint64(SpokenWordTime(word)) * 1000);
+            WaitProcessingUntil(app, drawnAt + qint64(SpokenWordTime(word)) * 1000, page);
         } else {
             // The last word of the text has no separator after it and keeps the plain time.
             const bool ended = i == wordEnd && pageEndsText;
@@ -174,7 +177,7 @@ void TeletypeByWord(AppState& app, const Rect& rect, bool pageEndsText) {
                 ended || word.isEmpty()
                     ? app.settings.displayTime
                     : WordTime(app.settings, static_cast<int>(word.size()), word.back());
-            app.pump().WaitUntil(drawnAt + qint64(RoundTime(ms)) * 1000);
+            WaitForUnit(app, drawnAt + qint64(RoundTime(ms)) * 1000, page, s.readingPosition);
         }
         app.pump().ProcessEvents();
         if (!s.textActive || s.escapeRequested) {
@@ -367,7 +370,8 @@ void AutoScrollPages(AppState& app) {
         if (!s.textActive && pg.nextLineStart >= s.textLength) {
             return;
         }
-        app.pump().WaitUntil(drawnAt + qint64(std::max(0, app.settings.autoScrollTime)) * 1000);
+        WaitForUnit(app, drawnAt + qint64(std::max(0, app.settings.autoScrollTime)) * 1000,
+                    s.currentText, s.readingPosition);
         app.pump().ProcessEvents();
         if (pg.autoScrollHalted == 1 || app.settings.autoScroll == 0 || s.escapeRequested) {
             return;
