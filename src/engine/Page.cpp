@@ -97,6 +97,7 @@ void TeletypeByLetter(AppState& app, const Rect& rect) {
     ControlState& c = app.control;
     const QString page = s.visibleGroup;
     const bool speaking = Speaking(app);
+    const int pass = app.page.pagesPresented;
     qsizetype wordFrom = 0;
     for (qsizetype i = 1; i <= page.size(); ++i) {
         app.surface().Clear();
@@ -127,7 +128,7 @@ void TeletypeByLetter(AppState& app, const Rect& rect) {
                         s.readingPosition);
         }
         app.pump().ProcessEvents();
-        if (!s.textActive || s.escapeRequested) {
+        if (!s.textActive || s.escapeRequested || app.page.pagesPresented != pass) {
             break;
         }
     }
@@ -140,6 +141,7 @@ void TeletypeByWord(AppState& app, const Rect& rect, bool pageEndsText) {
     const QString page = s.visibleGroup;
     const bool speaking = Speaking(app);
     const qsizetype n = page.size();
+    const int pass = app.page.pagesPresented;
     qsizetype i = 0;
     while (i < n) {
         while (i < n && IsSeparator(page[i])) {
@@ -184,6 +186,9 @@ void TeletypeByWord(AppState& app, const Rect& rect, bool pageEndsText) {
             s.escapeRequested = false;
             s.textActive = true;
             break;
+        }
+        if (app.page.pagesPresented != pass) {
+            break;  // the page presented meanwhile stays on screen
         }
     }
 }
@@ -238,6 +243,7 @@ void PresentPage(AppState& app, const QString& text, int& position) {
     if (!st.typingActive) {
         st.mode = static_cast<int>(ReadingMode::Page);
     }
+    ++pg.pagesPresented;
     surface.Clear();
     const Rect rect = PageTextRect(app);
     s.textLength = static_cast<int>(text.size());

@@ -73,6 +73,7 @@ struct RunSnapshot {
     bool finishTeletype;
     int autoScrollHalted;
     int autoScroll;
+    int pagesPresented;
     bool closed;
 
     static RunSnapshot Of(const AppState& app, const QString& text, int position) {
@@ -87,6 +88,7 @@ struct RunSnapshot {
                            app.control.finishTeletypeRequested,
                            app.page.autoScrollHalted,
                            app.settings.autoScroll,
+                           app.page.pagesPresented,
                            app.mainWindowClosed};
     }
     bool operator==(const RunSnapshot&) const = default;
