@@ -4,7 +4,8 @@
 //
 //   run_window PROGRAM_DIR FILE NAME=VALUE...
 //
-// VALUE is a number or a JSON text; `autoScrollHalted=1` stands for Space pressed once before.
+// VALUE is a number or a JSON text; `autoScrollHalted=1` stands for Space pressed once before,
+// `typed=TEXT` for a text typed in Type Your Own and not saved.
 
 #include "AppState.h"
 #include "StateFields.h"
@@ -52,6 +53,12 @@ int main(int argc, char** argv) {
         const QString text = setting.mid(eq + 1);
         if (name == QLatin1String("autoScrollHalted")) {
             app.page.autoScrollHalted = text.toInt();
+            continue;
+        }
+        if (name == QLatin1String("typed")) {
+            app.typing.typedText = text;
+            app.typing.typingPosition = static_cast<int>(text.size()) + 1;
+            app.typing.typedTextSaved = false;
             continue;
         }
         const QJsonDocument doc = QJsonDocument::fromJson(("[" + text + "]").toUtf8());

@@ -4,7 +4,7 @@
 # Flash Card, auto scroll); Esc during a page typed out letter by letter or word by word shows the
 # whole page at once and the screen stays; Space halts auto scroll and a click pauses One Word,
 # so the screen stays; a right click and the context-menu key open the pop-up menu; the close box
-# ends the program mid-run.
+# asks its question mid-run, and the program ends when it is answered.
 set -euo pipefail
 window=${LEXIGLIDE_BUILD_DIR:?}/tests/run_window
 work=$(mktemp -d)
@@ -69,7 +69,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
         import -window "$win" "$work/b.png"
         [ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" = 0 ]
     }
-    # Times a visible window more for the process than before.
+    # Times a visible window more for the process than before (a menu, a question).
     menu_within() {
         local before=$1
         while :; do
@@ -131,16 +131,23 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     menu_case "context-menu key, auto scroll" "xdotool key Menu" mode=4 autoScroll=1 \
         autoScrollTime=1000 autoScrollHalted=1
 
-    # The close box mid-run ends the program.
-    launch book.txt mode=4 autoScroll=1 autoScrollTime=1000 autoScrollHalted=1
-    xdotool key space
+    # The close box mid-run ends the program, after asking whether to save the typed text.
+    launch book.txt mode=1 displayTime=1000 typed=unsaved
+    xdotool click 1
     sleep 1.2
+    before=$(xdotool search --onlyvisible --pid "$pid" 2> /dev/null | wc -l)
     xdotool key alt+F4; t0=$(date +%s%N)
+    report "the close box asks to save the typed text" "$(menu_within "$before")" 100
+    sleep 0.3
+    # The question carries the program name as its caption; the main window names its file.
+    xdotool search --onlyvisible --pid "$pid" --name "^Lexiglide$" > /dev/null 2>&1 ||
+        { echo "FAILED: no question captioned Lexiglide"; failed=1; }
+    xdotool key Escape; t0=$(date +%s%N)
     while kill -0 "$pid" 2> /dev/null && [ "$(ms)" -lt 3000 ]; do sleep 0.01; done
     if kill -0 "$pid" 2> /dev/null; then
-        report "the close box ends the program" never 500
+        report "No to the question ends the program" never 500
     else
-        report "the close box ends the program" "$(ms)" 500
+        report "No to the question ends the program" "$(ms)" 500
         wait "$pid" || { echo "FAILED: exit status $?"; failed=1; }
     fi
     finish
