@@ -168,6 +168,22 @@ TEST_F(DownloadTest, EscEndsASlowDownloadWithWhatWasRead) {
     EXPECT_TRUE(Messages().isEmpty());
 }
 
+// While the server says nothing at all, window input still comes through every 50 ms or sooner:
+// an Esc at the thirtieth event processing ends the download before the one-second stall would.
+TEST_F(DownloadTest, EscActsWhileTheServerIsSilent) {
+    h.app->web.stallSeconds = 1;
+    int processed = 0;
+    pump.onProcess = [&] {
+        if (++processed == 30) {
+            h.app->session.escapeRequested = true;
+        }
+    };
+    EXPECT_EQ(Get(U("/silent")), QString());
+    EXPECT_GE(processed, 30);
+    // Ended by Esc, not reported as a failed download.
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(U("\n")).toStdString();
+}
+
 TEST_F(DownloadTest, DecodesByTheDeclaredCharsetElseUtf8ElseWindows1252) {
     struct {
         const char* path;
