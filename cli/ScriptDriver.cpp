@@ -338,12 +338,6 @@ void ScriptDriver::DeliverDue() {
     EndIfClockStill();
 }
 
-void ScriptDriver::DeliverUntil(qint64 tick) {
-    while (!queue_.empty() && !surface_.closeRequested && queue_.front().due <= tick) {
-        DeliverNext();
-    }
-}
-
 void ScriptDriver::EndIfClockStill() {
     // A run that waits without the clock moving (zero waits, cycling) would never let the
     // script end after it; its end is due now and comes as any due command does. A run that
@@ -373,7 +367,9 @@ int ScriptDriver::Run(const QStringList& scriptLines) {
     // The script starts once start-up has returned: waits inside it (gunzip on a large file)
     // must not deliver commands meant for the loaded program.
     clock_.deliverDue = [this] { DeliverDue(); };
-    clock_.deliverUntil = [this](qint64 tick) { DeliverUntil(tick); };
+    clock_.nextInputDue = [this]() -> qint64 {
+        return queue_.empty() || surface_.closeRequested ? -1 : queue_.front().due;
+    };
     while (!queue_.empty() && !surface_.closeRequested) {
         DeliverNext();
         ReapClosedWindows();

@@ -52,7 +52,6 @@ private:
     void EndIfClockStill();
     void DeliverNext();
     void DeliverDue();
-    void DeliverUntil(qint64 tick);
     // Closes open windows and runs the main window's shutdown steps (once).
     void CloseMainWindow();
     void Execute(const Command& command);

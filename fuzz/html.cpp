@@ -24,8 +24,8 @@ public:
         }
     }
     qint64 NowMicros() const override { return 0; }
-    void WaitUntil(qint64) override {}
-    void WaitProcessing(int) override {}
+    bool WaitUntil(qint64, const Changed&) override { return true; }
+    bool WaitProcessing(int, const Changed&) override { return true; }
     AppState* app = nullptr;
 };
 

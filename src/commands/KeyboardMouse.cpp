@@ -635,8 +635,14 @@ void RightClickMenu(AppState& app, int x, int y) {
     }
     OpenPopupMenu(app, x, y);
     if (c.menuPausedRun && s.textActive) {
-        app.pump().Wait(std::max(0, app.settings.displayTime));
-        MouseDown(app, kLeftButton, 0, x, y);
+        // Esc or the close box during the pause before resuming leaves the run stopped.
+        const qint64 resumeAt =
+            app.pump().NowMicros() + qint64(std::max(0, app.settings.displayTime)) * 1000;
+        app.pump().WaitUntil(
+            resumeAt, [&] { return !c.menuPausedRun || !s.textActive || app.mainWindowClosed; });
+        if (c.menuPausedRun && s.textActive && !app.mainWindowClosed) {
+            MouseDown(app, kLeftButton, 0, x, y);
+        }
     }
     c.menuPausedRun = false;
 }

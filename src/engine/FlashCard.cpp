@@ -93,15 +93,22 @@ void PresentFlashCard(AppState& app, QString& text, int& position) {
 
         const int cardTime = RoundTime(LengthTime(set, static_cast<int>(s.visibleText.size())));
         const qint64 cardEnd = drawnAt + qint64(cardTime) * 1000;
-        if (s.stopRequested) {
+        const auto speakStop = [&] {
             if (s.speechAvailable && set.useTextToSpeech != 0) {
                 SpeakText(app, s.visibleText);
             }
-            if (set.flashWords == 1) {
-                pump.WaitUntil(cardEnd);
+        };
+        // The stop rests on the card shown; a flashed card still blanks after its time unless a
+        // handler showed another unit meanwhile.
+        const auto stopOnCard = [&] {
+            speakStop();
+            if (set.flashWords == 1 && WaitForUnit(app, cardEnd, text, position)) {
                 surface.Fill(band);
                 surface.Repaint();
             }
+        };
+        if (s.stopRequested) {
+            stopOnCard();
             return;
         }
 
@@ -111,12 +118,20 @@ void PresentFlashCard(AppState& app, QString& text, int& position) {
         if (position >= s.textLength) {
             break;
         }
-        pump.WaitUntil(cardEnd);
+        if (!WaitForUnit(app, cardEnd, text, position) && s.stopRequested) {
+            stopOnCard();
+            return;
+        }
         if (set.flashWords == 1) {
             surface.Fill(band);
             surface.Repaint();
             const qint64 blankedAt = pump.NowMicros();
-            pump.WaitUntil(blankedAt + qint64(std::max(0, set.blankTime)) * 1000);
+            if (!WaitForUnit(app, blankedAt + qint64(std::max(0, set.blankTime)) * 1000, text,
+                             position) &&
+                s.stopRequested) {
+                speakStop();  // the card is blanked already
+                return;
+            }
         }
     }
 

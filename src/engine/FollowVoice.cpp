@@ -1,6 +1,7 @@
 #include "engine/FollowVoice.h"
 
 #include "AppState.h"
+#include "engine/PresentationCommon.h"
 #include "engine/ReadingRun.h"
 
 #include <algorithm>
@@ -104,7 +105,7 @@ VoiceStep FollowVoiceTo(AppState& app, const QString& text, int wordIndex, const
             return VoiceStep::Unheard;
         }
         const qint64 due = app.speech->NextWordDueMicros();
-        pump.WaitUntil(due > now ? due : now + kPollMicros);
+        WaitForUnit(app, due > now ? due : now + kPollMicros, text, position);
         pump.ProcessEvents();
         if (app.session.stopRequested) {
             StopFollowingVoice(app);

@@ -124,19 +124,31 @@ void PresentGroups(AppState& app, QString& text, int& position) {
             StopFollowingVoice(app);
             return;
         }
-        if (s.stopRequested) {
+        const auto speakStop = [&] {
             if (s.speechAvailable && set.useTextToSpeech != 0) {
                 SpeakText(app, s.visibleGroup);
             }
-            pump.WaitUntil(groupEnd);
-            waited = true;
-            if (set.flashWords == 1) {
+        };
+        // The stop rests on the group shown: it is spoken and keeps its time; a handler that
+        // showed another unit meanwhile keeps that on screen.
+        const auto stopOnGroup = [&] {
+            speakStop();
+            if (WaitForUnit(app, groupEnd, text, position) && set.flashWords == 1) {
                 surface.Fill(band);
                 surface.Repaint();
             }
+        };
+        if (s.stopRequested) {
             // A stop on the last group still ends the text with its figures.
             if (position < s.textLength) {
+                stopOnGroup();
                 return;
+            }
+            speakStop();
+            waited = true;
+            if (WaitForUnit(app, groupEnd, text, position) && set.flashWords == 1) {
+                surface.Fill(band);
+                surface.Repaint();
             }
         }
 
@@ -147,7 +159,10 @@ void PresentGroups(AppState& app, QString& text, int& position) {
             break;
         }
         if (!waited) {
-            pump.WaitUntil(groupEnd);
+            if (!WaitForUnit(app, groupEnd, text, position) && s.stopRequested) {
+                stopOnGroup();
+                return;
+            }
             if (set.flashWords == 1) {
                 surface.Fill(band);
                 surface.Repaint();
@@ -155,7 +170,12 @@ void PresentGroups(AppState& app, QString& text, int& position) {
         }
         if (set.flashWords == 1) {
             const qint64 blankedAt = pump.NowMicros();
-            pump.WaitUntil(blankedAt + qint64(std::max(0, set.blankTime)) * 1000);
+            if (!WaitForUnit(app, blankedAt + qint64(std::max(0, set.blankTime)) * 1000, text,
+                             position) &&
+                s.stopRequested) {
+                speakStop();  // the group is blanked already
+                return;
+            }
         }
     }
     EndOfTextWithSpeed(app, position);

@@ -20,8 +20,6 @@ QChar CharAt(const QString& text, int position) {
     return text[position - 1];
 }
 
-// Waits until `ms` milliseconds after the moment `since` (microseconds of the pump's clock), so
-// the time spent drawing and handling input is part of the unit's time, not added to it.
 // The word, or its first `shown` letters while it is typed out, placed by its recognition letter
 // when the reader chose that, else centred.
 void DrawWord(AppState& app, const QString& word, qsizetype shown, const Rect& window,
@@ -33,10 +31,6 @@ void DrawWord(AppState& app, const QString& word, qsizetype shown, const Rect& w
         app.surface().DrawFocused(word, shown, focus, window, font, app.extras.recognitionColor,
                                   DrawRole::Unit);
     }
-}
-
-void WaitFrom(AppState& app, qint64 since, int ms) {
-    app.pump().WaitUntil(since + qint64(std::max(0, ms)) * 1000);
 }
 
 // The word shown letter by letter. Returns when the whole word is on screen.
@@ -63,9 +57,10 @@ void TeletypeWord(AppState& app, const Rect& window, const Rect& band, const Fon
             if (app.speech) {
                 app.speech->Speak(letter.unicode() == 223 ? QStringLiteral("sz") : QString(letter));
             }
-            app.pump().WaitProcessing(1000);
+            WaitProcessingForUnit(app, 1000, word, s.wordStartPosition);
         } else {
-            WaitFrom(app, drawnAt, app.settings.displayTime);
+            WaitForUnit(app, drawnAt + qint64(std::max(0, app.settings.displayTime)) * 1000, word,
+                        s.wordStartPosition);
         }
         app.pump().ProcessEvents();
     }
@@ -205,18 +200,26 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
             StopFollowingVoice(app);
             return;
         }
-        if (s.stopRequested) {
+        // The stop rests on the word shown: it is spoken, and a flashed word still blanks.
+        const auto speakStop = [&] {
             if (s.speechAvailable && settings.useTextToSpeech != 0) {
                 if (s.visibleText.toLower() == QLatin1String("in")) {
                     s.visibleText.append(QLatin1Char(' '));
                 }
                 SpeakText(app, s.visibleText);
             }
-            if (settings.flashWords == 1) {
-                WaitFrom(app, drawnAt, wordMs);
+        };
+        const auto stopOnWord = [&] {
+            speakStop();
+            // A handler that showed another unit meanwhile keeps it on screen.
+            if (settings.flashWords == 1 &&
+                WaitForUnit(app, drawnAt + qint64(std::max(0, wordMs)) * 1000, text, position)) {
                 surface.Fill(band);
                 surface.Repaint();
             }
+        };
+        if (s.stopRequested) {
+            stopOnWord();
             return;
         }
 
@@ -232,12 +235,18 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
             continue;  // the voice sets the pace
         }
         dueAt = drawnAt + qint64(wordMs) * 1000;
-        app.pump().WaitUntil(dueAt);
+        if (!WaitForUnit(app, dueAt, text, position) && s.stopRequested) {
+            stopOnWord();
+            return;
+        }
         if (settings.flashWords == 1) {
             surface.Fill(band);
             surface.Repaint();
             dueAt = UnitDrawnAt(app, dueAt) + qint64(settings.blankTime) * 1000;
-            app.pump().WaitUntil(dueAt);
+            if (!WaitForUnit(app, dueAt, text, position) && s.stopRequested) {
+                speakStop();  // the word is blanked already
+                return;
+            }
         }
     }
 }

@@ -50,10 +50,12 @@ void SayNow(AppState& app, const QString& text) {
     app.speech->Speak(text);
 }
 
-// Waits until the deadline while the window's events go on (the speech engine talks meanwhile).
-void WaitProcessingUntil(AppState& app, qint64 deadline) {
+// Waits until the deadline while the window's events go on (the speech engine talks meanwhile);
+// a key or click that finishes the page ends the wait.
+void WaitProcessingUntil(AppState& app, qint64 deadline, const QString& page) {
     const qint64 left = deadline - app.pump().NowMicros();
-    app.pump().WaitProcessing(left > 0 ? static_cast<int>((left + 999) / 1000) : 0);
+    WaitProcessingForUnit(app, left > 0 ? static_cast<int>((left + 999) / 1000) : 0, page,
+                          app.session.readingPosition);
 }
 
 void DrawPageText(AppState& app, const QString& text, const Rect& rect) {
@@ -95,6 +97,7 @@ void TeletypeByLetter(AppState& app, const Rect& rect) {
     ControlState& c = app.control;
     const QString page = s.visibleGroup;
     const bool speaking = Speaking(app);
+    const int pass = app.page.pagesPresented;
     qsizetype wordFrom = 0;
     for (qsizetype i = 1; i <= page.size(); ++i) {
         app.surface().Clear();
@@ -119,12 +122,13 @@ void TeletypeByLetter(AppState& app, const Rect& rect) {
             } else {
                 SayNow(app, QString(ch));
             }
-            WaitProcessingUntil(app, drawnAt + 1000 * 1000);
+            WaitProcessingUntil(app, drawnAt + 1000 * 1000, page);
         } else {
-            app.pump().WaitUntil(drawnAt + qint64(RoundTime(app.settings.displayTime)) * 1000);
+            WaitForUnit(app, drawnAt + qint64(RoundTime(app.settings.displayTime)) * 1000, page,
+                        s.readingPosition);
         }
         app.pump().ProcessEvents();
-        if (!s.textActive || s.escapeRequested) {
+        if (!s.textActive || s.escapeRequested || app.page.pagesPresented != pass) {
             break;
         }
     }
@@ -137,6 +141,7 @@ void TeletypeByWord(AppState& app, const Rect& rect, bool pageEndsText) {
     const QString page = s.visibleGroup;
     const bool speaking = Speaking(app);
     const qsizetype n = page.size();
+    const int pass = app.page.pagesPresented;
     qsizetype i = 0;
     while (i < n) {
         while (i < n && IsSeparator(page[i])) {
@@ -166,7 +171,7 @@ void TeletypeByWord(AppState& app, const Rect& rect, bool pageEndsText) {
                 spoken = QStringLiteral("a");
             }
             SayNow(app, SpeechOf(app, spoken));
-            WaitProcessingUntil(app, drawnAt + qint64(SpokenWordTime(word)) * 1000);
+            WaitProcessingUntil(app, drawnAt + qint64(SpokenWordTime(word)) * 1000, page);
         } else {
             // The last word of the text has no separator after it and keeps the plain time.
             const bool ended = i == wordEnd && pageEndsText;
@@ -174,13 +179,16 @@ void TeletypeByWord(AppState& app, const Rect& rect, bool pageEndsText) {
                 ended || word.isEmpty()
                     ? app.settings.displayTime
                     : WordTime(app.settings, static_cast<int>(word.size()), word.back());
-            app.pump().WaitUntil(drawnAt + qint64(RoundTime(ms)) * 1000);
+            WaitForUnit(app, drawnAt + qint64(RoundTime(ms)) * 1000, page, s.readingPosition);
         }
         app.pump().ProcessEvents();
         if (!s.textActive || s.escapeRequested) {
             s.escapeRequested = false;
             s.textActive = true;
             break;
+        }
+        if (app.page.pagesPresented != pass) {
+            break;  // the page presented meanwhile stays on screen
         }
     }
 }
@@ -235,6 +243,7 @@ void PresentPage(AppState& app, const QString& text, int& position) {
     if (!st.typingActive) {
         st.mode = static_cast<int>(ReadingMode::Page);
     }
+    ++pg.pagesPresented;
     surface.Clear();
     const Rect rect = PageTextRect(app);
     s.textLength = static_cast<int>(text.size());
@@ -374,7 +383,8 @@ void AutoScrollPages(AppState& app) {
         if (!s.textActive && pg.nextLineStart >= s.textLength) {
             return;
         }
-        app.pump().WaitUntil(drawnAt + qint64(std::max(0, app.settings.autoScrollTime)) * 1000);
+        WaitForUnit(app, drawnAt + qint64(std::max(0, app.settings.autoScrollTime)) * 1000,
+                    s.currentText, s.readingPosition);
         app.pump().ProcessEvents();
         if (pg.autoScrollHalted == 1 || app.settings.autoScroll == 0 || s.escapeRequested) {
             return;

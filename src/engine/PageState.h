@@ -19,6 +19,9 @@ struct PageState {
     QString lineText;
     bool teletypeStopped = false;
     int autoScrollHalted = 0;
+    // Counts the pages presented, so that a page being typed out knows when a handler presented
+    // another one over it (a resize, Home, a history key) and stops typing.
+    int pagesPresented = 0;
 
     void Empty() {
         pageStack = QVector<int>(10, 0);

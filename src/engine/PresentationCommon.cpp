@@ -58,3 +58,54 @@ qint64 UnitDrawnAt(AppState& app, qint64 dueAt) {
     }
     return now;
 }
+
+namespace {
+
+// What a loop reads back after input was handled during its wait.
+struct RunSnapshot {
+    bool stopRequested;
+    bool escapeRequested;
+    bool textActive;
+    int position;
+    const QChar* textData;
+    qsizetype textSize;
+    int mode;
+    bool finishTeletype;
+    int autoScrollHalted;
+    int autoScroll;
+    int pagesPresented;
+    bool closed;
+
+    static RunSnapshot Of(const AppState& app, const QString& text, int position) {
+        const ReadingSession& s = app.session;
+        return RunSnapshot{s.stopRequested,
+                           s.escapeRequested,
+                           s.textActive,
+                           position,
+                           text.constData(),
+                           text.size(),
+                           app.settings.mode,
+                           app.control.finishTeletypeRequested,
+                           app.page.autoScrollHalted,
+                           app.settings.autoScroll,
+                           app.page.pagesPresented,
+                           app.mainWindowClosed};
+    }
+    bool operator==(const RunSnapshot&) const = default;
+};
+
+EventPump::Changed RunChanged(const AppState& app, const QString& text, const int& position) {
+    return [&app, &text, &position, before = RunSnapshot::Of(app, text, position)] {
+        return !(RunSnapshot::Of(app, text, position) == before);
+    };
+}
+
+}  // namespace
+
+bool WaitForUnit(AppState& app, qint64 deadlineMicros, const QString& text, const int& position) {
+    return app.pump().WaitUntil(deadlineMicros, RunChanged(app, text, position));
+}
+
+bool WaitProcessingForUnit(AppState& app, int ms, const QString& text, const int& position) {
+    return app.pump().WaitProcessing(ms, RunChanged(app, text, position));
+}

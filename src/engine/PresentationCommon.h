@@ -22,3 +22,10 @@ void EndOfTextWithSpeed(AppState& app, int& position);
 // after the deadline it was due at counts from that deadline, so the cost of drawing does not
 // add up over a long run; one drawn well after it (a dialog held the loop) counts from now.
 qint64 UnitDrawnAt(AppState& app, qint64 dueAt);
+// A unit's wait: input acts meanwhile (at least every EventPump::kInputLatencyMs), and the wait
+// ends as soon as a handler stopped or ended reading, moved `position`, replaced `text`, changed
+// the mode, asked to finish a teletype, halted auto scroll or closed the window, so that the
+// loop acts on it at once. Returns false when it ended early.
+bool WaitForUnit(AppState& app, qint64 deadlineMicros, const QString& text, const int& position);
+// The same while processing events continuously (the speech engine talks meanwhile).
+bool WaitProcessingForUnit(AppState& app, int ms, const QString& text, const int& position);

@@ -593,14 +593,21 @@ void frmOptions::RunLetters() {
     for (char c = 'a'; c <= 'z'; ++c) {
         letters += QLatin1Char(c);
     }
+    // Input acts during the waits; the preview ends as soon as a handler ended it.
+    const auto wait = [this](int ms) {
+        return app_.pump().WaitUntil(app_.pump().NowMicros() + qint64(std::max(0, ms)) * 1000,
+                                     [this] { return !previewRunning_; });
+    };
     for (qsizetype i = 0; previewRunning_; i = (i + 1) % letters.size()) {
+        if (!wait(speed)) {
+            break;
+        }
         if (app_.settings.flashWords == 1) {
-            app_.pump().Wait(speed);
             preview_.fill(ColorOf(app_.settings.backColor));
             previewSquare_->repaint();
-            app_.pump().Wait(blank);
-        } else {
-            app_.pump().Wait(speed);
+            if (!wait(blank)) {
+                break;
+            }
         }
         TypeA(letters.mid(i, 1));
         app_.pump().ProcessEvents();

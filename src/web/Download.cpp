@@ -124,6 +124,45 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return 0;
 }
 
+// curl_easy_perform lets the progress call slow down to once a second while a server is silent;
+// driving the transfer here lets window input act at least every EventPump::kInputLatencyMs.
+CURLcode PerformWithEvents(CURL* h, Transfer& t) {
+    CURLM* multi = curl_multi_init();
+    if (multi == nullptr || curl_multi_add_handle(multi, h) != CURLM_OK) {
+        if (multi != nullptr) {
+            curl_multi_cleanup(multi);
+        }
+        return curl_easy_perform(h);
+    }
+    CURLcode result = CURLE_OK;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) {
+            int left = 0;
+            while (const CURLMsg* m = curl_multi_info_read(multi, &left)) {
+                if (m->msg == CURLMSG_DONE && m->easy_handle == h) {
+                    result = m->data.result;
+                }
+            }
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, EventPump::kInputLatencyMs, nullptr);
+        t.app.pump().ProcessEvents();
+        if (t.app.session.escapeRequested) {
+            t.escaped = true;
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+    }
+    curl_multi_remove_handle(multi, h);
+    curl_multi_cleanup(multi);
+    return result;
+}
+
 QByteArray CharsetParameter(const QByteArray& lowerText) {
     const qsizetype at = lowerText.indexOf("charset");
     if (at < 0) {
@@ -268,7 +307,7 @@ QString Fetch(AppState& app, QString& address) {
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, Progress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
 
-    const CURLcode rc = curl_easy_perform(h);
+    const CURLcode rc = PerformWithEvents(h, transfer);
 
     if (transfer.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
         app.dialogs().MessageBox(QStringLiteral("The document at ") + address +

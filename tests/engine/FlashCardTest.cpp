@@ -60,15 +60,19 @@ TEST(PresentFlashCard, AStopSpeaksTheCardAndWaitsOnlyWhenFlashing) {
     struct Case {
         const char* name;
         QString settings;
+        // At the card boundary: the end of the card's time, or of its blank time.
+        QString stop;
         std::string events;
     };
     const Case cases[] = {
-        {"plain", "", R"(0 caption "Lexiglide... Clipboard Text"
+        {"plain", "", QStringLiteral("at 400 set stopRequested true"),
+         R"(0 caption "Lexiglide... Clipboard Text"
 0 show "cat"
 0 wait 400
 400 show "Dog"
 400 speak " dog:")"},
         {"flashing", "set flashWords 1\nset blankTime 100",
+         QStringLiteral("at 500 set stopRequested true"),
          R"(0 caption "Lexiglide... Clipboard Text"
 0 show "cat"
 0 wait 400
@@ -84,7 +88,7 @@ TEST(PresentFlashCard, AStopSpeaksTheCardAndWaitsOnlyWhenFlashing) {
             3, QStringLiteral("cat\r\nDog\r\nbird"),
             QStringLiteral("speech on\nset useTextToSpeech 1\nset phoneticPronunciations 1\n") +
                 c.settings,
-            QStringLiteral("at 400 set stopRequested true"));
+            c.stop);
         ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
         EXPECT_EQ(Events(run), c.events);
         const QJsonObject state = run.LastState();

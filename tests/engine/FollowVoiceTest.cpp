@@ -79,7 +79,7 @@ TEST(FollowVoice, KeysStillActWhileTheVoiceSpeaks) {
           QStringLiteral("581 show \"four\""), QStringLiteral("761 show \"five\""),
           QStringLiteral("941 show \"six\"")}},
         {"Home starts the voice again at the beginning",
-         QStringLiteral("at 300 key Home\n"),
+         QStringLiteral("at 400 key Home\n"),
          {QStringLiteral("0 speak \"one two three four five six\""),
           QStringLiteral("0 show \"one\""), QStringLiteral("200 show \"two\""),
           QStringLiteral("400 speak \"one two three four five six\""),

@@ -131,7 +131,7 @@ TEST(PresentGroups, AStopSpeaksTheGroupAndOnlyTheLastOneEndsTheText) {
 TEST(PresentGroups, CyclingStartsOverUnlessTheTextIsOneGroup) {
     const CliRun cycling = ReadInMode(2, QStringLiteral("a b"),
                                       QStringLiteral("set groupLength 1\nset cycleContinuously 1"),
-                                      QStringLiteral("at 1000 set stopRequested true"));
+                                      QStringLiteral("at 1200 set stopRequested true"));
     ASSERT_EQ(cycling.exitCode, 0) << cycling.errors.toStdString();
     const QStringList shown = cycling.Of(QStringLiteral("show"));
     ASSERT_GE(shown.size(), 4) << cycling.All().toStdString();

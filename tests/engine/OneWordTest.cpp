@@ -231,7 +231,7 @@ TEST(OneWord, ReadingOnDoesNotSpeakUntilItStops) {
     // Stopped while "b" is on screen: only the word on which reading rests is spoken.
     const CliRun spoken = RunCli(
         QStringLiteral("speech on\nset useTextToSpeech 1\nset mode 1\nset stopRequested false\n"
-                       "clipboard \"a b c\"\nmenu mnuClipboard\nat 300 set stopRequested true\n") +
+                       "clipboard \"a b c\"\nmenu mnuClipboard\nat 400 set stopRequested true\n") +
         kFinalState);
     EXPECT_EQ(Shown(spoken), (QStringList{"a", "b"})) << spoken.All().toStdString();
     EXPECT_EQ(spoken.Of(QStringLiteral("speak")), QStringList{"\"b:\""});
@@ -245,7 +245,7 @@ TEST(OneWord, CyclingRestartsOnlyATextOfMoreThanOneWord) {
     EXPECT_EQ(one.Of(QStringLiteral("caption")).size(), 2);  // clipboard text, then finished
 
     const CliRun two = RunOneWord(QStringLiteral("a b"), {QStringLiteral("cycleContinuously 1")},
-                                  QStringLiteral("at 1500 set stopRequested true\n"));
+                                  QStringLiteral("at 1600 set stopRequested true\n"));
     EXPECT_EQ(Events(two), (QStringList{"show \"a\"", "wait 400", "show \"b\"", "wait 200",
                                         "show \"a\"", "wait 400", "show \"b\"", "wait 200",
                                         "show \"a\"", "wait 400", "show \"b\""}))

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -277,4 +278,73 @@ TEST(ScriptDriver, EndOfScriptReachesARunThatTakesNoTime) {
     const CliRun timed = RunCli(QStringLiteral("set mode 1\ndrop-text \"Stop. Go\"\n"));
     EXPECT_EQ(timed.Of(QStringLiteral("show")),
               (QStringList{QStringLiteral("\"Stop.\""), QStringLiteral("\"Go\"")}));
+}
+
+// Where a key due in the middle of a run's wait is delivered: at the wait's next full event
+// processing (every 50 ms from the start of the wait), as the real window lets input through;
+// a wait that processes events all along takes it at its due time; input due when a wait ends
+// comes at the unit's own event processing after it; with no run going the clock moves to it.
+// Esc then acts there: nothing more is shown after it.
+TEST(ScriptDriver, InputDueDuringAWaitComesAtTheNextFullEventProcessing) {
+    QStringList words;
+    for (int i = 0; i < 400; ++i) {
+        words.append(QStringLiteral("word%1").arg(i));
+    }
+    const QString text = words.join(QLatin1Char(' '));
+    const QString lines = words.join(QLatin1String("\r\n"));
+    const QString reading = QStringLiteral("set stopRequested false\n");
+    const QString voice = QStringLiteral("speech on\nset useTextToSpeech 1\n");
+    const struct {
+        const char* kind;
+        QString setup;
+        const QString& text;
+        bool followVoice;
+        qint64 due;
+        qint64 delivered;
+        const char* afterLoading = "";
+    } cases[] = {
+        {"One Word", "set mode 1\n" + reading, text, false, 130, 150},
+        {"One Word, due as the word's time ends", "set mode 1\n" + reading, text, false, 840, 840},
+        {"One Word, teletype by letter", "set mode 1\nset teletypeByLetter 1\n" + reading, text,
+         false, 130, 150},
+        {"One Word, following the voice", "set mode 1\n" + voice + reading, text, true, 130, 150},
+        {"Multiple Words", "set mode 2\n" + reading, text, false, 1130, 1150},
+        {"Flash Card", "set mode 3\n" + reading, lines, false, 730, 770},
+        {"Page, teletype by letter", "set mode 4\nset teletypeByLetter 1\n", text, false, 130, 150},
+        {"Page, teletype by letter spoken (events all along)",
+         "set mode 4\nset teletypeByLetter 1\n" + voice, text, false, 130, 130},
+        {"Page, teletype by word", "set mode 4\nset teletypeByWord 1\n", text, false, 730, 770},
+        // The first Space halts a scroll that is not running, the second starts it.
+        {"Page, auto scroll", "set mode 4\nset autoScroll 1\nset autoScrollTime 1000\n", text,
+         false, 1130, 1150, "key Space\nkey Space\n"},
+        {"Page, one word per line (no run)", "set mode 4\nset oneWordPerLineCentered 1\n", text,
+         false, 130, 130},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QTemporaryDir dir;
+        WriteFile(
+            dir.filePath(QStringLiteral("Lexiglide-extras.ini")),
+            c.followVoice ? "[General]\nfollowVoice=true\n" : "[General]\nfollowVoice=false\n");
+        CliOptions options;
+        options.programDir = dir.path();
+        const QString script = c.setup + QStringLiteral("clipboard ") + Json(c.text) +
+                               QStringLiteral("\nmenu mnuClipboard\n") +
+                               QString::fromLatin1(c.afterLoading) +
+                               QStringLiteral("at %1 key Esc\nat %1 state\n").arg(c.due);
+        const CliRun run = RunCli(script, options);
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        qint64 deliveredAt = -1;
+        qint64 lastShow = -1;
+        for (const QString& line : run.lines) {
+            const qint64 t = line.section(QLatin1Char(' '), 0, 0).toLongLong();
+            if (line.section(QLatin1Char(' '), 1, 1) == QLatin1String("state")) {
+                deliveredAt = t;
+            } else if (line.section(QLatin1Char(' '), 1, 1) == QLatin1String("show")) {
+                lastShow = t;
+            }
+        }
+        EXPECT_EQ(deliveredAt, c.delivered) << run.All().toStdString();
+        EXPECT_LE(lastShow, c.delivered) << run.All().toStdString();
+    }
 }

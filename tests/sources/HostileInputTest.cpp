@@ -67,8 +67,12 @@ public:
         inner_.ProcessEvents();
     }
     qint64 NowMicros() const override { return inner_.NowMicros(); }
-    void WaitUntil(qint64 deadline) override { inner_.WaitUntil(deadline); }
-    void WaitProcessing(int ms) override { inner_.WaitProcessing(ms); }
+    bool WaitUntil(qint64 deadline, const Changed& changed) override {
+        return inner_.WaitUntil(deadline, changed);
+    }
+    bool WaitProcessing(int ms, const Changed& changed) override {
+        return inner_.WaitProcessing(ms, changed);
+    }
     std::function<void()> onProcess;
 
 private:

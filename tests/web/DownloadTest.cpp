@@ -29,8 +29,8 @@ public:
         }
     }
     qint64 NowMicros() const override { return 0; }
-    void WaitUntil(qint64) override {}
-    void WaitProcessing(int) override {}
+    bool WaitUntil(qint64, const Changed&) override { return true; }
+    bool WaitProcessing(int, const Changed&) override { return true; }
 
     int calls = 0;
     std::function<void()> onProcess;
@@ -166,6 +166,22 @@ TEST_F(DownloadTest, EscEndsASlowDownloadWithWhatWasRead) {
     EXPECT_FALSE(result.isEmpty());
     EXPECT_TRUE(firstPart.startsWith(result)) << result.size();
     EXPECT_TRUE(Messages().isEmpty());
+}
+
+// While the server says nothing at all, window input still comes through every 50 ms or sooner:
+// an Esc at the thirtieth event processing ends the download before the one-second stall would.
+TEST_F(DownloadTest, EscActsWhileTheServerIsSilent) {
+    h.app->web.stallSeconds = 1;
+    int processed = 0;
+    pump.onProcess = [&] {
+        if (++processed == 30) {
+            h.app->session.escapeRequested = true;
+        }
+    };
+    EXPECT_EQ(Get(U("/silent")), QString());
+    EXPECT_GE(processed, 30);
+    // Ended by Esc, not reported as a failed download.
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(U("\n")).toStdString();
 }
 
 TEST_F(DownloadTest, DecodesByTheDeclaredCharsetElseUtf8ElseWindows1252) {

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 
 QString HeadlessLog::Json(const QJsonValue& value) {
@@ -40,22 +41,59 @@ void VirtualClock::AdvanceTo(qint64 tickMs) {
     }
 }
 
-void VirtualClock::WaitUntil(qint64 deadlineMicros) {
+bool VirtualClock::WaitUntil(qint64 deadlineMicros, const Changed& changed) {
+    const qint64 start = tickMs_;
     const qint64 deadline = (deadlineMicros + 999) / 1000;
     const qint64 ms = deadline > tickMs_ ? deadline - tickMs_ : 0;
     ++waits_;
     log_.Emit(tickMs_, QStringLiteral("wait"), QJsonValue(double(ms)));
+    while (nextInputDue) {
+        const qint64 due = nextInputDue();
+        if (due < 0) {
+            break;
+        }
+        // The first full event processing of the wait at or after the due time.
+        const qint64 slices =
+            due > start ? (due - start + kInputLatencyMs - 1) / kInputLatencyMs : 1;
+        const qint64 processAt = start + std::max<qint64>(1, slices) * kInputLatencyMs;
+        if (processAt >= deadline) {
+            break;
+        }
+        AdvanceTo(processAt);
+        ProcessEvents();
+        if (changed && changed()) {
+            return false;
+        }
+        const qint64 next = nextInputDue();
+        if (next >= 0 && next <= tickMs_) {
+            break;  // nothing more is taken now; the loop's own processing comes after the wait
+        }
+    }
     AdvanceTo(deadline);
+    return true;
 }
 
-void VirtualClock::WaitProcessing(int ms) {
+bool VirtualClock::WaitProcessing(int ms, const Changed& changed) {
     const qint64 end = tickMs_ + (ms > 0 ? ms : 0);
     ++waits_;
     log_.Emit(tickMs_, QStringLiteral("wait"), QJsonValue(double(end - tickMs_)));
-    if (deliverUntil) {
-        deliverUntil(end);
+    while (nextInputDue) {
+        const qint64 due = nextInputDue();
+        if (due < 0 || due > end) {
+            break;
+        }
+        AdvanceTo(due);
+        ProcessEvents();
+        if (changed && changed()) {
+            return false;
+        }
+        const qint64 next = nextInputDue();
+        if (next >= 0 && next <= tickMs_) {
+            break;
+        }
     }
     AdvanceTo(end);
+    return true;
 }
 
 int CharWidth(int fontHeight) {

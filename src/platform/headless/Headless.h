@@ -30,15 +30,23 @@ public:
     double SecondsSinceMidnight() const override;
     qint64 NowMicros() const override { return tickMs_ * 1000; }
     void ProcessEvents() override;
-    void WaitUntil(qint64 deadlineMicros) override;
-    void WaitProcessing(int ms) override;
+    // A wait holds input back as the window's does: input due meanwhile is delivered at the
+    // wait's next full event processing (every kInputLatencyMs from its start), and the wait
+    // ends there when `changed` says so. Input due at the deadline comes at the loop's own
+    // event processing after it.
+    bool WaitUntil(qint64 deadlineMicros, const Changed& changed) override;
+    // Input due up to the end is delivered at its due time, as continuous processing does.
+    bool WaitProcessing(int ms, const Changed& changed) override;
+    using EventPump::WaitProcessing;
+    using EventPump::WaitUntil;
 
     // Moves the clock forward (never back).
     void AdvanceTo(qint64 tickMs);
     // Delivers input that is due by now; set by the script driver.
     std::function<void()> deliverDue;
-    // Delivers input due up to a tick while the clock moves there.
-    std::function<void(qint64)> deliverUntil;
+    // The tick at which the next queued input is due, or -1 when none is queued; set by the
+    // script driver. Without it nothing is delivered inside a wait.
+    std::function<qint64()> nextInputDue;
     // Timed waits so far, of any length.
     qint64 WaitCount() const { return waits_; }
 

@@ -3,6 +3,7 @@
 #include "ui/ProgramWindow.h"
 #include "ui/WindowFactory.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
@@ -38,6 +39,12 @@ QtPlatformSet::QtPlatformSet(QWidget* owner, Surface& surface) : desktop(owner),
 }
 
 void QtEventPump::ProcessEvents() {
+    // Input that a wait held back stays in the window system's queue until the dispatcher is
+    // woken, which nothing else does while no new event comes: wake it, so that this pass
+    // delivers the keys and clicks held back.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+        dispatcher->wakeUp();
+    }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -45,7 +52,7 @@ qint64 QtEventPump::NowMicros() const {
     return timer_.nsecsElapsed() / 1000;
 }
 
-void QtEventPump::WaitUntil(qint64 deadlineMicros) {
+void QtEventPump::HoldInputUntil(qint64 deadlineMicros) {
     for (;;) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         const qint64 remaining = deadlineMicros - NowMicros();
@@ -61,15 +68,35 @@ void QtEventPump::WaitUntil(qint64 deadlineMicros) {
     }
 }
 
-void QtEventPump::WaitProcessing(int ms) {
+bool QtEventPump::WaitUntil(qint64 deadlineMicros, const Changed& changed) {
+    constexpr qint64 kSliceMicros = qint64(kInputLatencyMs) * 1000;
+    qint64 processAt = NowMicros() + kSliceMicros;
+    for (;;) {
+        HoldInputUntil(std::min(deadlineMicros, processAt));
+        if (NowMicros() >= deadlineMicros) {
+            return true;
+        }
+        ProcessEvents();
+        if (changed && changed()) {
+            return false;
+        }
+        processAt += kSliceMicros;
+    }
+}
+
+bool QtEventPump::WaitProcessing(int ms, const Changed& changed) {
     const qint64 deadline = NowMicros() + qint64(ms) * 1000;
     while (NowMicros() < deadline) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        ProcessEvents();
+        if (changed && changed()) {
+            return false;
+        }
         const qint64 remaining = deadline - NowMicros();
         if (remaining > 0) {
             QThread::usleep(static_cast<unsigned long>(std::min<qint64>(remaining, 2000)));
         }
     }
+    return true;
 }
 
 qint64 QtEventPump::TickCount() const {

@@ -9,19 +9,23 @@
 
 class QWidget;
 
-// Time on the real clock; waits let painting through and keep input for the next
-// ProcessEvents.
+// Time on the real clock; waits let painting through and hold input back for at most
+// kInputLatencyMs at a time.
 class QtEventPump : public EventPump, public Clock {
 public:
     QtEventPump();
     void ProcessEvents() override;
     qint64 NowMicros() const override;
-    void WaitUntil(qint64 deadlineMicros) override;
-    void WaitProcessing(int ms) override;
+    bool WaitUntil(qint64 deadlineMicros, const Changed& changed) override;
+    bool WaitProcessing(int ms, const Changed& changed) override;
+    using EventPump::WaitProcessing;
+    using EventPump::WaitUntil;
     qint64 TickCount() const override;
     double SecondsSinceMidnight() const override;
 
 private:
+    // Paints and runs timers until the deadline; keys and clicks stay queued.
+    void HoldInputUntil(qint64 deadlineMicros);
     QElapsedTimer timer_;
 };
 
