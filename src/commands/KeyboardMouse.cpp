@@ -564,8 +564,13 @@ void ReadingKey(AppState& app, int keyCode, int shift) {
         case vk::F8: SpeakShownText(app, true); return;
         case vk::F9: SpeakShownText(app, false); return;
         case vk::F11: FullScreenCommand(app); return;
-        case vk::Apps:
-        case vk::Slash: OpenPopupMenu(app, -1, -1); return;
+        case vk::Apps: OpenPopupMenu(app, -1, -1); return;
+        case vk::Slash:
+            // The slash that opened the menu is not typed, also when Type Your Own was chosen
+            // through it.
+            app.control.suppressKeyPress = true;
+            OpenPopupMenu(app, -1, -1);
+            return;
         default: return;
     }
 }
@@ -710,7 +715,10 @@ void KeyPress(AppState& app, int keyAscii) {
     if (keyAscii == 127) {
         return;
     }
-    if (app.settings.typingActive && !app.control.suppressKeyPress) {
+    // The flag holds back the one character event of the key that set it.
+    const bool suppressed = app.control.suppressKeyPress;
+    app.control.suppressKeyPress = false;
+    if (app.settings.typingActive && !suppressed) {
         TypeCharacter(app, keyAscii);
         return;
     }
