@@ -168,7 +168,7 @@ void OpenClipboardAsFile(AppState& app) {
 
 // The caption without a typed number in front of it.
 QString CaptionWithoutNumber(const AppState& app) {
-    const QString caption = app.platform.surface->Caption();
+    const QString caption = CurrentCaption(app);
     const QString& n = app.control.typedNumber;
     if (!n.isEmpty() && caption.startsWith(n + QLatin1Char(' '))) {
         return caption.mid(n.size() + 1);
@@ -195,13 +195,13 @@ void TypeDigit(AppState& app, int digit) {
 
 void EraseTypedNumber(AppState& app) {
     app.control.typedNumber.clear();
-    if (app.session.fullScreen || app.session.titleBase.isEmpty()) {
+    if (app.session.titleBase.isEmpty()) {
         return;
     }
-    const QString caption = app.surface().Caption();
+    const QString caption = CurrentCaption(app);
     const qsizetype at = caption.indexOf(app.session.titleBase[0]);
     if (at > 0) {
-        app.surface().SetCaption(caption.mid(at));
+        SetCaption(app, caption.mid(at));
     }
 }
 

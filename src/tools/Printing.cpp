@@ -109,7 +109,7 @@ void PrintText(AppState& app) {
     ReadingSession& s = app.session;
     const UiTextTable& ui = app.uiText;
     Surface& surface = app.surface();
-    const QString kept = surface.Caption();
+    const QString kept = CurrentCaption(app);
     SetCaption(app, kept + QStringLiteral(" ...") + ui.Text(103) + QStringLiteral("..."));
     surface.SetBusyPointer(true);
     const auto finish = [&] {
