@@ -4,6 +4,7 @@
 #include "sources/OpenFile.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QTimer>
 #include <QWidget>
@@ -41,4 +42,20 @@ TEST(FileDialogs, EachFilterIsShownOnceWithItsPatterns) {
                          QStringLiteral("txt"), QString());
     EXPECT_EQ(filters, (QStringList{QStringLiteral("Text Files (*.txt)"),
                                     QStringLiteral("Settings (*.set)")}));
+}
+
+TEST(ColorDialog, OpensOnTheColourInUse) {
+    // The settings keep a colour with red in the low byte: 0x804020 is red 0x20, blue 0x80.
+    QWidget owner;
+    QtDesktop desktop(&owner);
+    QColor shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
+            shown = dialog->currentColor();
+            dialog->accept();
+        }
+    });
+    const std::optional<int> chosen = desktop.ChooseColor(0x804020);
+    EXPECT_EQ(shown, QColor(0x20, 0x40, 0x80));
+    EXPECT_EQ(chosen, std::optional<int>(0x804020));  // OK without a change keeps it
 }

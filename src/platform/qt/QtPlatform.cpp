@@ -174,13 +174,14 @@ std::optional<FontChoice> QtDesktop::ChooseFont(const FontChoice& start) {
     return FontChoice{chosen.family(), chosen.pointSizeF()};
 }
 
-std::optional<int> QtDesktop::ChooseColor(int) {
-    // The dialog starts from black with sixteen black custom colours, none kept from the last
-    // choice; the given colour is what Cancel leaves.
+std::optional<int> QtDesktop::ChooseColor(int rgb) {
+    // The dialog opens on the colour in use (red in the low byte), with sixteen black custom
+    // colours, none kept from the last choice; the given colour is what Cancel leaves.
     for (int i = 0; i < QColorDialog::customCount(); ++i) {
         QColorDialog::setCustomColor(i, QColor(Qt::black));
     }
-    const QColor chosen = QColorDialog::getColor(QColor(Qt::black), owner_);
+    const QColor start(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+    const QColor chosen = QColorDialog::getColor(start, owner_);
     if (!chosen.isValid()) {
         return std::nullopt;
     }
