@@ -166,7 +166,7 @@ TEST(SaveText, AFileThatCannotBeWrittenIsNamedWithTheReason) {
     }
 }
 
-TEST(Help, TheDocumentBesideTheProgramOrInstalledOpensAndAMissingOneIsPassedOver) {
+TEST(Help, TheDocumentBesideTheProgramOrInstalledOpensAndAMissingOneIsNamed) {
     QTemporaryDir dir;
     const QString bin = dir.filePath(QStringLiteral("bin"));
     QDir().mkpath(bin);
@@ -195,7 +195,24 @@ TEST(Help, TheDocumentBesideTheProgramOrInstalledOpensAndAMissingOneIsPassedOver
         EXPECT_EQ(h.Of(QStringLiteral("shell")),
                   c.opened.isEmpty() ? QStringList() : QStringList{Json(c.opened)})
             << c.name;
-        EXPECT_TRUE(h.Of(QStringLiteral("message")).isEmpty()) << c.name;
+        // A missing document is named with the two folders looked in; a failing shell says why.
+        const QStringList expected =
+            c.opened.isEmpty()
+                ? QStringList{Json(
+                      QStringLiteral("Could not open the help page: lexiglide.html "
+                                     "is neither in %1 nor in %2.")
+                          .arg(bin, dir.filePath(QStringLiteral("share/doc/lexiglide"))))}
+                : QStringList();
+        EXPECT_EQ(h.Of(QStringLiteral("message")), expected) << c.name;
+        if (!c.opened.isEmpty()) {
+            h.desktop.shellFailure = QStringLiteral("no program on this desktop opens it");
+            RunMenuCommand(*h.app, QStringLiteral("mnuHelp"));
+            EXPECT_EQ(h.Of(QStringLiteral("message")),
+                      QStringList{Json(QStringLiteral("Could not open the help page %1: no program "
+                                                      "on this desktop opens it.")
+                                           .arg(c.opened))})
+                << c.name;
+        }
     }
 }
 
