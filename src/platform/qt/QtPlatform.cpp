@@ -272,6 +272,9 @@ bool QtWindows::ShowModal(AppState& app, const QString& codeName) {
         return false;
     }
     window->setParent(owner_, window->windowFlags() | Qt::Dialog);
+    if (const QScreen* screen = owner_->screen()) {
+        window->FitInto(screen->availableGeometry());
+    }
     window->exec();
     return true;
 }
@@ -293,6 +296,9 @@ bool QtWindows::ShowModeless(AppState& app, const QString& codeName) {
     w->setAttribute(Qt::WA_DeleteOnClose);
     modeless_.insert(codeName, w);
     w->adjustSize();
+    if (const QScreen* screen = owner_->screen()) {
+        w->FitInto(screen->availableGeometry());
+    }
     // Centred on the main window, but wholly on its screen.
     const QRect frame = owner_->frameGeometry();
     QPoint at = frame.center() - QPoint(w->width() / 2, w->height() / 2);
