@@ -171,7 +171,7 @@ void OpenClipboardAsFile(AppState& app) {
 
 // The caption without a typed number in front of it.
 QString CaptionWithoutNumber(const AppState& app) {
-    const QString caption = app.platform.surface->Caption();
+    const QString caption = CurrentCaption(app);
     const QString& n = app.control.typedNumber;
     if (!n.isEmpty() && caption.startsWith(n + QLatin1Char(' '))) {
         return caption.mid(n.size() + 1);
@@ -198,13 +198,13 @@ void TypeDigit(AppState& app, int digit) {
 
 void EraseTypedNumber(AppState& app) {
     app.control.typedNumber.clear();
-    if (app.session.fullScreen || app.session.titleBase.isEmpty()) {
+    if (app.session.titleBase.isEmpty()) {
         return;
     }
-    const QString caption = app.surface().Caption();
+    const QString caption = CurrentCaption(app);
     const qsizetype at = caption.indexOf(app.session.titleBase[0]);
     if (at > 0) {
-        app.surface().SetCaption(caption.mid(at));
+        SetCaption(app, caption.mid(at));
     }
 }
 
@@ -567,8 +567,13 @@ void ReadingKey(AppState& app, int keyCode, int shift) {
         case vk::F8: SpeakShownText(app, true); return;
         case vk::F9: SpeakShownText(app, false); return;
         case vk::F11: FullScreenCommand(app); return;
-        case vk::Apps:
-        case vk::Slash: OpenPopupMenu(app, -1, -1); return;
+        case vk::Apps: OpenPopupMenu(app, -1, -1); return;
+        case vk::Slash:
+            // The slash that opened the menu is not typed, also when Type Your Own was chosen
+            // through it.
+            app.control.suppressKeyPress = true;
+            OpenPopupMenu(app, -1, -1);
+            return;
         default: return;
     }
 }
@@ -719,7 +724,10 @@ void KeyPress(AppState& app, int keyAscii) {
     if (keyAscii == 127) {
         return;
     }
-    if (app.settings.typingActive && !app.control.suppressKeyPress) {
+    // The flag holds back the one character event of the key that set it.
+    const bool suppressed = app.control.suppressKeyPress;
+    app.control.suppressKeyPress = false;
+    if (app.settings.typingActive && !suppressed) {
         TypeCharacter(app, keyAscii);
         return;
     }

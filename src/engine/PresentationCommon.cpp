@@ -31,11 +31,10 @@ void EndOfTextWithSpeed(AppState& app, int& position) {
     UpdateWordsPerMinute(app);
     const QString wpm = QString::number(s.wordsPerMinute);
     const QString ms = QString::number(app.settings.displayTime);
-    if (!s.fullScreen) {
-        app.surface().SetCaption(s.titleBase + QStringLiteral("... ") + app.uiText.Text(81) +
-                                 QStringLiteral("  ") + wpm + QStringLiteral("wpm  ") + ms +
-                                 QStringLiteral("ms"));
-    } else {
+    SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(81) +
+                        QStringLiteral("  ") + wpm + QStringLiteral("wpm  ") + ms +
+                        QStringLiteral("ms"));
+    if (s.fullScreen) {
         const Rect figures{12, 12, 250, 62};
         app.surface().DrawCentered(
             QLatin1Char(' ') + wpm + QStringLiteral(" wpm  ") + ms + QStringLiteral(" ms"), figures,

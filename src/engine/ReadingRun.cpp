@@ -35,7 +35,13 @@ int RoundTime(double ms) {
 void SetCaption(AppState& app, const QString& caption) {
     if (!app.session.fullScreen) {
         app.surface().SetCaption(caption);
+    } else {
+        app.session.fullScreenCaption = caption;
     }
+}
+
+QString CurrentCaption(const AppState& app) {
+    return app.session.fullScreen ? app.session.fullScreenCaption : app.platform.surface->Caption();
 }
 
 void Start(AppState& app) {
@@ -90,7 +96,7 @@ void Start(AppState& app) {
     }
     HistoryEntry& entry = h[s.nextHistorySlot];
     entry.text = s.currentText;
-    const QString caption = app.surface().Caption();
+    const QString caption = CurrentCaption(app);
     entry.title = caption.size() > s.titleBase.size() ? caption.mid(s.titleBase.size()) : QString();
     s.previousHistoryIndex = s.currentHistoryIndex;
     s.currentHistoryIndex = s.nextHistorySlot;
@@ -111,7 +117,7 @@ void Start(AppState& app) {
     h[s.currentHistoryIndex].documentKey = s.documentKey;
     s.textActive = true;
     if (resumedAt >= 0) {
-        SetCaption(app, app.surface().Caption() + QStringLiteral("... resumed at ") +
+        SetCaption(app, CurrentCaption(app) + QStringLiteral("... resumed at ") +
                             QString::number(resumedAt) + QStringLiteral(" %"));
     }
 

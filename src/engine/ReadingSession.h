@@ -38,6 +38,8 @@ struct ReadingSession {
     QString visibleGroup;
     QString titleBase = QStringLiteral("Lexiglide");
     bool fullScreen = false;
+    // The caption the window takes back when full screen ends: full screen shows no changes.
+    QString fullScreenCaption;
     bool speechAvailable = false;
     bool startedOnce = false;  // Start has presented a text since the program began
     // The document being read, for resuming it later (empty: clipboard, dropped or typed text).

@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace {
 
 const QString kFileName = QStringLiteral("Lexiglide-resume.json");
@@ -163,5 +165,6 @@ int ResumePlace(AppState& app) {
     s.wordStartPosition = e.position;
     s.keepPosition = true;
     s.stopRequested = true;
-    return static_cast<int>(qint64(e.position) * 100 / e.length);
+    // A place past the start is never announced as 0 %.
+    return std::max(1, static_cast<int>(qint64(e.position) * 100 / e.length));
 }

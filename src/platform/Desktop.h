@@ -18,7 +18,15 @@ public:
 class Shell {
 public:
     virtual ~Shell() = default;
-    virtual void Open(const QString& target) = 0;
+    // Empty when the desktop took the target; otherwise why it could not open it ("no program
+    // on this desktop opens it").
+    virtual QString Open(const QString& target) = 0;
+};
+
+// The printer the reader chose in the print dialog: a printer by name, or a PDF file.
+struct PrinterChoice {
+    QString printerName;
+    QString outputFile;
 };
 
 struct FileFilter {
@@ -51,4 +59,7 @@ public:
                                  const QString& defaultExtension, const QString& startFolder) = 0;
     virtual std::optional<FontChoice> ChooseFont(const FontChoice& start) = 0;
     virtual std::optional<int> ChooseColor(int rgb) = 0;
+    // The print dialog, offered when there is no default printer, with `pdfName` (a file name
+    // without folder) suggested for printing into a PDF file; nothing on Cancel.
+    virtual std::optional<PrinterChoice> ChoosePrinter(const QString& pdfName) = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Desktop.h"
+
 #include <QString>
 
 // The system's default printer. A job is prepared page by page and then either sent to the
@@ -7,6 +9,10 @@
 class Printer {
 public:
     virtual ~Printer() = default;
+    // Whether a job can start without asking the reader which printer to use.
+    virtual bool HasDefault() const = 0;
+    // The printer the next job goes to, chosen in the print dialog.
+    virtual void UsePrinter(const PrinterChoice& choice) = 0;
     // Starts a job in the font asked for (face, size in points); false when there is no printer
     // or it cannot take a job.
     virtual bool BeginJob(const QString& fontName, int fontSize) = 0;

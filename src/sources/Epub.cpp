@@ -190,9 +190,11 @@ EpubResult ReadEpub(AppState& app, const QString& path, QString& text, QString& 
         // A book is read as it is: its links get no numbers and its frames are not fetched.
         app.control.hideLinksOnce = true;
         app.control.offlineConversion = true;
+        app.control.leaveOutTitle = true;
         s.htmlFromClipboard = false;
         const QString converted = HtmlToText(app, DecodeFileBytes(bytes));
         app.control.offlineConversion = false;
+        app.control.leaveOutTitle = false;
         const QStringView piece = Trimmed(converted);
         if (piece.isEmpty()) {
             continue;

@@ -462,6 +462,8 @@ private:
     bool clipboard_ = false;
     bool inPre_ = false;
     bool inTitle_ = false;
+    bool leaveOutTitle_ = false;
+    qsizetype titleOutStart_ = 0;  // where the title's characters began in the output
     int cellIndex_ = 0;
     // The output from blankRunStart_ to blankRunEnd_ is known to be blanks, underscores and
     // line breaks, with no such character before it; only row ends shorten the output.
@@ -549,6 +551,7 @@ typename Converter<Unit>::Text Converter<Unit>::Run() {
     ReadingSession& s = app_.session;
     hidden_ = app_.control.hideLinksOnce || app_.settings.doNotShowLinks == 1;
     clipboard_ = s.htmlFromClipboard;
+    leaveOutTitle_ = app_.control.leaveOutTitle;
     s.pageTitle.clear();
     out_.append(Unit(' '));
 
@@ -916,11 +919,17 @@ void Converter<Unit>::TagRules(qsizetype& k, std::string_view name, View<Unit> t
     }
     if (is("/title")) {
         inTitle_ = false;
-        Paragraph();
+        if (leaveOutTitle_) {
+            // A book's page names its chapter in a heading too; the title would read twice.
+            out_.truncate(titleOutStart_);
+        } else {
+            Paragraph();
+        }
         return;
     }
     if (is("title")) {
         inTitle_ = true;
+        titleOutStart_ = out_.size();
         return;
     }
     Lookahead<Unit>* skip = nullptr;

@@ -278,7 +278,11 @@ void OpenFolder(AppState& app) {
     if (lastFolder.isEmpty()) {
         lastFolder = app.platform.workingDir;
     }
-    app.shell().Open(lastFolder);
+    const QString failure = app.shell().Open(lastFolder);
+    if (!failure.isEmpty()) {
+        app.dialogs().MessageBox(
+            QStringLiteral("Could not open the folder %1: %2.").arg(lastFolder, failure));
+    }
 }
 
 void DropFiles(AppState& app, const QStringList& paths) {

@@ -7,6 +7,7 @@ namespace {
 
 void Enter(AppState& app) {
     Surface& surface = app.surface();
+    app.session.fullScreenCaption = surface.Caption();
     app.session.fullScreen = true;
     app.sources.switchingFullScreen = true;
     surface.SetWindowState(0);
@@ -19,7 +20,8 @@ void Leave(AppState& app, bool maximise) {
     Surface& surface = app.surface();
     ReadingSession& s = app.session;
     s.fullScreen = false;
-    surface.SetCaption(s.titleBase);
+    // The caption of the text being read, with what changed in full screen.
+    surface.SetCaption(s.fullScreenCaption.isEmpty() ? s.titleBase : s.fullScreenCaption);
     app.sources.switchingFullScreen = true;
     surface.SetFullScreen(false);
     const double twips = app.platform.twipsPerPixel;

@@ -4,6 +4,8 @@
 #include "engine/ReadingRun.h"
 #include "engine/Typing.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <vector>
 
@@ -25,6 +27,15 @@ QString TextToPrint(const AppState& app) {
     }
     text.truncate(n);
     return text;
+}
+
+// The PDF file suggested for the text: its file's name with ".pdf", or the program's name.
+QString PdfName(const AppState& app) {
+    QString name = QFileInfo(app.session.currentFilePath).completeBaseName();
+    if (app.settings.InMode(ReadingMode::TypeYourOwn) || name.isEmpty()) {
+        name = QStringLiteral("Lexiglide");
+    }
+    return name + QStringLiteral(".pdf");
 }
 
 // A size as a decimal number without trailing zeros.
@@ -109,7 +120,7 @@ void PrintText(AppState& app) {
     ReadingSession& s = app.session;
     const UiTextTable& ui = app.uiText;
     Surface& surface = app.surface();
-    const QString kept = surface.Caption();
+    const QString kept = CurrentCaption(app);
     SetCaption(app, kept + QStringLiteral(" ...") + ui.Text(103) + QStringLiteral("..."));
     surface.SetBusyPointer(true);
     const auto finish = [&] {
@@ -119,8 +130,20 @@ void PrintText(AppState& app) {
     };
 
     Printer* printer = app.platform.printer;
-    if (printer == nullptr ||
-        !printer->BeginJob(app.settings.printFontName, app.settings.printFontSize)) {
+    if (printer == nullptr) {
+        finish();
+        return;
+    }
+    // Without a default printer the reader picks one, or a PDF file, in the print dialog.
+    if (!printer->HasDefault()) {
+        const std::optional<PrinterChoice> choice = app.dialogs().ChoosePrinter(PdfName(app));
+        if (!choice) {
+            finish();
+            return;
+        }
+        printer->UsePrinter(*choice);
+    }
+    if (!printer->BeginJob(app.settings.printFontName, app.settings.printFontSize)) {
         finish();
         return;
     }

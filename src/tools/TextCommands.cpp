@@ -147,8 +147,20 @@ QString HelpDocumentPath(const Platform& platform) {
 void Help(AppState& app) {
     app.session.stopRequested = true;
     const QString document = HelpDocumentPath(app.platform);
-    if (!document.isEmpty()) {
-        app.shell().Open(document);
+    if (document.isEmpty()) {
+        const QDir dir(app.platform.executableDir);
+        app.dialogs().MessageBox(
+            QStringLiteral(
+                "Could not open the help page: lexiglide.html is neither in %1 nor in %2.")
+                .arg(QDir::cleanPath(dir.absolutePath()),
+                     QDir::cleanPath(
+                         dir.absoluteFilePath(QStringLiteral("../share/doc/lexiglide")))));
+        return;
+    }
+    const QString failure = app.shell().Open(document);
+    if (!failure.isEmpty()) {
+        app.dialogs().MessageBox(
+            QStringLiteral("Could not open the help page %1: %2.").arg(document, failure));
     }
 }
 

@@ -71,6 +71,23 @@ TEST_F(ResumeTest, ADocumentOpenedAgainContinuesPausedWhereItWasLeft) {
         << home.All().toStdString();
 }
 
+TEST_F(ResumeTest, APlaceUnderOnePercentIsNotAnnouncedAsTheStart) {
+    // Two words into a long text is under 1 % of it: the caption says 1 %, never 0 %.
+    QString text;
+    for (int i = 0; i < 2000; ++i) {
+        text += QStringLiteral("word ");
+    }
+    const QString a = Path(QStringLiteral("long.txt"));
+    WriteFile(a, text.toUtf8());
+    ReadIntoIt(a);
+    const CliRun again = Run(Drop(a));
+    ASSERT_EQ(again.exitCode, 0) << again.errors.toStdString();
+    EXPECT_TRUE(again.Of(QStringLiteral("caption"))
+                    .last()
+                    .endsWith(QStringLiteral("long.txt... resumed at 1 %\"")))
+        << again.All().toStdString();
+}
+
 TEST_F(ResumeTest, WithinOneRunLeavingForAnotherTextKeepsThePlace) {
     const QString a = Path(QStringLiteral("a.txt"));
     const QString b = Path(QStringLiteral("b.txt"));

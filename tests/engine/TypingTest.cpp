@@ -188,3 +188,19 @@ TEST(TypingDriver, SpeaksEachCharacterThenTheWordAndTheSentence) {
     }
     EXPECT_EQ(run.Of(QStringLiteral("speak")), expected);
 }
+
+TEST(TypingThroughTheMenu, TheSlashThatOpenedTheMenuIsNotTyped) {
+    // Type Your Own chosen in Options reached through the menu of the slash key: the slash's own
+    // character must not become the first typed character; the context-menu key types nothing.
+    for (const char* opener : {"key Slash", "key Menu"}) {
+        const CliRun run = RunCli(QStringLiteral("%1\nmenu mnuOptions\n"
+                                                 "control frmOptions Option1 4\n"
+                                                 "press frmOptions btnOK\n"
+                                                 "type \"Hi\"\nkey C ctrl\n")
+                                      .arg(QString::fromLatin1(opener)));
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        EXPECT_EQ(run.Of(QStringLiteral("clipboard")).value(0), Json(QStringLiteral("Hi")))
+            << opener << "\n"
+            << run.All().toStdString();
+    }
+}

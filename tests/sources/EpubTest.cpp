@@ -48,9 +48,9 @@ Members Book() {
             {QStringLiteral("META-INF/container.xml"), kContainer},
             {QStringLiteral("OEBPS/content.opf"), kPackage},
             {QStringLiteral("OEBPS/text/one.xhtml"),
-             Page("One", "<p>Call me <a href=\"chapter%202.xhtml\">Ishmael</a>.</p>")},
+             Page("One", "<h1>One</h1><p>Call me <a href=\"chapter%202.xhtml\">Ishmael</a>.</p>")},
             {QStringLiteral("OEBPS/text/chapter 2.xhtml"),
-             Page("Two", "<p>It was <frame src=\"http://127.0.0.1:9/x\"> cold.</p>")}};
+             Page("Two", "<h2>Two</h2><p>It was <frame src=\"http://127.0.0.1:9/x\"> cold.</p>")}};
 }
 
 // Packs the members with the real zip program, the mimetype first as books have it.
@@ -84,7 +84,8 @@ TEST_F(EpubTest, ReadsTheSpineInOrderAsPlainTextUnderTheBooksTitle) {
     const QString path = files.filePath(QStringLiteral("tiny.epub"));
     ASSERT_TRUE(PackEpub(path, Book()));
     Open(path);
-    // Each page reads as the converter makes it, its title first; the frame fetched nothing.
+    // Each page reads as the converter makes it, without its <title>, which repeats the
+    // chapter's heading; the frame fetched nothing.
     EXPECT_EQ(s.currentText, QStringLiteral("One\n\nCall me Ishmael.\n\nTwo\n\nIt was  cold."));
     EXPECT_EQ(h.Of(QStringLiteral("caption")).last(),
               QStringLiteral("\"Lexiglide... The Tiny Book\""));

@@ -2,6 +2,7 @@
 #include "HeadlessApp.h"
 #include "TestSupport.h"
 #include "commands/PopupMenu.h"
+#include "engine/ReadingRun.h"
 #include "sources/OpenFile.h"
 #include "tools/TextCommands.h"
 
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -164,7 +166,7 @@ TEST(SaveText, AFileThatCannotBeWrittenIsNamedWithTheReason) {
     }
 }
 
-TEST(Help, TheDocumentBesideTheProgramOrInstalledOpensAndAMissingOneIsPassedOver) {
+TEST(Help, TheDocumentBesideTheProgramOrInstalledOpensAndAMissingOneIsNamed) {
     QTemporaryDir dir;
     const QString bin = dir.filePath(QStringLiteral("bin"));
     QDir().mkpath(bin);
@@ -193,7 +195,24 @@ TEST(Help, TheDocumentBesideTheProgramOrInstalledOpensAndAMissingOneIsPassedOver
         EXPECT_EQ(h.Of(QStringLiteral("shell")),
                   c.opened.isEmpty() ? QStringList() : QStringList{Json(c.opened)})
             << c.name;
-        EXPECT_TRUE(h.Of(QStringLiteral("message")).isEmpty()) << c.name;
+        // A missing document is named with the two folders looked in; a failing shell says why.
+        const QStringList expected =
+            c.opened.isEmpty()
+                ? QStringList{Json(
+                      QStringLiteral("Could not open the help page: lexiglide.html "
+                                     "is neither in %1 nor in %2.")
+                          .arg(bin, dir.filePath(QStringLiteral("share/doc/lexiglide"))))}
+                : QStringList();
+        EXPECT_EQ(h.Of(QStringLiteral("message")), expected) << c.name;
+        if (!c.opened.isEmpty()) {
+            h.desktop.shellFailure = QStringLiteral("no program on this desktop opens it");
+            RunMenuCommand(*h.app, QStringLiteral("mnuHelp"));
+            EXPECT_EQ(h.Of(QStringLiteral("message")),
+                      QStringList{Json(QStringLiteral("Could not open the help page %1: no program "
+                                                      "on this desktop opens it.")
+                                           .arg(c.opened))})
+                << c.name;
+        }
     }
 }
 
@@ -242,12 +261,13 @@ TEST(FullScreen, InAndOutAndBeforeASlotIsLoaded) {
     EXPECT_EQ(h.surface.WindowState(), 0);
     EXPECT_FALSE(h.app->sources.switchingFullScreen);
     EXPECT_TRUE(FindMenuItem(BuildPopupMenu(*h.app), QStringLiteral("mnuFullScreen"))->checked);
-    h.surface.SetCaption(QStringLiteral("Lexiglide... something"));
+    SetCaption(*h.app, QStringLiteral("Lexiglide... something"));
+    EXPECT_EQ(h.surface.Caption(), QStringLiteral("Lexiglide"));
 
     RunMenuCommand(*h.app, QStringLiteral("mnuFullScreen"));
     EXPECT_FALSE(h.app->session.fullScreen);
     EXPECT_FALSE(h.surface.IsFullScreen());
-    EXPECT_EQ(h.surface.Caption(), QStringLiteral("Lexiglide"));
+    EXPECT_EQ(h.surface.Caption(), QStringLiteral("Lexiglide... something"));
     EXPECT_EQ(h.surface.GeometryTwips(), QRectF(0, 0, 557 * 15, 213 * 15));
     EXPECT_EQ(h.surface.WindowState(), 2);
 
@@ -270,11 +290,33 @@ TEST(FullScreen, F11RedrawsAtTheNewSizeAndKeepsTheCaption) {
     EXPECT_EQ(run.Of(QStringLiteral("show")),
               QStringList({Json(QStringLiteral("One")), Json(QStringLiteral("One")),
                            Json(QStringLiteral("two"))}));
-    // In full screen no caption changes; leaving it shows the title again.
+    // In full screen no caption changes; leaving it keeps the caption of the text being read.
     EXPECT_EQ(run.Of(QStringLiteral("caption")),
-              QStringList({Json(QStringLiteral("Lexiglide... Clipboard Text")),
-                           Json(QStringLiteral("Lexiglide"))}));
+              QStringList{Json(QStringLiteral("Lexiglide... Clipboard Text"))});
+    EXPECT_EQ(run.LastState()[QStringLiteral("caption")].toString(),
+              QStringLiteral("Lexiglide... Clipboard Text"));
     EXPECT_FALSE(run.LastState()[QStringLiteral("fullScreen")].toBool());
+}
+
+TEST(FullScreen, LeavingItKeepsTheFileNameInTheCaption) {
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("first.txt"));
+    const QString b = dir.filePath(QStringLiteral("second.txt"));
+    WriteFile(a, "One two three");
+    WriteFile(b, "Four five six");
+    // Full screen and back over a file being read; then a file opened in full screen.
+    const CliRun run = RunCli(QStringLiteral("set mode 1\ndrop-files %1\nkey F11\nkey F11\nstate\n"
+                                             "key F11\ndrop-files %2\nkey F11\nstate\n")
+                                  .arg(Json(a), Json(b)));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    QStringList captions;
+    for (const QString& state : run.Of(QStringLiteral("state"))) {
+        captions.append(
+            QJsonDocument::fromJson(state.toUtf8())[QLatin1String("caption")].toString());
+    }
+    EXPECT_EQ(captions, QStringList({QStringLiteral("Lexiglide... ") + a,
+                                     QStringLiteral("Lexiglide... ") + b}))
+        << run.All().toStdString();
 }
 
 TEST(ShowPrevious350, AClickOnTheWindowClosesIt) {

@@ -376,17 +376,45 @@ TEST(PrintToPdf, APrinterFailureEndsPrintingInOrder) {
     EXPECT_FALSE(h.surface.busy_);
     EXPECT_FALSE(h.app->tools.printing);
 
-    // Without a printer nothing is asked either.
+    // Without a default printer the print dialog is offered; cancelled, nothing more is asked.
     HeadlessApp none;
     none.app->uiText.StoreBuiltInTexts();
     none.headless.printer.available = false;
     none.surface.SetCaption(QStringLiteral("Lexiglide... kept"));
     none.app->session.currentText = QStringLiteral("Cannot be printed");
     PrintText(*none.app);
+    EXPECT_EQ(none.Of(QStringLiteral("dialog")), QStringList{Json(QStringLiteral("print"))});
     EXPECT_TRUE(none.Of(QStringLiteral("question")).isEmpty());
     EXPECT_TRUE(none.Of(QStringLiteral("print-page")).isEmpty());
     EXPECT_EQ(none.surface.Caption(), QStringLiteral("Lexiglide... kept"));
     EXPECT_FALSE(none.surface.busy_);
+}
+
+TEST(PrintToPdf, WithoutADefaultPrinterThePrintDialogChoosesWhereTheJobGoes) {
+    // No print server, so no printer at all: the print dialog offers a PDF file, and the job
+    // goes there.
+    qputenv("CUPS_SERVER", "127.0.0.1:9");
+    qunsetenv("PRINTER");
+    qunsetenv("LPDEST");
+    QtPrinter printer;
+    if (printer.HasDefault()) {
+        GTEST_SKIP() << "this machine has a default printer";
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("chosen.pdf"));
+    HeadlessApp h;
+    h.platform.printer = &printer;
+    h.app->uiText.StoreBuiltInTexts();
+    h.app->session.currentText = QStringLiteral("Printed where the reader chose");
+    h.answers.Push(pdf);
+    h.answers.Push(QStringLiteral("yes"));
+    PrintText(*h.app);
+    EXPECT_EQ(h.Of(QStringLiteral("dialog")), QStringList{Json(QStringLiteral("print"))});
+    ASSERT_EQ(PdfPages(pdf), 1) << h.log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(PdfPageWords(pdf, 1), Words(h.app->session.currentText));
+    // The choice was for that job: the next one asks again.
+    PrintText(*h.app);
+    EXPECT_EQ(h.Of(QStringLiteral("dialog")).size(), 2);
 }
 
 TEST(PrintThroughTheDriver, PagesSummaryAndTheJobsEnd) {

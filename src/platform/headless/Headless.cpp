@@ -194,8 +194,9 @@ void RecordingDesktop::Clear() {
     log_.Emit(clock_.TickCount(), QStringLiteral("clipboard-cleared"));
 }
 
-void RecordingDesktop::Open(const QString& target) {
+QString RecordingDesktop::Open(const QString& target) {
     log_.Emit(clock_.TickCount(), QStringLiteral("shell"), target);
+    return shellFailure;
 }
 
 void RecordingDesktop::MessageBox(const QString& text, const QString&) {
@@ -261,6 +262,15 @@ std::optional<int> RecordingDesktop::ChooseColor(int start) {
     return ok ? std::optional<int>(rgb) : std::nullopt;
 }
 
+std::optional<PrinterChoice> RecordingDesktop::ChoosePrinter(const QString&) {
+    log_.Emit(clock_.TickCount(), QStringLiteral("dialog"), QStringLiteral("print"));
+    const QString a = TextAnswer();
+    if (a.isEmpty()) {
+        return std::nullopt;
+    }
+    return a == QLatin1String("ok") ? PrinterChoice{} : PrinterChoice{{}, a};
+}
+
 QString RecordingSpeech::ModeName(int voice) {
     if (voice == 1) {
         return QStringLiteral("Voice One");
@@ -316,7 +326,9 @@ qint64 RecordingSpeech::NextWordDueMicros() {
 bool RecordingPrinter::BeginJob(const QString& fontName, int fontSize) {
     fontName_ = fontName;
     fontSize_ = fontSize;
-    return available;
+    const bool started = available || chosen_;
+    chosen_ = false;
+    return started;
 }
 
 int RecordingPrinter::MeasureWrapped(const QString& text) {

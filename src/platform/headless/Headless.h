@@ -142,7 +142,9 @@ public:
     void Put(const QString& text) { text_ = text, hasText_ = true; }
     void Empty() { text_.clear(), hasText_ = false; }
     // Shell
-    void Open(const QString& target) override;
+    QString Open(const QString& target) override;
+    // What the shell answers: empty, it opens everything; else why it cannot.
+    QString shellFailure;
     // Dialogs
     void MessageBox(const QString& text, const QString& title) override;
     bool Question(const QString& text, const QString& title) override;
@@ -152,6 +154,8 @@ public:
                          const QString& defaultExtension, const QString& startFolder) override;
     std::optional<FontChoice> ChooseFont(const FontChoice& start) override;
     std::optional<int> ChooseColor(int rgb) override;
+    // "ok" takes the printer the dialog offers; a text is the PDF file to print into.
+    std::optional<PrinterChoice> ChoosePrinter(const QString& pdfName) override;
 
 private:
     QString TextAnswer();
@@ -196,6 +200,8 @@ private:
 class RecordingPrinter : public Printer {
 public:
     RecordingPrinter(HeadlessLog& log, const Clock& clock) : log_(log), clock_(clock) {}
+    bool HasDefault() const override { return available || chosen_; }
+    void UsePrinter(const PrinterChoice&) override { chosen_ = true; }
     bool BeginJob(const QString& fontName, int fontSize) override;
     int PageWidth() const override { return 2000; }
     int PageHeight() const override { return 2800; }
@@ -206,12 +212,13 @@ public:
     bool NewPage() override { return true; }
     bool EndJob() override;
     void KillJob() override;
-    // Without a printer every job fails to start.
+    // Without a default printer a job starts only on a printer chosen in the print dialog.
     bool available = true;
 
 private:
     HeadlessLog& log_;
     const Clock& clock_;
+    bool chosen_ = false;
     QString fontName_;
     int fontSize_ = 0;
 };

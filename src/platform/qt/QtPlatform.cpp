@@ -9,12 +9,19 @@
 #include <QColorDialog>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTime>
 #include <QUrl>
@@ -125,9 +132,61 @@ void QtDesktop::Clear() {
     QGuiApplication::clipboard()->clear();
 }
 
-void QtDesktop::Open(const QString& target) {
+namespace {
+
+// How long the desktop's opener is watched: it fails at once when nothing opens the target, and
+// may run as long as the program it started when something does.
+constexpr int kOpenerWatchMs = 1000;
+
+QString OpenerFailure(int exitCode) {
+    switch (exitCode) {
+        case 2: return QStringLiteral("it does not exist");
+        case 3: return QStringLiteral("no program on this desktop opens it");
+        case 4: return QStringLiteral("the program that opens it failed");
+        default: return QStringLiteral("the desktop's opener ended with code %1").arg(exitCode);
+    }
+}
+
+}  // namespace
+
+QString QtDesktop::Open(const QString& target) {
     const QUrl url = QUrl::fromUserInput(target, QString(), QUrl::AssumeLocalFile);
-    QDesktopServices::openUrl(url);
+    if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) {
+        return QStringLiteral("it does not exist");
+    }
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        return QDesktopServices::openUrl(url)
+                   ? QString()
+                   : QStringLiteral("no program on this desktop opens it");
+    }
+    // The opener reports only through its exit code, so it is run here rather than handed off:
+    // a failure shows within a moment, while a success may keep it running with its program.
+    auto* process = new QProcess(owner_);
+    process->setProgram(opener);
+    process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString()});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start();
+    if (!process->waitForStarted()) {
+        delete process;
+        return QStringLiteral("the desktop's opener, xdg-open, could not be started");
+    }
+    QElapsedTimer watch;
+    watch.start();
+    while (process->state() != QProcess::NotRunning && watch.elapsed() < kOpenerWatchMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        process->waitForFinished(10);
+    }
+    if (process->state() != QProcess::NotRunning) {
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return {};
+    }
+    const bool ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    const int code = process->exitCode();
+    delete process;
+    return ok ? QString() : OpenerFailure(code);
 }
 
 void QtDesktop::MessageBox(const QString& text, const QString& title) {
@@ -201,17 +260,37 @@ std::optional<FontChoice> QtDesktop::ChooseFont(const FontChoice& start) {
     return FontChoice{chosen.family(), chosen.pointSizeF()};
 }
 
-std::optional<int> QtDesktop::ChooseColor(int) {
-    // The dialog starts from black with sixteen black custom colours, none kept from the last
-    // choice; the given colour is what Cancel leaves.
+std::optional<int> QtDesktop::ChooseColor(int rgb) {
+    // The dialog opens on the colour in use (red in the low byte), with sixteen black custom
+    // colours, none kept from the last choice; the given colour is what Cancel leaves.
     for (int i = 0; i < QColorDialog::customCount(); ++i) {
         QColorDialog::setCustomColor(i, QColor(Qt::black));
     }
-    const QColor chosen = QColorDialog::getColor(QColor(Qt::black), owner_);
+    const QColor start(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+    const QColor chosen = QColorDialog::getColor(start, owner_);
     if (!chosen.isValid()) {
         return std::nullopt;
     }
     return chosen.red() + 256 * chosen.green() + 65536 * chosen.blue();
+}
+
+std::optional<PrinterChoice> QtDesktop::ChoosePrinter(const QString& pdfName) {
+    // Qt's dialog lists the system's printers and always offers printing to a PDF file, which
+    // would otherwise start as a bare folder name.
+    QPrinter printer(QPrinter::HighResolution);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    printer.setOutputFileName(QDir(folder.isEmpty() ? QDir::homePath() : folder).filePath(pdfName));
+    QPrintDialog dialog(&printer, owner_);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        if (printer.outputFileName().isEmpty()) {
+            return std::nullopt;
+        }
+        return PrinterChoice{{}, printer.outputFileName()};
+    }
+    return PrinterChoice{printer.printerName(), {}};
 }
 
 bool QtWindows::ShowModal(AppState& app, const QString& codeName) {
@@ -220,6 +299,9 @@ bool QtWindows::ShowModal(AppState& app, const QString& codeName) {
         return false;
     }
     window->setParent(owner_, window->windowFlags() | Qt::Dialog);
+    if (const QScreen* screen = owner_->screen()) {
+        window->FitInto(screen->availableGeometry());
+    }
     window->exec();
     return true;
 }
@@ -241,6 +323,9 @@ bool QtWindows::ShowModeless(AppState& app, const QString& codeName) {
     w->setAttribute(Qt::WA_DeleteOnClose);
     modeless_.insert(codeName, w);
     w->adjustSize();
+    if (const QScreen* screen = owner_->screen()) {
+        w->FitInto(screen->availableGeometry());
+    }
     // Centred on the main window, but wholly on its screen.
     const QRect frame = owner_->frameGeometry();
     QPoint at = frame.center() - QPoint(w->width() / 2, w->height() / 2);

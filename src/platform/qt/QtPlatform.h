@@ -37,7 +37,7 @@ public:
     QString Text() const override;
     void SetText(const QString& text) override;
     void Clear() override;
-    void Open(const QString& target) override;
+    QString Open(const QString& target) override;
     void MessageBox(const QString& text, const QString& title) override;
     bool Question(const QString& text, const QString& title) override;
     QString OpenFileName(const QString& title, const QList<FileFilter>& filters,
@@ -46,6 +46,7 @@ public:
                          const QString& defaultExtension, const QString& startFolder) override;
     std::optional<FontChoice> ChooseFont(const FontChoice& start) override;
     std::optional<int> ChooseColor(int rgb) override;
+    std::optional<PrinterChoice> ChoosePrinter(const QString& pdfName) override;
 
 private:
     QWidget* owner_;

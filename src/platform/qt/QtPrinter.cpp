@@ -55,20 +55,28 @@ QtPrinter::QtPrinter(QString pdfFile) : pdfFile_(std::move(pdfFile)) {}
 
 QtPrinter::~QtPrinter() = default;
 
+bool QtPrinter::HasDefault() const {
+    return !pdfFile_.isEmpty() || choice_.has_value() || !QPrinterInfo::defaultPrinter().isNull();
+}
+
 bool QtPrinter::BeginJob(const QString& fontName, int fontSize) {
     pages_.clear();
     lines_ = Lines{};
     pageDrawn_ = false;
-    if (pdfFile_.isEmpty()) {
-        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    const PrinterChoice choice = choice_.value_or(PrinterChoice{{}, pdfFile_});
+    choice_.reset();
+    if (!choice.outputFile.isEmpty()) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setOutputFormat(QPrinter::PdfFormat);
+        printer_->setOutputFileName(choice.outputFile);
+    } else {
+        const QPrinterInfo info = choice.printerName.isEmpty()
+                                      ? QPrinterInfo::defaultPrinter()
+                                      : QPrinterInfo::printerInfo(choice.printerName);
         if (info.isNull()) {
             return false;
         }
         printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    } else {
-        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer_->setOutputFormat(QPrinter::PdfFormat);
-        printer_->setOutputFileName(pdfFile_);
     }
     printer_->setFullPage(false);
     const QRect page = printer_->pageLayout().paintRectPixels(printer_->resolution());

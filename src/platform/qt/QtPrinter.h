@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPrinter;
@@ -17,6 +18,8 @@ class QtPrinter : public Printer {
 public:
     explicit QtPrinter(QString pdfFile = {});
     ~QtPrinter() override;
+    bool HasDefault() const override;
+    void UsePrinter(const PrinterChoice& choice) override { choice_ = choice; }
     bool BeginJob(const QString& fontName, int fontSize) override;
     int PageWidth() const override { return pageWidth_; }
     int PageHeight() const override { return pageHeight_; }
@@ -30,6 +33,7 @@ public:
 
 private:
     QString pdfFile_;
+    std::optional<PrinterChoice> choice_;  // for the next job only
     std::unique_ptr<QPrinter> printer_;
     QFont font_;
     int pageWidth_ = 0;
