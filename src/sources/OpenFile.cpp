@@ -12,6 +12,7 @@
 #include "sources/Pdf.h"
 #include "sources/Pgp.h"
 #include "web/Download.h"
+#include "web/HandOver.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -287,7 +288,7 @@ void OpenFolder(AppState& app) {
     if (lastFolder.isEmpty()) {
         lastFolder = app.platform.workingDir;
     }
-    app.shell().Open(lastFolder);
+    OpenWithShell(app, lastFolder);
 }
 
 void DropFiles(AppState& app, const QStringList& paths) {

@@ -4,6 +4,7 @@
 #include "engine/ReadingRun.h"
 #include "engine/Typing.h"
 #include "settings/FileAccess.h"
+#include "web/HandOver.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -148,7 +149,7 @@ void Help(AppState& app) {
     app.session.stopRequested = true;
     const QString document = HelpDocumentPath(app.platform);
     if (!document.isEmpty()) {
-        app.shell().Open(document);
+        OpenWithShell(app, document);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/Form2.h"
 
 #include "AppState.h"
+#include "web/HandOver.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,11 +59,11 @@ Form2::Form2(AppState& app, QWidget* parent) : ProgramWindow(parent), app_(app) 
     Label2_->setFont(big);
     Label1_ = new LinkLabel(
         QString::fromUtf8(kAddressText),
-        [this] { app_.shell().Open(QString::fromUtf8(kAddressTarget)); }, this);
+        [this] { OpenWithShell(app_, QString::fromUtf8(kAddressTarget)); }, this);
     Label1_->setObjectName(QStringLiteral("Label1"));
     Label3_ = new LinkLabel(
-        QString::fromUtf8(kLinkText), [this] { app_.shell().Open(QString::fromUtf8(kLinkTarget)); },
-        this);
+        QString::fromUtf8(kLinkText),
+        [this] { OpenWithShell(app_, QString::fromUtf8(kLinkTarget)); }, this);
     Label3_->setObjectName(QStringLiteral("Label3"));
     lblScriptEngine_ = new QLabel(app.pronunciation.scriptEngineVersion, this);
     lblScriptEngine_->setObjectName(QStringLiteral("lblScriptEngine"));

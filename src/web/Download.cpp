@@ -2,8 +2,8 @@
 
 #include "AppState.h"
 #include "settings/TextCodec.h"
+#include "web/HandOver.h"
 
-#include <QFileInfo>
 #include <QStringDecoder>
 #include <QUrl>
 
@@ -211,12 +211,7 @@ QString Fetch(AppState& app, QString& address) {
     const FetchScope scope(app);
     app.web.lastUrl = address;
     if (IsHandedOver(address)) {
-        const QString refusal = ShellRefusal(address);
-        if (refusal.isEmpty()) {
-            app.shell().Open(address);
-        } else {
-            app.dialogs().MessageBox(refusal);
-        }
+        OpenWithShell(app, address);
         return {};
     }
     const qsizetype fragment = address.indexOf(u'#');
@@ -300,43 +295,6 @@ QString Fetch(AppState& app, QString& address) {
 }
 
 }  // namespace
-
-QString ShellRefusal(const QString& target) {
-    const QUrl url(target);
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-        scheme == QLatin1String("ftp")) {
-        return {};
-    }
-    QString path;
-    if (scheme == QLatin1String("file")) {
-        path = url.toLocalFile();
-    } else if (target.startsWith(u'/')) {
-        path = target;
-    }
-    const QString notOpened = QStringLiteral("Not opened: ") + target;
-    if (path.isEmpty()) {
-        return notOpened + QStringLiteral(" is neither a web address nor a file on this computer.");
-    }
-    // The shell would run a program or a launcher rather than show it; pictures are documents
-    // whatever their permissions say (files from other systems often carry an execute bit).
-    const QFileInfo file(path);
-    const auto isLauncher = [](const QString& name) {
-        return name.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive);
-    };
-    if (isLauncher(file.fileName()) || isLauncher(file.canonicalFilePath())) {
-        return notOpened + QStringLiteral(" is a launcher, which would start a program.");
-    }
-    static const char* const kPictures[] = {".gif", ".jpg", ".jpeg", ".bmp", ".png"};
-    const QString lower = file.canonicalFilePath().toLower();
-    const bool picture =
-        std::any_of(std::begin(kPictures), std::end(kPictures),
-                    [&](const char* e) { return lower.endsWith(QLatin1String(e)); });
-    if (file.isFile() && file.isExecutable() && !picture) {
-        return notOpened + QStringLiteral(" is a program.");
-    }
-    return {};
-}
 
 FetchScope::FetchScope(AppState& app) : app_(app) {
     if (app_.web.fetchDepth++ == 0) {

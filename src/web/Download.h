@@ -28,12 +28,6 @@ inline constexpr int kMaxFrameDownloads = 64;
 // address then counts as fetched.
 bool TakeFrameFetch(AppState& app, const QString& address);
 
-// Why the shell must not be asked to open `target`, as a message for the reader; empty when it
-// may. The shell gets web addresses and files on this computer that it would show, not run:
-// no program (a file with an execute bit, pictures aside), no launcher (".desktop"), no other
-// kind of address.
-QString ShellRefusal(const QString& target);
-
 // Fetches the document at a web address and returns its text; empty when nothing was loaded.
 // A fragment ("#name") is cut from the caller's address too.
 QString Download(AppState& app, QString& address);

@@ -315,7 +315,8 @@ TEST_F(DownloadTest, LocalProgramsAndLaunchersNeverGoToTheSystem) {
         {U("smb://host/share/doc.pdf"), " is neither a web address nor a file on this computer."},
         {file + pdf, nullptr},
         {pdf, nullptr},
-        {file + png, nullptr},
+        // A script named as a picture is still a script.
+        {file + png, " is a program."},
         {U("https://x.example/setup.exe"), nullptr},
     };
     for (const auto& c : cases) {

@@ -156,8 +156,8 @@ void RecordingDesktop::Clear() {
     log_.Emit(clock_.TickCount(), QStringLiteral("clipboard-cleared"));
 }
 
-void RecordingDesktop::Open(const QString& target) {
-    log_.Emit(clock_.TickCount(), QStringLiteral("shell"), target);
+void RecordingDesktop::Open(const CheckedTarget& target) {
+    log_.Emit(clock_.TickCount(), QStringLiteral("shell"), target.Asked());
 }
 
 void RecordingDesktop::MessageBox(const QString& text, const QString&) {

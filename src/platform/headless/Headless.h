@@ -134,7 +134,7 @@ public:
     void Put(const QString& text) { text_ = text, hasText_ = true; }
     void Empty() { text_.clear(), hasText_ = false; }
     // Shell
-    void Open(const QString& target) override;
+    void Open(const CheckedTarget& target) override;
     // Dialogs
     void MessageBox(const QString& text, const QString& title) override;
     bool Question(const QString& text, const QString& title) override;

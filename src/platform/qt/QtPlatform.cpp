@@ -98,9 +98,8 @@ void QtDesktop::Clear() {
     QGuiApplication::clipboard()->clear();
 }
 
-void QtDesktop::Open(const QString& target) {
-    const QUrl url = QUrl::fromUserInput(target, QString(), QUrl::AssumeLocalFile);
-    QDesktopServices::openUrl(url);
+void QtDesktop::Open(const CheckedTarget& target) {
+    QDesktopServices::openUrl(target.Url());
 }
 
 void QtDesktop::MessageBox(const QString& text, const QString& title) {
