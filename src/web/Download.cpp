@@ -221,6 +221,10 @@ QString Fetch(AppState& app, QString& address) {
     if (address.isEmpty()) {
         return {};
     }
+    // The page these frames belong to reached the cap and was reported; the rest stays out.
+    if (app.web.overCap) {
+        return {};
+    }
     if (!IsLocalAddress(address) && KnownOffline()) {
         app.dialogs().MessageBox(QStringLiteral("No Connection Found"));
         return {};
@@ -234,7 +238,11 @@ QString Fetch(AppState& app, QString& address) {
         SetBusy(app, false);
         return {};
     }
-    const qint64 maxBytes = app.sources.maxLoadBytes;
+    // What this command's earlier downloads (the page of these frames, the frames before)
+    // brought counts against the cap as well.
+    const qint64 cap = app.sources.maxLoadBytes;
+    const qint64 earlier = app.web.bytesFetched;
+    const qint64 maxBytes = std::max<qint64>(0, cap - earlier);
     Transfer transfer{app, maxBytes, {}};
     const QByteArray url = address.toUtf8();
     CURL* h = curl.handle;
@@ -256,7 +264,9 @@ QString Fetch(AppState& app, QString& address) {
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, app.web.stallSeconds);
     curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBytes));
+    if (maxBytes > 0) {  // 0 would mean no limit
+        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBytes));
+    }
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, TakeBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
@@ -264,11 +274,17 @@ QString Fetch(AppState& app, QString& address) {
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
 
     const CURLcode rc = curl_easy_perform(h);
+    app.web.bytesFetched += transfer.body.size();
 
     if (transfer.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
-        app.dialogs().MessageBox(QStringLiteral("The document at ") + address +
-                                 QStringLiteral(" is larger than ") + SizeText(maxBytes) +
-                                 QStringLiteral(" and was not loaded."));
+        app.web.overCap = true;
+        app.dialogs().MessageBox(
+            earlier == 0 ? QStringLiteral("The document at ") + address +
+                               QStringLiteral(" is larger than ") + SizeText(cap) +
+                               QStringLiteral(" and was not loaded.")
+                         : QStringLiteral("The document at ") + address +
+                               QStringLiteral(" would make its page larger than ") + SizeText(cap) +
+                               QStringLiteral(" and was not loaded, nor any frame after it."));
         SetBusy(app, false);
         return {};
     }
@@ -300,6 +316,8 @@ FetchScope::FetchScope(AppState& app) : app_(app) {
     if (app_.web.fetchDepth++ == 0) {
         app_.session.escapeRequested = false;
         app_.web.framesFetched.clear();
+        app_.web.bytesFetched = 0;
+        app_.web.overCap = false;
     }
 }
 
@@ -318,7 +336,7 @@ void FetchScope::End() {
 
 bool TakeFrameFetch(AppState& app, const QString& address) {
     QSet<QString>& fetched = app.web.framesFetched;
-    if (app.session.escapeRequested || fetched.size() >= kMaxFrameDownloads) {
+    if (app.session.escapeRequested || app.web.overCap || fetched.size() >= kMaxFrameDownloads) {
         return false;
     }
     // The same page with another fragment is the same download.

@@ -7,7 +7,8 @@ struct AppState;
 struct DownloadState;
 
 // One command's downloads: a page, the frames of that page and what they pull in. Esc ends all of
-// it, so escapeRequested is cleared when the outermost scope begins and not by every download.
+// it, so escapeRequested is cleared when the outermost scope begins and not by every download;
+// and all of it together is held to the size cap (SourceState::maxLoadBytes).
 class FetchScope {
 public:
     explicit FetchScope(AppState& app);

@@ -4,6 +4,7 @@
 #include "sources/HtmlToText.h"
 #include "sources/SizeCap.h"
 #include "web/Download.h"
+#include "web/OpenUrl.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -205,6 +206,45 @@ TEST_F(DownloadTest, DocumentOverTheSizeCapLoadsNothing) {
                                    U(" is larger than ") + U(c.size) + U(" and was not loaded."))});
         EXPECT_FALSE(h.surface.busy_);
     }
+}
+
+TEST_F(DownloadTest, APageAndItsFramesShareOneSizeCap) {
+    h.app->sources.maxLoadBytes = 1024 * 1024;
+    const QString frame = base_ + U("/bulk/300/frame%1.html");
+    const QString overCap = U("The document at ") + frame +
+                            U(" would make its page larger than 1 MB and was not loaded, nor any "
+                              "frame after it.");
+    struct {
+        const char* page;  // N frames of 300 KiB, the frame set itself padded to P KiB
+        bool withPage;     // loaded as a page (the frame set counts) or converted alone
+        int loaded;        // frames that fit
+    } cases[] = {
+        {"/bulkset/8/300/0.html", false, 3},
+        {"/bulkset/2/300/600.html", true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        h.log.clear();
+        const int before = Requests();
+        QString text;
+        if (c.withPage) {
+            ASSERT_TRUE(LoadWebPage(*h.app, base_ + U(c.page)));
+            text = h.app->session.currentText;
+        } else {
+            text = HtmlToText(*h.app, Get(U(c.page)));
+        }
+        EXPECT_FALSE(h.surface.busy_);
+        // The frame that went over was reported once; none after it was asked for.
+        EXPECT_EQ(Messages(), QStringList{Json(overCap.arg(c.loaded))});
+        EXPECT_EQ(Requests() - before, 1 + c.loaded + 1);
+        for (int i = 0; i <= c.loaded; ++i) {
+            EXPECT_EQ(text.contains(QStringLiteral("frame%1 ").arg(i)), i < c.loaded) << i;
+        }
+    }
+    // The next command has the whole cap again.
+    h.log.clear();
+    EXPECT_TRUE(HtmlToText(*h.app, Get(U("/bulkset/3/300/0.html"))).contains(U("frame2 ")));
+    EXPECT_TRUE(Messages().isEmpty());
 }
 
 TEST_F(DownloadTest, FrameSetIsReadFromItsFrames) {
