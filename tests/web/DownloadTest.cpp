@@ -7,6 +7,7 @@
 #include "web/OpenUrl.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -325,6 +326,47 @@ TEST_F(DownloadTest, StalledServerEndsTheDownloadAsFailed) {
                   QStringList{Json(U("Couldn't download ") + base_ + U(path) + U("."))});
         EXPECT_FALSE(h.surface.busy_);
     }
+}
+
+// The trickling page sends a byte every 50 ms for a minute: never stalled, never done.
+TEST_F(DownloadTest, ADownloadEndsAtItsTimeLimitAndShowsWhatHasCome) {
+    h.app->extras.downloadTimeLimit = 2;
+    h.surface.SetCaption(U("Lexiglide Before"));
+    h.log.clear();
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(Get(U("/trickle")), QString());
+    const qint64 elapsed = timer.elapsed();
+    EXPECT_LT(elapsed, 25000);  // the server goes on for 60 s
+    EXPECT_EQ(Messages(), QStringList{Json(U("Couldn't download ") + base_ +
+                                           U("/trickle: it took longer than 2 seconds."))});
+    EXPECT_FALSE(h.surface.busy_);
+
+    // The bytes received, more each time and at most four times a second; then the caption is
+    // the caller's again.
+    QStringList captions = h.Of(QStringLiteral("caption"));
+    ASSERT_GE(captions.size(), 3);
+    EXPECT_EQ(captions.takeLast(), Json(U("Lexiglide Before")));
+    EXPECT_LE(captions.size(), elapsed / 250 + 1);
+    const QRegularExpression progress(
+        QStringLiteral("^\"Lexiglide\\.\\.\\. (\\d+) bytes received\"$"));
+    qint64 received = -1;
+    for (const QString& caption : captions) {
+        const QRegularExpressionMatch m = progress.match(caption);
+        ASSERT_TRUE(m.hasMatch()) << caption.toStdString();
+        EXPECT_GT(m.captured(1).toLongLong(), received) << caption.toStdString();
+        received = m.captured(1).toLongLong();
+    }
+
+    // A quick download leaves the caption alone.
+    h.log.clear();
+    EXPECT_FALSE(Get(U("/page.html")).isEmpty());
+    EXPECT_TRUE(h.Of(QStringLiteral("caption")).isEmpty());
+    // A limit out of range counts as the nearest one allowed.
+    h.app->extras.downloadTimeLimit = 0;
+    EXPECT_EQ(Get(U("/trickle")), QString());
+    EXPECT_EQ(Messages(), QStringList{Json(U("Couldn't download ") + base_ +
+                                           U("/trickle: it took longer than 1 second."))});
 }
 
 TEST_F(DownloadTest, LocalProgramsAndLaunchersNeverGoToTheSystem) {
