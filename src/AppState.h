@@ -63,7 +63,6 @@ struct AppState {
     Dialogs& dialogs() { return *platform.dialogs; }
     ProgramWindows& windows() { return *platform.windows; }
     Clipboard& clipboard() { return *platform.clipboard; }
-    Shell& shell() { return *platform.shell; }
     // A path in the program's folder.
     QString ProgramFile(const QString& name) const;
     // A path in the per-user data folder (the program's folder when none was given).

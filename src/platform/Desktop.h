@@ -2,8 +2,10 @@
 
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
+#include <utility>
 
 class Clipboard {
 public:
@@ -14,13 +16,34 @@ public:
     virtual void Clear() = 0;
 };
 
+class CheckedTarget;
+
+// Made only by this check (web/HandOver.h), so that nothing reaches the shell without it.
+std::optional<CheckedTarget> CheckHandOver(const QString& target, QString& refusal);
+
+// A target that passed the hand-over check.
+class CheckedTarget {
+public:
+    // As the program asked for it.
+    const QString& Asked() const { return asked_; }
+    // What the check looked at; the shell opens this and nothing else.
+    const QUrl& Url() const { return url_; }
+
+private:
+    CheckedTarget(QString asked, QUrl url) : asked_(std::move(asked)), url_(std::move(url)) {}
+    friend std::optional<CheckedTarget> CheckHandOver(const QString& target, QString& refusal);
+
+    QString asked_;
+    QUrl url_;
+};
+
 // The system's "open" action for a file, folder or address.
 class Shell {
 public:
     virtual ~Shell() = default;
     // Empty when the desktop took the target; otherwise why it could not open it ("no program
     // on this desktop opens it").
-    virtual QString Open(const QString& target) = 0;
+    virtual QString Open(const CheckedTarget& target) = 0;
 };
 
 // The printer the reader chose in the print dialog: a printer by name, or a PDF file.

@@ -60,6 +60,13 @@ int ReadColor(const QHash<QString, QString>& file, const char* key, int fallback
     return Rgb(int(rgb >> 16) & 0xFF, int(rgb >> 8) & 0xFF, int(rgb) & 0xFF);
 }
 
+// A whole number from 1 to `max`.
+int ReadCount(const QHash<QString, QString>& file, const char* key, int max, int fallback) {
+    bool ok = false;
+    const qlonglong n = file.value(QLatin1String(key)).trimmed().toLongLong(&ok);
+    return ok && n >= 1 && n <= max ? int(n) : fallback;
+}
+
 QString ColorText(int color) {
     const int r = color & 0xFF;
     const int g = (color >> 8) & 0xFF;
@@ -89,6 +96,8 @@ void LoadExtraSettings(AppState& app) {
     x.followVoice = ReadBool(file, "followVoice", x.followVoice);
     x.recognitionPoint = ReadBool(file, "recognitionPoint", x.recognitionPoint);
     x.recognitionColor = ReadColor(file, "recognitionColor", x.recognitionColor);
+    x.downloadTimeLimit =
+        ReadCount(file, "downloadTimeLimit", kMaxDownloadTimeLimit, x.downloadTimeLimit);
 }
 
 bool SaveExtraSettings(const AppState& app, QString& why) {
@@ -99,7 +108,8 @@ bool SaveExtraSettings(const AppState& app, QString& why) {
                          flag(x.livePace) + QStringLiteral("\nfollowVoice=") + flag(x.followVoice) +
                          QStringLiteral("\nrecognitionPoint=") + flag(x.recognitionPoint) +
                          QStringLiteral("\nrecognitionColor=") + ColorText(x.recognitionColor) +
-                         QLatin1Char('\n');
+                         QStringLiteral("\ndownloadTimeLimit=") +
+                         QString::number(x.downloadTimeLimit) + QLatin1Char('\n');
     why = WriteWholeFile(ExtrasPath(app), text.toUtf8());
     return why.isEmpty();
 }

@@ -6,6 +6,9 @@
 
 struct AppState;
 
+inline constexpr int kDefaultDownloadTimeLimit = 300;
+inline constexpr int kMaxDownloadTimeLimit = 24 * 60 * 60;
+
 // Settings of the features beyond the classic set. They live in a file of their own,
 // "Lexiglide-extras.ini" in the per-user data folder, so that Lexiglide.ini keeps its format.
 struct ExtraSettings {
@@ -18,6 +21,8 @@ struct ExtraSettings {
     bool followVoice = false;
     bool recognitionPoint = false;
     int recognitionColor = Rgb(255, 0, 0);
+    // A download that has not ended after this many seconds fails, however it trickles.
+    int downloadTimeLimit = kDefaultDownloadTimeLimit;
 
     bool operator==(const ExtraSettings&) const = default;
 };

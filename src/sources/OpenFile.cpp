@@ -12,6 +12,7 @@
 #include "sources/Pdf.h"
 #include "sources/Pgp.h"
 #include "web/Download.h"
+#include "web/HandOver.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -278,8 +279,8 @@ void OpenFolder(AppState& app) {
     if (lastFolder.isEmpty()) {
         lastFolder = app.platform.workingDir;
     }
-    const QString failure = app.shell().Open(lastFolder);
-    if (!failure.isEmpty()) {
+    QString failure;
+    if (!OpenWithShell(app, lastFolder, &failure) && !failure.isEmpty()) {
         app.dialogs().MessageBox(
             QStringLiteral("Could not open the folder %1: %2.").arg(lastFolder, failure));
     }

@@ -4,6 +4,7 @@
 #include "engine/ReadingRun.h"
 #include "engine/Typing.h"
 #include "settings/FileAccess.h"
+#include "web/HandOver.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -157,8 +158,8 @@ void Help(AppState& app) {
                          dir.absoluteFilePath(QStringLiteral("../share/doc/lexiglide")))));
         return;
     }
-    const QString failure = app.shell().Open(document);
-    if (!failure.isEmpty()) {
+    QString failure;
+    if (!OpenWithShell(app, document, &failure) && !failure.isEmpty()) {
         app.dialogs().MessageBox(
             QStringLiteral("Could not open the help page %1: %2.").arg(document, failure));
     }

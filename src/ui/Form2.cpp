@@ -1,6 +1,7 @@
 #include "ui/Form2.h"
 
 #include "AppState.h"
+#include "web/HandOver.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

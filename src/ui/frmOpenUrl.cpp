@@ -1,6 +1,7 @@
 #include "ui/frmOpenUrl.h"
 
 #include "AppState.h"
+#include "web/HandOver.h"
 #include "web/OpenUrl.h"
 
 #include <QGridLayout>
@@ -161,7 +162,7 @@ void frmOpenUrl::Open(bool useDefaultBrowser) {
         case OpenUrlAction::Shell:
             Text1_->setText(plan.address);
             hide();
-            app_.shell().Open(plan.address);
+            OpenWithShell(app_, plan.address);
             app_.control.hideLinksOnce = false;
             accept();
             return;

@@ -170,6 +170,9 @@ frmOptions::frmOptions(AppState& app, QWidget* parent)
     checkFollowVoice_ = checkBox("checkFollowVoice", "Follow the Voice");
     checkRecognition_ = checkBox("checkRecognition", "Recognition Point");
     btnRecognitionColor_ = button("btnRecognitionColor", "Highlight Color...");
+    lblDownloadLimit_ = new QLabel(QStringLiteral("Download Time Limit (s)"), this);
+    lblDownloadLimit_->setObjectName(QStringLiteral("lblDownloadLimit"));
+    txtDownloadLimit_ = timeBox("txtDownloadLimit");
     auto* more = new QVBoxLayout(FrameMore_);
     for (QWidget* w : std::initializer_list<QWidget*>{checkResume_, checkLivePace_,
                                                       checkFollowVoice_, checkRecognition_}) {
@@ -178,6 +181,13 @@ frmOptions::frmOptions(AppState& app, QWidget* parent)
     }
     btnRecognitionColor_->setParent(FrameMore_);
     more->addWidget(btnRecognitionColor_, 0, Qt::AlignLeft);
+    auto* downloadLimit = new QHBoxLayout;
+    for (QWidget* w : std::initializer_list<QWidget*>{lblDownloadLimit_, txtDownloadLimit_}) {
+        w->setParent(FrameMore_);
+        downloadLimit->addWidget(w);
+    }
+    downloadLimit->addStretch();
+    more->addLayout(downloadLimit);
 
     btnOK_ = button("btnOK", "OK");
     btnOK_->setDefault(true);
@@ -356,6 +366,7 @@ void frmOptions::Load() {
     checkRecognition_->setChecked(x.recognitionPoint);
     btnRecognitionColor_->setEnabled(x.recognitionPoint);
     workingRecognitionColor_ = x.recognitionColor;
+    txtDownloadLimit_->setText(QString::number(x.downloadTimeLimit));
 
     if (app_.uiText.uiTextLoaded) {
         ApplyCaptions();
@@ -661,6 +672,12 @@ void frmOptions::SaveExtras() {
     x.followVoice = checkFollowVoice_->isChecked();
     x.recognitionPoint = checkRecognition_->isChecked();
     x.recognitionColor = workingRecognitionColor_;
+    // An empty box or a number out of range keeps the limit it replaces.
+    bool ok = false;
+    const qlonglong limit = txtDownloadLimit_->text().toLongLong(&ok);
+    if (ok && limit >= 1 && limit <= kMaxDownloadTimeLimit) {
+        x.downloadTimeLimit = int(limit);
+    }
     if (x == before) {
         return;
     }

@@ -124,6 +124,8 @@ private:
     QCheckBox* checkFollowVoice_;
     QCheckBox* checkRecognition_;
     QPushButton* btnRecognitionColor_;
+    QLabel* lblDownloadLimit_;
+    QLineEdit* txtDownloadLimit_;
     QPushButton* btnOK_;
     QPushButton* btnCancel_;
 };

@@ -4,6 +4,7 @@
 #include "engine/ReadingRun.h"
 #include "search/HiLite.h"
 #include "search/SavedSearches.h"
+#include "web/HandOver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -280,7 +281,7 @@ void frmSearch::RestartFromTheTop() {
 }
 
 void frmSearch::btnOpenSearches_Click() {
-    app_.shell().Open(app_.ProgramFile(QStringLiteral("searches.txt")));
+    OpenWithShell(app_, app_.ProgramFile(QStringLiteral("searches.txt")));
 }
 
 void frmSearch::CheckClip_Click() {

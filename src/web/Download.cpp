@@ -1,9 +1,11 @@
 #include "web/Download.h"
 
 #include "AppState.h"
+#include "engine/ReadingRun.h"
 #include "settings/TextCodec.h"
+#include "web/HandOver.h"
 
-#include <QFileInfo>
+#include <QElapsedTimer>
 #include <QStringDecoder>
 #include <QUrl>
 
@@ -82,13 +84,67 @@ bool KnownOffline() {
     return !online;
 }
 
+// How often at most the caption tells how much has come.
+constexpr qint64 kProgressEveryMs = 250;
+
 struct Transfer {
+    Transfer(AppState& a, qint64 max, qint64 limit) : app(a), maxBytes(max), limitMs(limit) {}
+
     AppState& app;
     qint64 maxBytes;
+    qint64 limitMs;  // the whole download's time
     QByteArray body;
     bool escaped = false;
     bool tooLarge = false;
+    bool overtime = false;
+    QElapsedTimer started;
+    qint64 progressShownAt = 0;
+    bool progressShown = false;
+    QString captionBefore;
 };
+
+// The bytes received so far in the caption, from a quarter of a second on and no more often
+// than that, so that a quick download does not flicker.
+void ShowProgress(Transfer& t) {
+    const qint64 now = t.started.elapsed();
+    if (now - t.progressShownAt < kProgressEveryMs) {
+        return;
+    }
+    if (!t.progressShown) {
+        t.progressShown = true;
+        t.captionBefore = t.app.surface().Caption();
+    }
+    t.progressShownAt = now;
+    SetCaption(t.app, t.app.session.titleBase + QStringLiteral("... ") +
+                          QString::number(t.body.size()) + QStringLiteral(" bytes received"));
+}
+
+// Between two pieces and while the server is silent: the window's events, Esc, the caption and
+// the overall time limit. False when the transfer is to end.
+bool KeepGoing(Transfer& t) {
+    t.app.pump().ProcessEvents();
+    if (t.app.session.escapeRequested) {
+        t.escaped = true;
+        return false;
+    }
+    if (t.started.elapsed() >= t.limitMs) {
+        t.overtime = true;
+        return false;
+    }
+    ShowProgress(t);
+    return true;
+}
+
+// A time limit as the reader set it: "5 minutes", "90 seconds".
+QString DurationText(qint64 seconds) {
+    if (seconds % 60 == 0) {
+        const qint64 minutes = seconds / 60;
+        return QString::number(minutes) +
+               (minutes == 1 ? QStringLiteral(" minute") : QStringLiteral(" minutes"));
+    }
+    return QString::number(seconds) +
+           (seconds == 1 ? QStringLiteral(" second") : QStringLiteral(" seconds"));
+}
 
 // Takes what arrived in pieces of at most 2,048 bytes and lets window events run after each,
 // so that Esc can end the download between two pieces.
@@ -103,9 +159,7 @@ size_t TakeBody(char* data, size_t size, size_t count, void* user) {
         }
         t.body.append(data + done, qsizetype(piece));
         done += piece;
-        t.app.pump().ProcessEvents();
-        if (t.app.session.escapeRequested) {
-            t.escaped = true;
+        if (!KeepGoing(t)) {
             return 0;
         }
     }
@@ -115,13 +169,7 @@ size_t TakeBody(char* data, size_t size, size_t count, void* user) {
 // Called while the transfer waits for the server too, so the window stays responsive and Esc
 // works when no bytes come.
 int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    auto& t = *static_cast<Transfer*>(user);
-    t.app.pump().ProcessEvents();
-    if (t.app.session.escapeRequested) {
-        t.escaped = true;
-        return 1;
-    }
-    return 0;
+    return KeepGoing(*static_cast<Transfer*>(user)) ? 0 : 1;
 }
 
 // curl_easy_perform lets the progress call slow down to once a second while a server is silent;
@@ -151,9 +199,7 @@ CURLcode PerformWithEvents(CURL* h, Transfer& t) {
             break;
         }
         curl_multi_poll(multi, nullptr, 0, EventPump::kInputLatencyMs, nullptr);
-        t.app.pump().ProcessEvents();
-        if (t.app.session.escapeRequested) {
-            t.escaped = true;
+        if (!KeepGoing(t)) {
             result = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
@@ -250,12 +296,7 @@ QString Fetch(AppState& app, QString& address) {
     const FetchScope scope(app);
     app.web.lastUrl = address;
     if (IsHandedOver(address)) {
-        const QString refusal = ShellRefusal(address);
-        if (refusal.isEmpty()) {
-            app.shell().Open(address);
-        } else {
-            app.dialogs().MessageBox(refusal);
-        }
+        OpenWithShell(app, address);
         return {};
     }
     const qsizetype fragment = address.indexOf(u'#');
@@ -263,6 +304,10 @@ QString Fetch(AppState& app, QString& address) {
         address.truncate(fragment);
     }
     if (address.isEmpty()) {
+        return {};
+    }
+    // The page these frames belong to reached the cap and was reported; the rest stays out.
+    if (app.web.overCap) {
         return {};
     }
     if (!IsLocalAddress(address) && KnownOffline()) {
@@ -278,8 +323,24 @@ QString Fetch(AppState& app, QString& address) {
         SetBusy(app, false);
         return {};
     }
-    const qint64 maxBytes = app.sources.maxLoadBytes;
-    Transfer transfer{app, maxBytes, {}};
+    // What this command's earlier downloads (the page of these frames, the frames before)
+    // brought counts against the cap as well.
+    const qint64 cap = app.sources.maxLoadBytes;
+    const qint64 earlier = app.web.bytesFetched;
+    const qint64 maxBytes = std::max<qint64>(0, cap - earlier);
+    const qint64 limitSeconds =
+        std::clamp<qint64>(app.extras.downloadTimeLimit, 1, kMaxDownloadTimeLimit);
+    Transfer transfer(app, maxBytes, limitSeconds * 1000);
+    transfer.started.start();
+    // The caption that told the progress is the caller's again however the download ends.
+    struct CaptionBack {
+        Transfer& t;
+        ~CaptionBack() {
+            if (t.progressShown) {
+                SetCaption(t.app, t.captionBefore);
+            }
+        }
+    } captionBack{transfer};
     const QByteArray url = address.toUtf8();
     CURL* h = curl.handle;
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
@@ -299,8 +360,13 @@ QString Fetch(AppState& app, QString& address) {
     // A server that stops sending holds the program no longer than this.
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, app.web.stallSeconds);
+    // And one that keeps sending, however slowly, no longer than the reader's limit: the
+    // callbacks hold to it; this is the last resort when they are not called.
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(transfer.limitMs + 1000));
     curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBytes));
+    if (maxBytes > 0) {  // 0 would mean no limit
+        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBytes));
+    }
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, TakeBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
@@ -308,11 +374,25 @@ QString Fetch(AppState& app, QString& address) {
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
 
     const CURLcode rc = PerformWithEvents(h, transfer);
+    app.web.bytesFetched += transfer.body.size();
 
     if (transfer.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
-        app.dialogs().MessageBox(QStringLiteral("The document at ") + address +
-                                 QStringLiteral(" is larger than ") + SizeText(maxBytes) +
-                                 QStringLiteral(" and was not loaded."));
+        app.web.overCap = true;
+        app.dialogs().MessageBox(
+            earlier == 0 ? QStringLiteral("The document at ") + address +
+                               QStringLiteral(" is larger than ") + SizeText(cap) +
+                               QStringLiteral(" and was not loaded.")
+                         : QStringLiteral("The document at ") + address +
+                               QStringLiteral(" would make its page larger than ") + SizeText(cap) +
+                               QStringLiteral(" and was not loaded, nor any frame after it."));
+        SetBusy(app, false);
+        return {};
+    }
+    if (transfer.overtime ||
+        (rc == CURLE_OPERATION_TIMEDOUT && transfer.started.elapsed() >= transfer.limitMs)) {
+        app.dialogs().MessageBox(QStringLiteral("Couldn't download ") + address +
+                                 QStringLiteral(": it took longer than ") +
+                                 DurationText(limitSeconds) + u'.');
         SetBusy(app, false);
         return {};
     }
@@ -340,47 +420,12 @@ QString Fetch(AppState& app, QString& address) {
 
 }  // namespace
 
-QString ShellRefusal(const QString& target) {
-    const QUrl url(target);
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-        scheme == QLatin1String("ftp")) {
-        return {};
-    }
-    QString path;
-    if (scheme == QLatin1String("file")) {
-        path = url.toLocalFile();
-    } else if (target.startsWith(u'/')) {
-        path = target;
-    }
-    const QString notOpened = QStringLiteral("Not opened: ") + target;
-    if (path.isEmpty()) {
-        return notOpened + QStringLiteral(" is neither a web address nor a file on this computer.");
-    }
-    // The shell would run a program or a launcher rather than show it; pictures are documents
-    // whatever their permissions say (files from other systems often carry an execute bit).
-    const QFileInfo file(path);
-    const auto isLauncher = [](const QString& name) {
-        return name.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive);
-    };
-    if (isLauncher(file.fileName()) || isLauncher(file.canonicalFilePath())) {
-        return notOpened + QStringLiteral(" is a launcher, which would start a program.");
-    }
-    static const char* const kPictures[] = {".gif", ".jpg", ".jpeg", ".bmp", ".png"};
-    const QString lower = file.canonicalFilePath().toLower();
-    const bool picture =
-        std::any_of(std::begin(kPictures), std::end(kPictures),
-                    [&](const char* e) { return lower.endsWith(QLatin1String(e)); });
-    if (file.isFile() && file.isExecutable() && !picture) {
-        return notOpened + QStringLiteral(" is a program.");
-    }
-    return {};
-}
-
 FetchScope::FetchScope(AppState& app) : app_(app) {
     if (app_.web.fetchDepth++ == 0) {
         app_.session.escapeRequested = false;
         app_.web.framesFetched.clear();
+        app_.web.bytesFetched = 0;
+        app_.web.overCap = false;
     }
 }
 
@@ -399,7 +444,7 @@ void FetchScope::End() {
 
 bool TakeFrameFetch(AppState& app, const QString& address) {
     QSet<QString>& fetched = app.web.framesFetched;
-    if (app.session.escapeRequested || fetched.size() >= kMaxFrameDownloads) {
+    if (app.session.escapeRequested || app.web.overCap || fetched.size() >= kMaxFrameDownloads) {
         return false;
     }
     // The same page with another fragment is the same download.

@@ -7,7 +7,8 @@ struct AppState;
 struct DownloadState;
 
 // One command's downloads: a page, the frames of that page and what they pull in. Esc ends all of
-// it, so escapeRequested is cleared when the outermost scope begins and not by every download.
+// it, so escapeRequested is cleared when the outermost scope begins and not by every download;
+// and all of it together is held to the size cap (SourceState::maxLoadBytes).
 class FetchScope {
 public:
     explicit FetchScope(AppState& app);
@@ -27,12 +28,6 @@ inline constexpr int kMaxFrameDownloads = 64;
 // True when a frame at this address may still be downloaded by the conversion in progress; the
 // address then counts as fetched.
 bool TakeFrameFetch(AppState& app, const QString& address);
-
-// Why the shell must not be asked to open `target`, as a message for the reader; empty when it
-// may. The shell gets web addresses and files on this computer that it would show, not run:
-// no program (a file with an execute bit, pictures aside), no launcher (".desktop"), no other
-// kind of address.
-QString ShellRefusal(const QString& target);
 
 // Fetches the document at a web address and returns its text; empty when nothing was loaded.
 // A fragment ("#name") is cut from the caller's address too.

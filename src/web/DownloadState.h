@@ -20,4 +20,8 @@ struct DownloadState {
     int fetchDepth = 0;
     // Frame addresses the conversion in progress has downloaded, its frames' frames included.
     QSet<QString> framesFetched;
+    // What the downloads of the outermost FetchScope brought in all: a page and its frames share
+    // one size cap. Once they reach it, the scope downloads nothing more.
+    qint64 bytesFetched = 0;
+    bool overCap = false;
 };

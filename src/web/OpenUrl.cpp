@@ -52,6 +52,8 @@ OpenUrlPlan PlanOpenUrl(AppState& app, const QString& typed, bool useDefaultBrow
 
 bool LoadWebPage(AppState& app, const QString& address, const QString& captionAfter) {
     ReadingSession& s = app.session;
+    // The page and its frames share one size cap; Esc ends both.
+    FetchScope fetching(app);
     QString fetched = address;
     const QString page = Download(app, fetched);
     // A download the reader cancelled loads nothing, not the part that had arrived.
@@ -60,6 +62,7 @@ bool LoadWebPage(AppState& app, const QString& address, const QString& captionAf
         return false;
     }
     s.pendingText = HtmlToText(app, page);
+    fetching.End();
     s.history[static_cast<size_t>(s.currentHistoryIndex)].position = s.wordStartPosition;
     s.pendingTextReady = true;
     s.textActive = false;

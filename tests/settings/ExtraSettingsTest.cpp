@@ -20,16 +20,21 @@ TEST(ExtraSettings, ReadsWhatItUnderstandsAndKeepsDefaultsForTheRest) {
         const char* file;
         bool resume, pace, follow, point;
         int color;
+        int downloadSeconds = 300;
     };
     const int red = Rgb(255, 0, 0);
     const Case cases[] = {
         {"", true, true, false, false, red},
         {"[General]\nresumeDocuments=false\nlivePace=0\nfollowVoice=TRUE\nrecognitionPoint=1\n"
-         "recognitionColor=#00ff80\n",
-         false, false, true, true, Rgb(0, 255, 128)},
-        {"[General]\nresumeDocuments=maybe\nrecognitionColor=green\nfollowVoice=\n", true, true,
-         false, false, red},
-        {"[General]\nrecognitionColor=#12345\n", true, true, false, false, red},
+         "recognitionColor=#00ff80\ndownloadTimeLimit= 20\n",
+         false, false, true, true, Rgb(0, 255, 128), 20},
+        {"[General]\nresumeDocuments=maybe\nrecognitionColor=green\nfollowVoice=\n"
+         "downloadTimeLimit=soon\n",
+         true, true, false, false, red},
+        {"[General]\nrecognitionColor=#12345\ndownloadTimeLimit=0\n", true, true, false, false,
+         red},
+        {"[General]\ndownloadTimeLimit=86401\n", true, true, false, false, red},
+        {"[General]\ndownloadTimeLimit=86400\n", true, true, false, false, red, 86400},
         {"\x01\xff\xfe binary", true, true, false, false, red},
     };
     for (const Case& c : cases) {
@@ -43,6 +48,7 @@ TEST(ExtraSettings, ReadsWhatItUnderstandsAndKeepsDefaultsForTheRest) {
         EXPECT_EQ(x.followVoice, c.follow);
         EXPECT_EQ(x.recognitionPoint, c.point);
         EXPECT_EQ(x.recognitionColor, c.color);
+        EXPECT_EQ(x.downloadTimeLimit, c.downloadSeconds);
     }
 }
 
@@ -52,6 +58,7 @@ TEST(ExtraSettings, WhatIsWrittenReadsBackAndAFailedWriteSaysWhy) {
     x.resumeDocuments = false;
     x.followVoice = true;
     x.recognitionColor = Rgb(1, 2, 3);
+    x.downloadTimeLimit = 45;
     QString why;
     ASSERT_TRUE(SaveExtraSettings(*h.app, why)) << why.toStdString();
     HeadlessApp again;
@@ -60,6 +67,7 @@ TEST(ExtraSettings, WhatIsWrittenReadsBackAndAFailedWriteSaysWhy) {
     EXPECT_FALSE(again.app->extras.resumeDocuments);
     EXPECT_TRUE(again.app->extras.followVoice);
     EXPECT_EQ(again.app->extras.recognitionColor, Rgb(1, 2, 3));
+    EXPECT_EQ(again.app->extras.downloadTimeLimit, 45);
 
     // A folder that does not exist: nothing is written, and the reason is told.
     h.platform.userDataDir = h.programDir.filePath(QStringLiteral("missing/folder"));

@@ -500,13 +500,25 @@ TEST_F(Options, TheMoreGroupKeepsTheExtraSettingsInTheirOwnFile) {
     Open();
     Box("checkResume")->click();
     Box("checkRecognition")->click();
+    EXPECT_EQ(Edit("txtDownloadLimit")->text(), QStringLiteral("300"));
+    Edit("txtDownloadLimit")->setText(QStringLiteral("90"));
     Press("btnOK");
     EXPECT_FALSE(app.extras.resumeDocuments);
     EXPECT_TRUE(app.extras.recognitionPoint);
+    EXPECT_EQ(app.extras.downloadTimeLimit, 90);
     app.extras = ExtraSettings{};
     LoadExtraSettings(app);
     EXPECT_FALSE(app.extras.resumeDocuments);
     EXPECT_TRUE(app.extras.recognitionPoint);
+    EXPECT_EQ(app.extras.downloadTimeLimit, 90);
+
+    // An empty box or a limit of no time keeps the limit it replaces.
+    for (const char* typed : {"", "0", "86401"}) {
+        Open();
+        Edit("txtDownloadLimit")->setText(QString::fromLatin1(typed));
+        Press("btnOK");
+        EXPECT_EQ(app.extras.downloadTimeLimit, 90) << typed;
+    }
 }
 
 TEST_F(Options, OpensCentredOnTheScreen) {

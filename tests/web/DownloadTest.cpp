@@ -4,8 +4,10 @@
 #include "sources/HtmlToText.h"
 #include "sources/SizeCap.h"
 #include "web/Download.h"
+#include "web/OpenUrl.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -223,6 +225,45 @@ TEST_F(DownloadTest, DocumentOverTheSizeCapLoadsNothing) {
     }
 }
 
+TEST_F(DownloadTest, APageAndItsFramesShareOneSizeCap) {
+    h.app->sources.maxLoadBytes = 1024 * 1024;
+    const QString frame = base_ + U("/bulk/300/frame%1.html");
+    const QString overCap = U("The document at ") + frame +
+                            U(" would make its page larger than 1 MB and was not loaded, nor any "
+                              "frame after it.");
+    struct {
+        const char* page;  // N frames of 300 KiB, the frame set itself padded to P KiB
+        bool withPage;     // loaded as a page (the frame set counts) or converted alone
+        int loaded;        // frames that fit
+    } cases[] = {
+        {"/bulkset/8/300/0.html", false, 3},
+        {"/bulkset/2/300/600.html", true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        h.log.clear();
+        const int before = Requests();
+        QString text;
+        if (c.withPage) {
+            ASSERT_TRUE(LoadWebPage(*h.app, base_ + U(c.page)));
+            text = h.app->session.currentText;
+        } else {
+            text = HtmlToText(*h.app, Get(U(c.page)));
+        }
+        EXPECT_FALSE(h.surface.busy_);
+        // The frame that went over was reported once; none after it was asked for.
+        EXPECT_EQ(Messages(), QStringList{Json(overCap.arg(c.loaded))});
+        EXPECT_EQ(Requests() - before, 1 + c.loaded + 1);
+        for (int i = 0; i <= c.loaded; ++i) {
+            EXPECT_EQ(text.contains(QStringLiteral("frame%1 ").arg(i)), i < c.loaded) << i;
+        }
+    }
+    // The next command has the whole cap again.
+    h.log.clear();
+    EXPECT_TRUE(HtmlToText(*h.app, Get(U("/bulkset/3/300/0.html"))).contains(U("frame2 ")));
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
 TEST_F(DownloadTest, FrameSetIsReadFromItsFrames) {
     const QString text = HtmlToText(*h.app, Get(QStringLiteral("/frames.html")));
     // The second frame's relative address resolves against the first frame's page.
@@ -303,6 +344,47 @@ TEST_F(DownloadTest, StalledServerEndsTheDownloadAsFailed) {
     }
 }
 
+// The trickling page sends a byte every 50 ms for a minute: never stalled, never done.
+TEST_F(DownloadTest, ADownloadEndsAtItsTimeLimitAndShowsWhatHasCome) {
+    h.app->extras.downloadTimeLimit = 2;
+    h.surface.SetCaption(U("Lexiglide Before"));
+    h.log.clear();
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(Get(U("/trickle")), QString());
+    const qint64 elapsed = timer.elapsed();
+    EXPECT_LT(elapsed, 25000);  // the server goes on for 60 s
+    EXPECT_EQ(Messages(), QStringList{Json(U("Couldn't download ") + base_ +
+                                           U("/trickle: it took longer than 2 seconds."))});
+    EXPECT_FALSE(h.surface.busy_);
+
+    // The bytes received, more each time and at most four times a second; then the caption is
+    // the caller's again.
+    QStringList captions = h.Of(QStringLiteral("caption"));
+    ASSERT_GE(captions.size(), 3);
+    EXPECT_EQ(captions.takeLast(), Json(U("Lexiglide Before")));
+    EXPECT_LE(captions.size(), elapsed / 250 + 1);
+    const QRegularExpression progress(
+        QStringLiteral("^\"Lexiglide\\.\\.\\. (\\d+) bytes received\"$"));
+    qint64 received = -1;
+    for (const QString& caption : captions) {
+        const QRegularExpressionMatch m = progress.match(caption);
+        ASSERT_TRUE(m.hasMatch()) << caption.toStdString();
+        EXPECT_GT(m.captured(1).toLongLong(), received) << caption.toStdString();
+        received = m.captured(1).toLongLong();
+    }
+
+    // A quick download leaves the caption alone.
+    h.log.clear();
+    EXPECT_FALSE(Get(U("/page.html")).isEmpty());
+    EXPECT_TRUE(h.Of(QStringLiteral("caption")).isEmpty());
+    // A limit out of range counts as the nearest one allowed.
+    h.app->extras.downloadTimeLimit = 0;
+    EXPECT_EQ(Get(U("/trickle")), QString());
+    EXPECT_EQ(Messages(), QStringList{Json(U("Couldn't download ") + base_ +
+                                           U("/trickle: it took longer than 1 second."))});
+}
+
 TEST_F(DownloadTest, LocalProgramsAndLaunchersNeverGoToTheSystem) {
     QTemporaryDir dir;
     const auto make = [&](const char* name, bool executable) {
@@ -331,7 +413,8 @@ TEST_F(DownloadTest, LocalProgramsAndLaunchersNeverGoToTheSystem) {
         {U("smb://host/share/doc.pdf"), " is neither a web address nor a file on this computer."},
         {file + pdf, nullptr},
         {pdf, nullptr},
-        {file + png, nullptr},
+        // A script named as a picture is still a script.
+        {file + png, " is a program."},
         {U("https://x.example/setup.exe"), nullptr},
     };
     for (const auto& c : cases) {

@@ -4,11 +4,13 @@
 #include "TestWebServer.h"
 #include "ui/frmOpenUrl.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -128,6 +130,39 @@ TEST_F(OpenUrlDialog, BrowserButtonAndPicturesGoToTheShell) {
         EXPECT_FALSE(window->isVisible()) << c.typed;
         EXPECT_EQ(h.Of(QStringLiteral("shell")), QStringList{Json(U(c.opened))}) << c.typed;
         EXPECT_EQ(app.session.currentText, U("the text before")) << c.typed;
+    }
+}
+
+TEST_F(OpenUrlDialog, LaunchersAndProgramsTypedAsAddressesAreRefused) {
+    QTemporaryDir dir;
+    const QString launcher = dir.filePath(U("x.desktop"));
+    WriteFile(launcher, "[Desktop Entry]\nType=Application\nExec=sh -c true\n");
+    const QString script = dir.filePath(U("prog.sh"));
+    WriteFile(script, "#!/bin/sh\necho run\n");
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QString file = U("file://");
+    const struct {
+        QString typed;
+        const char* button;
+        const char* refusal;
+    } cases[] = {
+        {file + launcher, "btnDefaultBrowser", " is a launcher, which would start a program."},
+        {file + launcher + U("#y.png"), "btnOpen", " is a launcher, which would start a program."},
+        {file + script, "btnDefaultBrowser", " is a program."},
+        {file + script + U("?.jpg"), "btnOpen", " is a program."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        h.log.clear();
+        ReadSomething();
+        Open();
+        Type(c.typed);
+        Button(c.button)->click();
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_TRUE(h.Of(QStringLiteral("shell")).isEmpty());
+        EXPECT_EQ(h.Of(QStringLiteral("message")),
+                  QStringList{Json(U("Not opened: ") + c.typed + U(c.refusal))});
+        EXPECT_EQ(app.session.currentText, U("the text before"));
     }
 }
 

@@ -194,8 +194,8 @@ void RecordingDesktop::Clear() {
     log_.Emit(clock_.TickCount(), QStringLiteral("clipboard-cleared"));
 }
 
-QString RecordingDesktop::Open(const QString& target) {
-    log_.Emit(clock_.TickCount(), QStringLiteral("shell"), target);
+QString RecordingDesktop::Open(const CheckedTarget& target) {
+    log_.Emit(clock_.TickCount(), QStringLiteral("shell"), target.Asked());
     return shellFailure;
 }
 

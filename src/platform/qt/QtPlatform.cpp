@@ -149,8 +149,9 @@ QString OpenerFailure(int exitCode) {
 
 }  // namespace
 
-QString QtDesktop::Open(const QString& target) {
-    const QUrl url = QUrl::fromUserInput(target, QString(), QUrl::AssumeLocalFile);
+QString QtDesktop::Open(const CheckedTarget& target) {
+    // Exactly what the hand-over check looked at.
+    const QUrl& url = target.Url();
     if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) {
         return QStringLiteral("it does not exist");
     }

@@ -3,7 +3,9 @@
 
 Prints the port it listens on as its first line, then "sent-first" whenever the slow page has
 sent its first part and "trickling" whenever the trickling page has begun. Ends when its standard
-input closes. "/count" answers how many requests came before it.
+input closes. "/count" answers how many requests came before it. "/bulk/KB/TAG.html" is a page
+of KB KiB that begins with TAG; "/bulkset/N/KB/PAD.html" a frame set of N such pages, padded to
+PAD KiB itself.
 """
 
 import http.server
@@ -54,6 +56,18 @@ REQUESTS = 0
 REQUESTS_LOCK = threading.Lock()
 
 
+def bulk_page(kb, tag):
+    """A page of about kb KiB, which says its tag first."""
+    return b"<html>" + tag.encode() + b" " + b"x" * (kb * 1024) + b"</html>\n"
+
+
+def bulk_set(count, kb, pad_kb):
+    """A frame set of count bulk pages of kb KiB each, itself padded by pad_kb KiB."""
+    frames = b"".join(b'<frame src="/bulk/%d/frame%d.html">' % (kb, i) for i in range(count))
+    return (b"<html><frameset>" + frames + b"</frameset><!-- " + b"p" * (pad_kb * 1024) +
+            b" --></html>\n")
+
+
 def fan_page(name):
     """Ten frames of new pages, each such a frame set again, down to 1,110 pages in all."""
     frames = b""
@@ -86,6 +100,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             REQUESTS += 1
         if path.startswith("/fan/") and path.endswith(".html"):
             self.send_body("text/html", fan_page(path[len("/fan/"):-len(".html")]))
+        elif path.startswith("/bulk/") and path.endswith(".html"):
+            _, _, kb, tag = path[:-len(".html")].split("/")
+            self.send_body("text/html", bulk_page(int(kb), tag))
+        elif path.startswith("/bulkset/") and path.endswith(".html"):
+            count, kb, pad_kb = path[len("/bulkset/"):-len(".html")].split("/")
+            self.send_body("text/html", bulk_set(int(count), int(kb), int(pad_kb)))
         elif path in PAGES:
             self.send_body(*PAGES[path])
         elif path == "/agent":
