@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "settings/FileAccess.h"
 #include "settings/SettingsExport.h"
+#include "sources/ChildProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,9 +14,6 @@
 
 #include <memory>
 
-#include <csignal>
-
-#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -329,17 +327,8 @@ GunzipResult GunzipFile(AppState& app, QByteArray& output) {
     gunzip.setArguments({QStringLiteral("-c")});
     gunzip.setStandardInputFile(QProcess::nullDevice());
     gunzip.setStandardErrorFile(QProcess::nullDevice());
-    const pid_t parent = ::getpid();
-    gunzip.setChildProcessModifier([fd, parent] {
-        // gunzip reads the file we opened, and dies with the program instead of writing on.
-        ::dup2(fd, STDIN_FILENO);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent) {
-            ::_exit(127);
-        }
-    });
-    gunzip.start();
-    const bool started = gunzip.waitForStarted();
+    // gunzip reads the file we opened, and dies with the program instead of writing on.
+    const bool started = StartChildProcess(gunzip, [fd] { ::dup2(fd, STDIN_FILENO); });
     ::close(fd);
     if (!started) {
         return GunzipResult::Unchanged;
