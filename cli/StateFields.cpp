@@ -1,10 +1,14 @@
 #include "StateFields.h"
 
 #include "AppState.h"
+#include "settings/SettingsRows.h"
 
 #include <QJsonArray>
 
+#include <algorithm>
+#include <climits>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -15,21 +19,30 @@ struct Field {
     std::function<bool(AppState&, const QJsonValue&)> set;
 };
 
+// The history holds ten texts.
+constexpr int kHistoryLast = 9;
+// Positions and counts of words lie within a text, and no text the program holds comes near
+// this length; the code that moves on from them adds a unit's length at most.
+constexpr int kLongestText = INT_MAX / 2;
+
 template <typename Owner>
 using OwnerOf = std::function<Owner&(AppState&)>;
 
+// A number set here is brought into [lo, hi], the range the program itself keeps the field in,
+// as every value from outside is.
 template <typename Owner>
-Field IntField(const char* name, OwnerOf<Owner> owner, int Owner::*member) {
+Field IntField(const char* name, OwnerOf<Owner> owner, int Owner::*member, int lo = INT_MIN,
+               int hi = INT_MAX) {
     return {name, [=](AppState& a) { return QJsonValue(owner(a).*member); },
             [=](AppState& a, const QJsonValue& v) {
                 if (v.isBool()) {
-                    owner(a).*member = v.toBool() ? 1 : 0;
+                    owner(a).*member = std::clamp(v.toBool() ? 1 : 0, lo, hi);
                     return true;
                 }
                 if (!v.isDouble()) {
                     return false;
                 }
-                owner(a).*member = v.toInt();
+                owner(a).*member = std::clamp(v.toInt(), lo, hi);
                 return true;
             }};
 }
@@ -51,13 +64,15 @@ Field BoolField(const char* name, OwnerOf<Owner> owner, bool Owner::*member) {
 }
 
 template <typename Owner>
-Field FloatField(const char* name, OwnerOf<Owner> owner, float Owner::*member) {
+Field FloatField(const char* name, OwnerOf<Owner> owner, float Owner::*member,
+                 double lo = -std::numeric_limits<float>::max(),
+                 double hi = std::numeric_limits<float>::max()) {
     return {name, [=](AppState& a) { return QJsonValue(double(owner(a).*member)); },
             [=](AppState& a, const QJsonValue& v) {
                 if (!v.isDouble()) {
                     return false;
                 }
-                owner(a).*member = static_cast<float>(v.toDouble());
+                owner(a).*member = static_cast<float>(std::clamp(v.toDouble(), lo, hi));
                 return true;
             }};
 }
@@ -133,9 +148,9 @@ const std::vector<Field>& Fields() {
             BoolField("typingActive", st, &Settings::typingActive),
 
             TextField("currentText", rs, &ReadingSession::currentText),
-            IntField("readingPosition", rs, &ReadingSession::readingPosition),
-            IntField("textLength", rs, &ReadingSession::textLength),
-            IntField("wordStartPosition", rs, &ReadingSession::wordStartPosition),
+            IntField("readingPosition", rs, &ReadingSession::readingPosition, 0, kLongestText),
+            IntField("textLength", rs, &ReadingSession::textLength, 0, kLongestText),
+            IntField("wordStartPosition", rs, &ReadingSession::wordStartPosition, 0, kLongestText),
             BoolField("stopRequested", rs, &ReadingSession::stopRequested),
             BoolField("textActive", rs, &ReadingSession::textActive),
             TextField("pendingText", rs, &ReadingSession::pendingText),
@@ -155,13 +170,15 @@ const std::vector<Field>& Fields() {
             TextField("titleBase", rs, &ReadingSession::titleBase),
             BoolField("fullScreen", rs, &ReadingSession::fullScreen),
             BoolField("speechAvailable", rs, &ReadingSession::speechAvailable),
-            FloatField("runStartTime", rs, &ReadingSession::runStartTime),
-            IntField("wordsShown", rs, &ReadingSession::wordsShown),
-            IntField("wordsPerMinute", rs, &ReadingSession::wordsPerMinute),
-            IntField("currentHistoryIndex", rs, &ReadingSession::currentHistoryIndex),
-            IntField("nextHistorySlot", rs, &ReadingSession::nextHistorySlot),
-            IntField("previousHistoryIndex", rs, &ReadingSession::previousHistoryIndex),
-            IntField("markedHistorySlot", rs, &ReadingSession::markedHistorySlot),
+            FloatField("runStartTime", rs, &ReadingSession::runStartTime, 0, 86400),
+            IntField("wordsShown", rs, &ReadingSession::wordsShown, 0, kLongestText),
+            IntField("wordsPerMinute", rs, &ReadingSession::wordsPerMinute, 0, kLongestText),
+            IntField("currentHistoryIndex", rs, &ReadingSession::currentHistoryIndex, 0,
+                     kHistoryLast),
+            IntField("nextHistorySlot", rs, &ReadingSession::nextHistorySlot, 0, kHistoryLast),
+            IntField("previousHistoryIndex", rs, &ReadingSession::previousHistoryIndex, 0,
+                     kHistoryLast),
+            IntField("markedHistorySlot", rs, &ReadingSession::markedHistorySlot, 0, kHistoryLast),
         };
         OwnerOf<ControlState> cs = [](AppState& a) -> ControlState& { return a.control; };
         f.push_back(TextField("typedNumber", cs, &ControlState::typedNumber));
@@ -205,7 +222,13 @@ QJsonObject StateObject(AppState& app) {
 bool SetStateField(AppState& app, const QString& name, const QJsonValue& value) {
     for (const Field& f : Fields()) {
         if (name == QLatin1String(f.name)) {
-            return f.set(app, value);
+            if (!f.set(app, value)) {
+                return false;
+            }
+            // As a slot or an export file, the driver gives the settings only what the program's
+            // own controls could.
+            ClampSettings(app.settings);
+            return true;
         }
     }
     if (name.startsWith(QLatin1String("pauseMultipliers[")) && value.isDouble()) {

@@ -1,7 +1,10 @@
 // Feeds arbitrary bytes to the readers of a book's container and package files and checks what
-// they promise: every document named stays inside the book.
+// they promise: every document named is a clean member name that never climbs out of the book.
+// A name may begin with "/" (from an href "//a"): it is only ever looked up inside the archive.
 
 #include "sources/Epub.h"
+
+#include <QDir>
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const EpubPackage package = ParseEpubPackage(
         bytes, packagePath.isEmpty() ? QStringLiteral("OEBPS/p.opf") : packagePath);
     for (const QString& document : package.documents) {
-        if (document.isEmpty() || document.startsWith(QLatin1String("../")) ||
-            document == QLatin1String("..") || document.startsWith(QLatin1Char('/'))) {
+        if (document.isEmpty() || QDir::cleanPath(document) != document ||
+            document.startsWith(QLatin1String("../")) || document == QLatin1String("..") ||
+            document.startsWith(QLatin1String("/../")) || document == QLatin1String("/..")) {
             std::abort();
         }
     }

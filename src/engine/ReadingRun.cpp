@@ -6,6 +6,7 @@
 #include "sources/HtmlToText.h"
 #include "sources/Pgp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -105,6 +106,9 @@ void Start(AppState& app) {
     if (!s.textActive) {
         if (s.keepPosition) {
             s.keepPosition = false;
+            // A kept place (an import's, a bookmark's) lies within this text.
+            s.readingPosition =
+                std::clamp(s.readingPosition, 0, static_cast<int>(s.currentText.size()));
         } else {
             s.readingPosition = 0;
         }

@@ -4,11 +4,20 @@
 #include "settings/FileAccess.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -20,29 +29,70 @@ QString ResumeFilePath(const AppState& app) {
     return app.UserFile(kFileName);
 }
 
-// Read afresh before every use: another running copy of the program may have written it since.
-void Refresh(AppState& app) {
-    ResumeTable& table = app.resume;
-    // This run's places could not be written: what is in memory is the newest there is.
-    if (table.unsaved) {
-        return;
-    }
+// The table as the file holds it now, with this run's unwritten places on top. Read afresh
+// before every use: another running copy of the program may have written it since. A file that
+// cannot be read (missing, damaged, no regular file) counts as empty.
+QVector<ResumeEntry> Current(const AppState& app) {
     // Opened without waiting and only as a regular file, under its cap.
     const FileBytes file = ReadRegularFile(ResumeFilePath(app), ResumeTable::kMaxFileBytes);
-    if (file.status == FileReadStatus::Read) {
-        table.entries = ParseResumeFile(file.bytes);
+    return WithPlaces(
+        file.status == FileReadStatus::Read ? ParseResumeFile(file.bytes) : QVector<ResumeEntry>(),
+        app.resume.unwritten);
+}
+
+// Held while the table is read, merged and written, so that two running copies never write
+// over each other's places. The lock is a file of its own beside the table: the table itself is
+// replaced by every write, and a lock on a replaced file guards nothing.
+class TableLock {
+public:
+    explicit TableLock(const QString& path) {
+        const QByteArray name = QFile::encodeName(path);
+        do {
+            fd_ = ::open(name.constData(),
+                         O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+        } while (fd_ < 0 && errno == EINTR);
+        struct stat info;
+        if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+        if (fd_ < 0) {
+            return;
+        }
+        // Another copy holds it only for one read and write; one that does not let go (stopped
+        // half-way) must not hold this one for good, which then writes its merge unguarded.
+        QDeadlineTimer deadline(2000);
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0 && (errno == EINTR || errno == EWOULDBLOCK) &&
+               !deadline.hasExpired()) {
+            QThread::msleep(2);
+        }
+    }
+    ~TableLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);  // also lets the lock go
+        }
+    }
+    TableLock(const TableLock&) = delete;
+    TableLock& operator=(const TableLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+// Writes this run's places into the table as the file holds it at that moment. No message when
+// it fails: the places are then kept in memory for this run and go with the next write.
+void Save(AppState& app) {
+    ResumeTable& table = app.resume;
+    const TableLock lock(ResumeFilePath(app) + QStringLiteral(".lock"));
+    table.entries = Current(app);
+    if (WriteWholeFile(ResumeFilePath(app), ResumeFileBytes(table.entries), true).isEmpty()) {
+        table.unwritten.clear();
     }
 }
 
-// No message when it fails: the places are then kept in memory for this run.
-void Save(AppState& app) {
-    app.resume.unsaved =
-        !WriteWholeFile(ResumeFilePath(app), ResumeFileBytes(app.resume.entries), true).isEmpty();
-}
-
-qsizetype Find(const ResumeTable& table, const QString& key) {
-    for (qsizetype i = 0; i < table.entries.size(); ++i) {
-        if (table.entries[i].key == key) {
+qsizetype Find(const QVector<ResumeEntry>& entries, const QString& key) {
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (entries[i].key == key) {
             return i;
         }
     }
@@ -101,6 +151,23 @@ QByteArray ResumeFileBytes(const QVector<ResumeEntry>& entries) {
     return QJsonDocument(array).toJson(QJsonDocument::Indented);
 }
 
+QVector<ResumeEntry> WithPlaces(QVector<ResumeEntry> table, const QVector<ResumeEntry>& places) {
+    for (const ResumeEntry& place : places) {
+        const qsizetype found = Find(table, place.key);
+        if (found >= 0) {
+            if (table[found].leftAt > place.leftAt) {
+                continue;
+            }
+            table.remove(found);
+        }
+        table.prepend(place);
+    }
+    if (table.size() > ResumeTable::kMaxEntries) {
+        table.resize(ResumeTable::kMaxEntries);
+    }
+    return table;
+}
+
 QString DocumentKey(const AppState& app) {
     const ReadingSession& s = app.session;
     if (!s.textHasFile || s.textFromClipboard || s.currentFilePath.isEmpty()) {
@@ -122,12 +189,6 @@ void RememberDocumentPlace(AppState& app) {
     if (s.documentKey.isEmpty() || !app.extras.resumeDocuments || !PlacesApply(app)) {
         return;
     }
-    Refresh(app);
-    ResumeTable& table = app.resume;
-    const qsizetype found = Find(table, s.documentKey);
-    if (found >= 0) {
-        table.entries.remove(found);
-    }
     ResumeEntry e;
     e.key = s.documentKey;
     e.length = s.documentLength;
@@ -135,9 +196,11 @@ void RememberDocumentPlace(AppState& app) {
                             static_cast<int>(std::min<qint64>(s.documentLength, INT_MAX)));
     e.mode = app.settings.mode;
     e.leftAt = QDateTime::currentSecsSinceEpoch();
-    table.entries.prepend(e);
-    if (table.entries.size() > ResumeTable::kMaxEntries) {
-        table.entries.resize(ResumeTable::kMaxEntries);
+    QVector<ResumeEntry>& unwritten = app.resume.unwritten;
+    unwritten.removeIf([&](const ResumeEntry& u) { return u.key == e.key; });
+    unwritten.append(e);
+    if (unwritten.size() > ResumeTable::kMaxEntries) {
+        unwritten.remove(0, unwritten.size() - ResumeTable::kMaxEntries);
     }
     Save(app);
 }
@@ -152,8 +215,8 @@ int ResumePlace(AppState& app) {
     if (s.documentKey.isEmpty() || !app.extras.resumeDocuments || !PlacesApply(app)) {
         return -1;
     }
-    Refresh(app);
-    const qsizetype found = Find(app.resume, s.documentKey);
+    app.resume.entries = Current(app);
+    const qsizetype found = Find(app.resume.entries, s.documentKey);
     if (found < 0) {
         return -1;
     }

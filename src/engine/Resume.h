@@ -20,13 +20,20 @@ struct ResumeTable {
     static constexpr int kMaxEntries = 500;
     // The file holds far less than this; a larger one is damaged and counts as empty.
     static constexpr qint64 kMaxFileBytes = 4 << 20;
-    QVector<ResumeEntry> entries;  // most recent first
-    bool unsaved = false;          // the last write failed
+    QVector<ResumeEntry>
+        entries;  // most recent first: the file as last read, with `unwritten` on top
+    // This run's places that are not in the file yet (a write failed), oldest first; each write
+    // applies them again to the table as the file then holds it.
+    QVector<ResumeEntry> unwritten;
 };
 
 // The file's format: one JSON array of objects; pure functions, so damaged files are testable.
 QVector<ResumeEntry> ParseResumeFile(const QByteArray& bytes);
 QByteArray ResumeFileBytes(const QVector<ResumeEntry>& entries);
+// `table` with `places` (oldest first) put on top, each in place of an older entry of its
+// document, and cut to the cap. A place older than the table's entry for its document (one that
+// another running copy wrote since) is left out.
+QVector<ResumeEntry> WithPlaces(QVector<ResumeEntry> table, const QVector<ResumeEntry>& places);
 
 // The key of the text being handed over now, or empty when it is no document.
 QString DocumentKey(const AppState& app);

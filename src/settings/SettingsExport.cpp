@@ -133,6 +133,13 @@ public:
 
     // Converts item `row` into the row's own field.
     bool Apply(int row) {
+        if (!Convert(row)) {
+            return false;
+        }
+        ClampRow(app_.settings, row);
+        return true;
+    }
+    bool Convert(int row) {
         Settings& set = app_.settings;
         const RowInfo r = SettingsRow(row);
         switch (r.kind) {
@@ -275,6 +282,7 @@ public:
         if (!Whole(Item(18), INT32_MIN, INT32_MAX, s.readingPosition)) {
             return false;
         }
+        s.readingPosition = std::max(s.readingPosition, 0);  // a position in a text
         s.currentFilePath = Text(Item(17));
         if (s.currentFilePath.isEmpty()) {
             return true;

@@ -176,7 +176,11 @@ void ApplySlot(AppState& app, int slot) {
     const SettingsTable& table = app.settingsTable;
     const auto text = [&](int row) -> const QString& { return table.At(slot, row); };
     const auto apply = [&](int row) {
-        return SetRowFromText(set, row, text(row), app.numberLocale);
+        if (!SetRowFromText(set, row, text(row), app.numberLocale)) {
+            return false;
+        }
+        ClampRow(set, row);
+        return true;
     };
     const auto applyIfFilled = [&](int row) { return text(row).isEmpty() || apply(row); };
 

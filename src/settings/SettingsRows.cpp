@@ -1,5 +1,6 @@
 #include "settings/SettingsRows.h"
 
+#include <algorithm>
 #include <cmath>
 
 PauseMultiplierTable PauseMultiplierTable::Defaults() {
@@ -85,6 +86,71 @@ RowInfo SettingsRow(int row) {
         default: break;
     }
     return r;
+}
+
+bool RowLimits(int row, double& lo, double& hi) {
+    // A window is at most 16777215 pixels each way, 15 twips each.
+    constexpr double kLargestWindow = 16777215;
+    constexpr double kLargestWindowTwips = kLargestWindow * 15;
+    struct Limits {
+        int row;
+        double lo;
+        double hi;
+    };
+    static constexpr Limits kLimits[] = {
+        {1, 0, 0xFFFFFF},  // colours
+        {2, 0, 0xFFFFFF},
+        {3, 0, 5000},  // the Options dialog's display time
+        {4, 1, 5},     // the five modes
+        // The keys make the font larger than the font dialog's 72, up to what the row holds.
+        {5, 1, 32767},
+        {8, 1, 50},  // the Up and Down keys
+        {9, 0, 2},
+        {10, -kLargestWindowTwips, kLargestWindowTwips},
+        {11, -kLargestWindowTwips, kLargestWindowTwips},
+        {12, 0, kLargestWindowTwips},
+        {13, 0, kLargestWindowTwips},
+        {18, 0, INT32_MAX},  // a position in a text
+        {23, 1, 9},          // the fill-window dialog's steps
+        {56, 0, 8000},       // the Options dialog's auto-scroll time
+        {58, 1, 32767},      // the printing font, as the display font
+        // The text area is drawn inside the window.
+        {62, 0, kLargestWindow},
+        {63, 0, kLargestWindow},
+        {64, 0, kLargestWindow},
+        {65, 0, kLargestWindow},
+        {71, 0, 32767},  // the Options dialog's blank time
+    };
+    for (const Limits& l : kLimits) {
+        if (l.row == row) {
+            lo = l.lo;
+            hi = l.hi;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ClampRow(Settings& s, int row) {
+    double lo = 0;
+    double hi = 0;
+    if (!RowLimits(row, lo, hi)) {
+        return;
+    }
+    const RowInfo r = SettingsRow(row);
+    if (r.intField != nullptr) {
+        s.*r.intField = static_cast<int>(std::clamp(double(s.*r.intField), lo, hi));
+    } else if (r.floatField != nullptr) {
+        // A NaN compares false both ways and would stay: it becomes the low end.
+        const float v = s.*r.floatField;
+        s.*r.floatField = std::isnan(v) ? float(lo) : float(std::clamp(double(v), lo, hi));
+    }
+}
+
+void ClampSettings(Settings& s) {
+    for (int row = 1; row <= kSettingsRowCount; ++row) {
+        ClampRow(s, row);
+    }
 }
 
 QString DecimalText(double value, const QLocale& numbers) {

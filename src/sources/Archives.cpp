@@ -3,6 +3,7 @@
 #include "AppState.h"
 #include "settings/FileAccess.h"
 #include "settings/SettingsExport.h"
+#include "sources/ChildProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,9 +14,6 @@
 
 #include <memory>
 
-#include <csignal>
-
-#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -134,6 +132,19 @@ QString DamagedNote() {
 
 QString ExtractedPath(const QString& folder, const QString& member) {
     return folder + QLatin1Char('/') + NamePart(member);
+}
+
+// Whether the file's first bytes are, or begin, the signature of a format gunzip unpacks (gzip,
+// its older form, compress, pack, LZH), read without moving the descriptor's offset. A file cut
+// to one byte still counts.
+bool BeginsAsCompressed(int fd) {
+    unsigned char head[2];
+    const ssize_t got = ::pread(fd, head, sizeof head, 0);
+    if (got < 1 || head[0] != 0x1f) {
+        return false;
+    }
+    return got == 1 || head[1] == 0x8b || head[1] == 0x9e || head[1] == 0x9d || head[1] == 0x1e ||
+           head[1] == 0xa0;
 }
 
 }  // namespace
@@ -324,22 +335,14 @@ GunzipResult GunzipFile(AppState& app, QByteArray& output) {
     if (fd < 0) {
         return GunzipResult::Unchanged;
     }
+    const bool packed = BeginsAsCompressed(fd);
     QProcess gunzip;
     gunzip.setProgram(src.gunzipProgram);
     gunzip.setArguments({QStringLiteral("-c")});
     gunzip.setStandardInputFile(QProcess::nullDevice());
     gunzip.setStandardErrorFile(QProcess::nullDevice());
-    const pid_t parent = ::getpid();
-    gunzip.setChildProcessModifier([fd, parent] {
-        // gunzip reads the file we opened, and dies with the program instead of writing on.
-        ::dup2(fd, STDIN_FILENO);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent) {
-            ::_exit(127);
-        }
-    });
-    gunzip.start();
-    const bool started = gunzip.waitForStarted();
+    // gunzip reads the file we opened, and dies with the program instead of writing on.
+    const bool started = StartChildProcess(gunzip, [fd] { ::dup2(fd, STDIN_FILENO); });
     ::close(fd);
     if (!started) {
         return GunzipResult::Unchanged;
@@ -375,9 +378,10 @@ GunzipResult GunzipFile(AppState& app, QByteArray& output) {
     if (succeeded) {
         return GunzipResult::Decompressed;
     }
-    // No output means the file was not gzip data, and it is read as it is; output that broke off
-    // is part of a text that would pass for all of it.
-    if (output.isEmpty()) {
+    // No output from a file that does not begin as compressed data means it was none, and it is
+    // read as it is; output that broke off is part of a text that would pass for all of it, and
+    // a file cut before its first output is still no text.
+    if (output.isEmpty() && !packed) {
         return GunzipResult::Unchanged;
     }
     output.clear();

@@ -4,6 +4,7 @@
 #include "engine/ReadingRun.h"
 #include "settings/TextCodec.h"
 #include "sources/Archives.h"
+#include "sources/ChildProcess.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,8 +24,7 @@ GpgResult RunGpg(AppState& app, const QString& encryptedPath, QByteArray& input,
     gpg.setArguments(GpgDecryptArguments(encryptedPath));
     gpg.setProcessChannelMode(QProcess::SeparateChannels);
     app.session.escapeRequested = false;
-    gpg.start();
-    if (!gpg.waitForStarted()) {
+    if (!StartChildProcess(gpg)) {
         WipeSecret(input);
         return GpgResult::Failed;
     }

@@ -8,8 +8,10 @@
 #include "settings/SettingsRows.h"
 #include "settings/SettingsTable.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -94,6 +96,144 @@ TEST(ExtremeSettings, EveryPresentationRunsWithAnExtremeSlot) {
                 const qint64 ms = wait.toLongLong();
                 EXPECT_GE(ms, 0);
                 EXPECT_LE(ms, kMaxInt);
+            }
+        }
+    }
+}
+
+// The keys that change speed, group length, font and text area, and move through the text.
+const char kEveryKey[] =
+    "key Space\nkey Add\nkey Add shift\nkey Subtract\nkey Subtract shift\nkey Up\nkey Down\n"
+    "key Period\nkey Comma\nkey Period ctrl\nkey Comma ctrl\nkey Period alt\nkey Comma alt\n"
+    "key PgDn\nkey PgUp\nkey End\nkey Home\nkey Right\nkey Left\nkey Space\n";
+
+// An export file whose every number is at one end of what its row's type can hold, naming
+// `textPath` as the text being read at the position `position` in mode `mode`.
+QByteArray ExtremeExport(bool high, const QString& textPath, int position, int mode) {
+    QStringList items;
+    for (int row = 1; row <= kRecordItems; ++row) {
+        const RowInfo info = SettingsRow(row);
+        switch (info.kind) {
+            case RowKind::Empty: items.append(QString()); break;
+            case RowKind::Int16:
+                items.append(row == 4 ? QString::number(mode)
+                             : high   ? QStringLiteral("32767")
+                                      : QStringLiteral("-32768"));
+                break;
+            case RowKind::Int32:
+                items.append(QString::number(row == 18 ? position : high ? kMaxInt : kMinInt));
+                break;
+            case RowKind::Float:
+                items.append(high ? QStringLiteral("3.4e38") : QStringLiteral("-3.4e38"));
+                break;
+            case RowKind::Text:
+                items.append(Json(row == 17 ? textPath : QStringLiteral("Tahoma")));
+                break;
+            case RowKind::Bool: items.append(QStringLiteral("#TRUE#")); break;
+            case RowKind::PauseEntry: items.append(QStringLiteral("1")); break;
+        }
+    }
+    return items.join(QLatin1Char(',')).toUtf8() + "\r\n";
+}
+
+// Every number the driver can set, at one end of an int (or far past a float's range).
+QString ExtremeSets(const QJsonObject& state, bool high) {
+    QString lines;
+    for (auto it = state.begin(); it != state.end(); ++it) {
+        if (!it.value().isDouble()) {
+            continue;
+        }
+        const bool isFloat = (it.key().startsWith(QLatin1String("window")) &&
+                              it.key() != QLatin1String("windowState")) ||
+                             it.key() == QLatin1String("runStartTime");
+        const QString value = isFloat ? (high ? QStringLiteral("1e308") : QStringLiteral("-1e308"))
+                                      : QString::number(high ? kMaxInt : kMinInt);
+        lines += QStringLiteral("set ") + it.key() + QLatin1Char(' ') + value + QLatin1Char('\n');
+    }
+    return lines;
+}
+
+// Numbers at the ends of their range entering by each door (a settings slot at start, an
+// imported export file, the driver's `set`) reach every presentation only within the ranges the
+// program's own controls give them: no overflow anywhere (the sanitizer build stops at the
+// first), and the values themselves are brought into range.
+TEST(ExtremeSettings, ExtremeValuesAreBroughtIntoRangeWhereTheyEnter) {
+    const QJsonObject fields = RunCli(QStringLiteral("state\n")).LastState();
+    ASSERT_FALSE(fields.isEmpty());
+    const struct {
+        int mode;
+        const char* extra;
+        bool window;
+    } runs[] = {
+        {1, "", false},
+        {2, "", false},
+        {3, "", false},
+        {3, "set flashCardWrapped true\n", false},
+        {4, "", false},
+        {4, "set teletypeByLetter 1\n", false},
+        {4, "set autoScroll 1\n", false},
+        {5, "", false},
+        {4, "", true},
+    };
+    for (const bool high : {false, true}) {
+        Settings slot;
+        for (int row = 1; row <= kRecordItems; ++row) {
+            const RowInfo info = SettingsRow(row);
+            if (info.kind == RowKind::Int16) {
+                slot.*info.intField = high ? 32767 : -32768;
+            } else if (info.kind == RowKind::Int32) {
+                slot.*info.intField = high ? kMaxInt : kMinInt;
+            } else if (info.kind == RowKind::Float) {
+                slot.*info.floatField = high ? 3.4e38f : -3.4e38f;
+            }
+        }
+        for (const auto& run : runs) {
+            SCOPED_TRACE(::testing::Message() << (high ? "high" : "low") << ", mode " << run.mode
+                                              << " " << run.extra << (run.window ? "window" : ""));
+            QTemporaryDir dir;
+            WriteSlotOne(dir.path(), slot);
+            const QString text = dir.filePath(QStringLiteral("words.txt"));
+            WriteFile(text, "One, two. Three four five six seven.\nEight nine ten.\n");
+            const QString exported = dir.filePath(QStringLiteral("far.set"));
+            WriteFile(exported, ExtremeExport(high, text, high ? kMaxInt : kMinInt, run.mode));
+            // Typing is on only in its own mode (a slot's mode 5 turned it on).
+            const QString mode = QStringLiteral("set mode %1\nset typingActive %2\n")
+                                     .arg(run.mode)
+                                     .arg(run.mode == 5 ? "true" : "false") +
+                                 QString::fromLatin1(run.extra);
+            const QString keys = QString::fromLatin1(kEveryKey);
+            CliOptions options;
+            options.programDir = dir.path();
+            options.windowSurface = run.window;
+            const CliRun result = RunCli(
+                QStringLiteral("state\n") + mode +
+                    QStringLiteral("drop-text \"One, two. Three four five six seven.\"\n") + keys +
+                    QStringLiteral("key Esc\ndrop-files ") + Json(exported) +
+                    QStringLiteral("\nstate\n") + keys + mode + keys + QStringLiteral("key Esc\n") +
+                    ExtremeSets(fields, high) + QStringLiteral("state\n") + mode +
+                    QStringLiteral("drop-text \"Eleven twelve, thirteen.\"\n") + keys,
+                options);
+            EXPECT_EQ(result.exitCode, 0) << result.errors.toStdString();
+            // The last text was presented with what the driver let in.
+            if (run.mode != 5) {
+                EXPECT_TRUE(
+                    result.Of(QStringLiteral("show")).filter(QStringLiteral("Eleven")).size() > 0)
+                    << result.All().toStdString();
+            }
+            const QStringList states = result.Of(QStringLiteral("state"));
+            EXPECT_EQ(states.size(), 3);
+            // What each door let in: the slot at start, the import, the driver.
+            for (const QString& line : states) {
+                const QJsonObject st = QJsonDocument::fromJson(line.toUtf8()).object();
+                EXPECT_GE(st[QStringLiteral("displayTime")].toInt(), 0);
+                EXPECT_LE(st[QStringLiteral("displayTime")].toInt(), 5000);
+                EXPECT_GE(st[QStringLiteral("groupLength")].toInt(), 1);
+                EXPECT_LE(st[QStringLiteral("groupLength")].toInt(), 50);
+                EXPECT_GE(st[QStringLiteral("mode")].toInt(), 1);
+                EXPECT_LE(st[QStringLiteral("mode")].toInt(), 5);
+                EXPECT_GE(st[QStringLiteral("readingPosition")].toInt(), 0);
+                EXPECT_GE(st[QStringLiteral("textAreaLeft")].toInt(), 0);
+                EXPECT_GE(st[QStringLiteral("fontSize")].toInt(), 1);
             }
         }
     }

@@ -146,9 +146,10 @@ TEST(PresentGroups, CyclingStartsOverUnlessTheTextIsOneGroup) {
 }
 
 TEST(PresentGroups, NudgesTheMouseEveryFiftyEightSeconds) {
-    // Every group stays 20 s: the nudge comes with the group drawn at 60 s.
-    const CliRun run = ReadInMode(2, QStringLiteral("a b c d e"),
-                                  QStringLiteral("set groupLength 1\nset displayTime 10000"));
+    // Every group stays 10 s (the longest display time the Options dialog gives, 5 s, doubled):
+    // the nudge comes with the group drawn at 60 s.
+    const CliRun run = ReadInMode(2, QStringLiteral("a b c d e f g h"),
+                                  QStringLiteral("set groupLength 1\nset displayTime 5000"));
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.lines.filter(QStringLiteral(" nudge")),
               QStringList{QStringLiteral("60000 nudge")});

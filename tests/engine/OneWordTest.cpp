@@ -358,8 +358,10 @@ TEST(OneWord, FullScreenLeavesTheCaptionAlone) {
 }
 
 TEST(OneWord, KeepAwakeNudgesAfterFiftyEightSeconds) {
-    // Each word stands 60 s: the turns at 60, 120 and 180 s each find the clock past 58 s.
-    const CliRun run = RunOneWord(QStringLiteral("a b c d"), {QStringLiteral("displayTime 30000")});
+    // Each word stands 10 s (the Options dialog's longest display time, doubled): the turns at
+    // 60, 120 and 180 s each find the clock past 58 s since the last nudge.
+    const CliRun run = RunOneWord(QStringLiteral("a b c d e f g h i j k l m n o p q r s"),
+                                  {QStringLiteral("displayTime 5000")});
     EXPECT_EQ(run.Of(QStringLiteral("nudge")).size(), 3) << run.All().toStdString();
     const CliRun quick = RunOneWord(QStringLiteral("a b c d"));
     EXPECT_TRUE(quick.Of(QStringLiteral("nudge")).isEmpty());

@@ -177,6 +177,66 @@ TEST_F(ResumeTest, AWebPageIsKnownByItsAddress) {
     EXPECT_TRUE(again.All().contains(QLatin1String("resumed at")));
 }
 
+// Two copies of the program in one folder, each reading documents of its own: every place either
+// of them left is in the table afterwards. Rounds run for a while, as the copies' writes meet at
+// different moments each time.
+TEST_F(ResumeTest, TwoRunningCopiesKeepEachOthersPlaces) {
+    constexpr int kDocuments = 25;
+    QStringList expected;
+    QString scripts[2];
+    for (int copy = 0; copy < 2; ++copy) {
+        scripts[copy] = QStringLiteral("set mode 1\n");
+        for (int i = 0; i < kDocuments; ++i) {
+            const QString path = Path(QStringLiteral("docs/%1-%2.txt").arg(copy).arg(i));
+            WriteFile(path, kText.toUtf8());
+            expected.append(QFileInfo(path).absoluteFilePath());
+            scripts[copy] += Drop(path) + QStringLiteral("key Space\n");
+        }
+    }
+    // A reader's table of documents read before, as large as it may be beside the new ones: each
+    // copy's read and write of it then take a while, as they do for a reader.
+    QVector<ResumeEntry> earlier;
+    for (int i = 0; i < ResumeTable::kMaxEntries - 2 * kDocuments; ++i) {
+        earlier.append({QStringLiteral("/books/read before %1.txt").arg(i), 1000, 10, 1, 0});
+        expected.append(earlier.back().key);
+    }
+    expected.sort();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    int round = 0;
+    do {
+        SCOPED_TRACE(::testing::Message() << "round " << ++round);
+        WriteFile(Path(QStringLiteral("Lexiglide-resume.json")), ResumeFileBytes(earlier));
+        QProcess copies[2];
+        for (int copy = 0; copy < 2; ++copy) {
+            copies[copy].start(QStringLiteral(LEXIGLIDE_CLI),
+                               {QStringLiteral("script"), QStringLiteral("--program-dir"),
+                                dir.path(), QStringLiteral("-")});
+            copies[copy].write(scripts[copy].toUtf8());
+            copies[copy].closeWriteChannel();
+        }
+        // Both scripts reach their copies before either is waited for, so that they run together.
+        for (QProcess& copy : copies) {
+            while (copy.bytesToWrite() > 0 && copy.waitForBytesWritten(120000)) {
+            }
+        }
+        for (QProcess& copy : copies) {
+            ASSERT_TRUE(copy.waitForFinished(120000));
+            ASSERT_EQ(copy.exitCode(), 0) << copy.readAllStandardError().toStdString();
+        }
+        const QStringList keys = Keys();
+        QStringList lost;
+        for (const QString& key : expected) {
+            if (!keys.contains(key)) {
+                lost.append(key);
+            }
+        }
+        ASSERT_TRUE(lost.isEmpty()) << lost.size() << " places lost:\n"
+                                    << lost.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(keys.size(), expected.size());
+    } while (elapsed.elapsed() < 10000);
+}
+
 TEST(ResumeTable, KeepsTheMostRecentFiveHundredDocuments) {
     HeadlessApp h;
     AppState& app = *h.app;

@@ -107,7 +107,7 @@ TEST(SettingsExport, RoundTripsEveryType) {
         s.autoScrollTime = 7000;
         s.printFontName = QStringLiteral("Mono");
         s.printFontSize = 30;
-        s.textAreaBottom = -5;
+        s.textAreaBottom = 450;
         s.textAreaRight = 700;
         s.useTextArea = true;
         s.oneWordPerLineLeft = 1;

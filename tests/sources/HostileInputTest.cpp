@@ -154,6 +154,32 @@ TEST_F(HostileFiles, OpenedTextsThatAreNoFileOrBrokeOffLoadNothingAndSaySo) {
     EXPECT_EQ(s.currentText.size(), words.size());
 }
 
+// A gzip file cut at any length, its header included, is damaged: never shown as its bytes.
+TEST_F(HostileFiles, AGzipFileCutAnywhereLoadsNothingAndSaysSo) {
+    ASSERT_TRUE(app.sources.gunzipAvailable);
+    const QString whole = Path(QStringLiteral("whole.gz"));
+    ASSERT_TRUE(Gzip(NumberedWords(30), whole));  // the header names the packed file
+    QFile packed(whole);
+    ASSERT_TRUE(packed.open(QIODevice::ReadOnly));
+    const QByteArray gz = packed.readAll();
+    ASSERT_GT(gz.size(), 60);
+    Write(Path(QStringLiteral("shown.txt")), "on screen");
+    s.currentFilePath = Path(QStringLiteral("shown.txt"));
+    OpenFile(app);
+    const QString path = Path(QStringLiteral("cut.gz"));
+    for (qsizetype length = 1; length < gz.size(); ++length) {
+        SCOPED_TRACE(::testing::Message() << "cut to " << length << " of " << gz.size());
+        h.lines.clear();
+        Write(path, gz.left(length));
+        s.currentFilePath = path;
+        OpenFile(app);
+        EXPECT_EQ(
+            h.Of(QStringLiteral("message")),
+            QStringList{Json(QStringLiteral("Couldn't Open cut.gz (damaged or incomplete)"))});
+        EXPECT_EQ(s.currentText, QStringLiteral("on screen"));
+    }
+}
+
 TEST_F(HostileFiles, ArchivesThatAreNoFileOrBrokeOffOpenNothing) {
     const QString good = Path(QStringLiteral("good.zip"));
     ASSERT_TRUE(MakeZip(good, {{QStringLiteral("story.txt"), NumberedWords(40000)}}));

@@ -7,6 +7,7 @@
 #include "ui/frmPassword.h"
 
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QLineEdit>
@@ -15,8 +16,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -294,6 +298,91 @@ TEST(Pgp, PublicKeyMessages) {
                   c.decrypted)
             << run.All().toStdString();
         EXPECT_EQ(run.Of(QStringLiteral("message")).isEmpty(), c.decrypted) << c.pass;
+    }
+}
+
+namespace {
+
+// The state letter and parent of a process from /proc, or {0, 0} when it is gone.
+std::pair<char, qint64> ProcessStatus(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return {0, 0};
+    }
+    // "PID (NAME) STATE PPID ...", where NAME may hold blanks and brackets.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    const QByteArray state = rest.value(0);
+    return {state.isEmpty() ? '?' : state[0], rest.value(1).toLongLong()};
+}
+
+// The processes whose parent is `parent`.
+QList<qint64> ChildrenOf(qint64 parent) {
+    QList<qint64> children;
+    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = name.toLongLong(&number);
+        if (number && ProcessStatus(pid).second == parent) {
+            children.append(pid);
+        }
+    }
+    return children;
+}
+
+}  // namespace
+
+// A gpg that waits for ever (here on an agent that has stopped answering) goes when the program
+// is killed, as gunzip does: no decryption goes on without the program.
+TEST(Pgp, AHangingGpgDiesWithTheKilledProgram) {
+    if (!HaveGpg()) {
+        GTEST_SKIP() << "gpg is not installed";
+    }
+    GpgHome home;
+    home.MakeKey("key pass");
+    const QByteArray message = home.ToKey("Held back");
+    ASSERT_FALSE(message.isEmpty());
+    QProcess agentInfo;
+    agentInfo.start(QStringLiteral("gpg-connect-agent"),
+                    {QStringLiteral("getinfo pid"), QStringLiteral("/bye")});
+    ASSERT_TRUE(agentInfo.waitForFinished());
+    const QByteArray info = agentInfo.readAllStandardOutput();
+    const qint64 agent = info.mid(info.indexOf("D ") + 2).split('\n').value(0).toLongLong();
+    ASSERT_GT(agent, 0) << info.toStdString();
+    ASSERT_EQ(::kill(pid_t(agent), SIGSTOP), 0);
+    // The agent goes on again at the end, whatever happens, so that it can be ended.
+    struct GoOnAtEnd {
+        pid_t pid;
+        ~GoOnAtEnd() { ::kill(pid, SIGCONT); }
+    } const goOn{pid_t(agent)};
+
+    QTemporaryDir dir;
+    QProcess program;
+    program.start(QStringLiteral(LEXIGLIDE_CLI),
+                  {QStringLiteral("script"), QStringLiteral("--program-dir"), dir.path(),
+                   QStringLiteral("-")});
+    program.write((QStringLiteral("answer \"key pass\"\ndrop-text ") +
+                   Json(QString::fromLatin1(message)) + QLatin1Char('\n'))
+                      .toUtf8());
+    program.closeWriteChannel();
+    ASSERT_TRUE(program.waitForStarted());
+    while (program.bytesToWrite() > 0 && program.waitForBytesWritten(60000)) {
+    }
+    QList<qint64> gpg;
+    for (QDeadlineTimer wait(60000); gpg.isEmpty() && !wait.hasExpired(); QThread::msleep(20)) {
+        gpg = ChildrenOf(program.processId());
+    }
+    ASSERT_EQ(gpg.size(), 1) << program.readAllStandardOutput().toStdString();
+
+    ::kill(pid_t(program.processId()), SIGKILL);
+    program.waitForFinished();
+    bool gone = false;
+    for (QDeadlineTimer wait(10000); !gone && !wait.hasExpired(); QThread::msleep(20)) {
+        const char state = ProcessStatus(gpg[0]).first;
+        gone = state == 0 || state == 'Z';
+    }
+    EXPECT_TRUE(gone);
+    if (!gone) {
+        ::kill(pid_t(gpg[0]), SIGKILL);
     }
 }
 
