@@ -4,6 +4,7 @@
 # control by name, and the main window's text follows a One Word run at 40 ms a word without
 # flooding the reader. Slot 1 beside the program chooses One Word at that pace.
 set -euo pipefail
+. "$(dirname "$0")/xvfb.bash"
 app=$1
 here=$(dirname "$0")
 work=$(mktemp -d)
@@ -54,7 +55,7 @@ record() {
 } >"$work/Lexiglide.ini"
 mkdir -m 700 "$work/runtime"
 
-xvfb-run -a -s "-screen 0 1024x768x24" dbus-run-session -- bash -c '
+xvfb -s "-screen 0 1024x768x24" dbus-run-session -- bash -c '
     set -euo pipefail
     work=$1 here=$2
     export XDG_RUNTIME_DIR=$work/runtime HOME=$work XDG_DATA_HOME=$work/data

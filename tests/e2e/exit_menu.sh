@@ -2,12 +2,13 @@
 # The real program under Xvfb: its window is found by the caption "Lexiglide", a right click
 # opens the pop-up menu, Exit ends the program with status 0.
 set -euo pipefail
+. "$(dirname "$0")/xvfb.bash"
 app=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$app" "$work/lexiglide"
 
-xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+xvfb -s "-screen 0 1280x800x24" bash -c '
     set -euo pipefail
     export QT_QPA_PLATFORM=xcb
     "$1/lexiglide" & pid=$!

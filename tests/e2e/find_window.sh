@@ -3,13 +3,14 @@
 # types a wildcard search and presses Enter twice. The dialog stays open, moves down out of the
 # reading area without leaving the screen, and Esc does not close it.
 set -euo pipefail
+. "$(dirname "$0")/xvfb.bash"
 app=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$app" "$work/lexiglide"
 printf 'The cat sat on the mat. Then the other thin thing ran. The end' > "$work/book.txt"
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+xvfb -s "-screen 0 1024x768x24" bash -c '
     set -euo pipefail
     export QT_QPA_PLATFORM=xcb
     "$1/lexiglide" "$1/book.txt" & pid=$!

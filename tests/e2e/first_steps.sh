@@ -5,6 +5,7 @@
 # keyboard alone (digits choose, arrows step, Esc cancels, Enter is OK), each step seen as the
 # inverted digit cell on a screenshot.
 set -euo pipefail
+. "$(dirname "$0")/xvfb.bash"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$1" "$work/lexiglide"
@@ -12,7 +13,7 @@ mkdir -p "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
 printf 'Just a line.' > "$work/line.txt"
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+xvfb -s "-screen 0 1024x768x24" bash -c '
     set -euo pipefail
     work=$1
     export QT_QPA_PLATFORM=xcb HOME=$work/home XDG_RUNTIME_DIR=$work/runtime

@@ -4,12 +4,13 @@
 # F11 again gives the title bar back and maximises the window. Without openbox the window takes
 # the screen itself and only the geometry is checked.
 set -euo pipefail
+. "$(dirname "$0")/xvfb.bash"
 app=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$app" "$work/lexiglide"
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+xvfb -s "-screen 0 1024x768x24" bash -c '
     set -euo pipefail
     work=$1
     export QT_QPA_PLATFORM=xcb

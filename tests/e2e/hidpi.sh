@@ -3,13 +3,14 @@
 # resolution (sharp, not a doubled low-resolution image), its lines are twice the font's cell
 # height apart in screen pixels, and the window is twice its designed size.
 set -euo pipefail
+. "$(dirname "$0")/xvfb.bash"
 app=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$app" "$work/lexiglide"
 for i in $(seq 300); do printf 'word%d reading page ' "$i"; done > "$work/book.txt"
 
-xvfb-run -a -s "-screen 0 1920x1200x24" bash -c '
+xvfb -s "-screen 0 1920x1200x24" bash -c '
     set -euo pipefail
     export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2
     "$1/lexiglide" "$1/book.txt" & pid=$!

@@ -2,12 +2,13 @@
 # The real program under Xvfb with a window manager (openbox): it starts maximised (no settings
 # file), and restoring it returns to the designed normal place and size, frame inside the screen.
 set -euo pipefail
+. "$(dirname "$0")/xvfb.bash"
 app=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$app" "$work/lexiglide"
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+xvfb -s "-screen 0 1024x768x24" bash -c '
     set -euo pipefail
     export QT_QPA_PLATFORM=xcb
     openbox --sm-disable >/dev/null 2>&1 & wm=$!

@@ -7,6 +7,7 @@
 # text belongs. The program's files must land in the user's data folder, never beside the
 # installed program, and nothing may reach stderr.
 set -euo pipefail
+. "$(dirname "$0")/xvfb.bash"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -23,7 +24,7 @@ for i in $(seq 40); do printf 'Part %d of the story from the archive.\n\n' "$i";
 printf 'Another story.' > "$work/texts/other.txt"
 (cd "$work/texts" && zip -q stories.zip story.txt other.txt)
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+xvfb -s "-screen 0 1024x768x24" bash -c '
     set -euo pipefail
     work=$1
     export QT_QPA_PLATFORM=xcb HOME=$work/home XDG_RUNTIME_DIR=$work/runtime

@@ -3,6 +3,7 @@
 # PgDn and PgUp pressed with xdotool. PgUp brings back exactly the pages shown before, pixel for
 # pixel, from the third page on as on the second.
 set -euo pipefail
+. "$(dirname "$0")/xvfb.bash"
 app=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -14,7 +15,7 @@ for p in $(seq 120); do
     printf '\n\n'
 done > "$work/book.txt"
 
-xvfb-run -a -s "-screen 0 2600x1800x24" bash -c '
+xvfb -s "-screen 0 2600x1800x24" bash -c '
     set -euo pipefail
     export QT_QPA_PLATFORM=xcb
     "$1/lexiglide" "$1/book.txt" & pid=$!

@@ -3,6 +3,7 @@
 # page word-wrapped in its window: a screenshot holds several rows of text-coloured pixels, all
 # inside the window.
 set -euo pipefail
+. "$(dirname "$0")/xvfb.bash"
 app=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -11,7 +12,7 @@ cp "$app" "$work/lexiglide"
 # One long paragraph: shown on one line it would run far out of the window.
 for i in $(seq 400); do printf 'word%d reading page ' "$i"; done > "$work/book.txt"
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+xvfb -s "-screen 0 1024x768x24" bash -c '
     set -euo pipefail
     export QT_QPA_PLATFORM=xcb
     "$1/lexiglide" "$1/book.txt" & pid=$!

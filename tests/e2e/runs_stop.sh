@@ -6,6 +6,7 @@
 # so the screen stays; a right click and the context-menu key open the pop-up menu; the close box
 # asks its question mid-run, and the program ends when it is answered.
 set -euo pipefail
+. "$(dirname "$0")/xvfb.bash"
 window=${LEXIGLIDE_BUILD_DIR:?}/tests/run_window
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -18,7 +19,7 @@ done > "$work/book.txt"
 # The same words one a line, for the cards.
 tr ' ' '\n' < "$work/book.txt" | grep -v '^$' > "$work/cards.txt"
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+xvfb -s "-screen 0 1024x768x24" bash -c '
     set -euo pipefail
     window=$1 work=$2
     export QT_QPA_PLATFORM=xcb

@@ -3,13 +3,14 @@
 # (400 x 300 logical pixels): Options, opened from the slash key's menu, lies on the screen
 # with its title bar, and a click on its Cancel button in the bottom right corner closes it.
 set -euo pipefail
+. "$(dirname "$0")/xvfb.bash"
 app=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$app" "$work/lexiglide"
 echo "A short text to read." > "$work/text.txt"
 
-xvfb-run -a -s "-screen 0 800x600x24" bash -c '
+xvfb -s "-screen 0 800x600x24" bash -c '
     set -euo pipefail
     work=$1
     export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 HOME=$work XDG_DATA_HOME=$work/data

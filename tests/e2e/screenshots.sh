@@ -5,6 +5,7 @@
 # LEXIGLIDE_SCREENSHOTS=DIR they are also written there (`./dev screenshots` renews the ones in
 # data/screenshots).
 set -euo pipefail
+. "$(dirname "$0")/xvfb.bash"
 app=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -13,7 +14,7 @@ cp "$LEXIGLIDE_SOURCE_DIR/data/welcome.txt" "$work/welcome.txt"
 mkdir -p "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
 
-xvfb-run -a -s "-screen 0 1000x720x24" bash -c '
+xvfb -s "-screen 0 1000x720x24" bash -c '
     set -euo pipefail
     work=$1
     export QT_QPA_PLATFORM=xcb HOME=$work/home XDG_RUNTIME_DIR=$work/runtime

@@ -4,6 +4,7 @@
 # A clipboard text is loaded with Ctrl+V, which shows its first word; Space steps to the next.
 # Screenshots must show each word alone, centred in the window, in the slot's colours.
 set -euo pipefail
+. "$(dirname "$0")/xvfb.bash"
 app=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -53,7 +54,7 @@ empty() {
     for _ in 2 3 4 5; do empty; done
 } > "$work/Lexiglide.ini"
 
-xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+xvfb -s "-screen 0 1280x800x24" bash -c '
     set -euo pipefail
     work=$1
     export QT_QPA_PLATFORM=xcb

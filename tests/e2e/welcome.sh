@@ -4,13 +4,14 @@
 # window from its top left corner, Space turns to a second page of it, the window has the
 # program's icon and the class its launcher names, and nothing reaches stderr.
 set -euo pipefail
+. "$(dirname "$0")/xvfb.bash"
 app=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$app" "$work/lexiglide"
 mkdir -m 700 "$work/runtime"
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+xvfb -s "-screen 0 1024x768x24" bash -c '
     set -euo pipefail
     work=$1
     export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/runtime

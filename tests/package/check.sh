@@ -4,6 +4,7 @@
 # the installed store entry validates, and removing the package leaves none of its files behind.
 # It installs into the system, so it runs only where that is wanted (CI, or when asked).
 set -euo pipefail
+. "$(dirname "$0")/../e2e/xvfb.bash"
 deb=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -37,7 +38,7 @@ desktop-file-validate /usr/share/applications/io.github.lexiglide.lexiglide.desk
 mkdir -p "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
 for i in $(seq 60); do printf 'Packaged reading, line %d of the text.\n\n' "$i"; done >"$work/packaged.txt"
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+xvfb -s "-screen 0 1024x768x24" bash -c '
     set -euo pipefail
     work=$1
     export QT_QPA_PLATFORM=xcb HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
