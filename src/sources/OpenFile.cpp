@@ -134,16 +134,6 @@ void OpenFile(AppState& app) {
     // "epub" or "pdf".
     QString bookTitle;
     if (!decompressed) {
-        // gpg opens the file by its name: a FIFO or a device under it would hold the decryption.
-        // The book readers open it themselves, as every reader does, through OpenRegularFile.
-        FileReadStatus kind = FileReadStatus::Read;
-        const int fd = OpenRegularFile(path, &kind);
-        if (fd >= 0) {
-            ::close(fd);
-        } else if (kind == FileReadStatus::NotRegular) {
-            FailOpen(app);
-            return;
-        }
         if (src.pgpAvailable) {
             if (EndsWith(path, QStringLiteral("PGP"))) {
                 DecryptFile(app);

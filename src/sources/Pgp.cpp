@@ -2,6 +2,7 @@
 
 #include "AppState.h"
 #include "engine/ReadingRun.h"
+#include "settings/FileAccess.h"
 #include "settings/TextCodec.h"
 #include "sources/Archives.h"
 #include "sources/ChildProcess.h"
@@ -14,14 +15,13 @@ namespace {
 
 enum class GpgResult { Decrypted, Failed, Stopped, TooLarge };
 
-// Runs gpg with the pass phrase (and, for a text, the message after it) on its standard input
-// and collects the decrypted text from its standard output, within the size cap. Window events
-// run between the polls; Esc or closing the window ends gpg.
-GpgResult RunGpg(AppState& app, const QString& encryptedPath, QByteArray& input,
-                 QByteArray& output) {
+// Runs gpg with the pass phrase and the message after it on its standard input and collects the
+// decrypted text from its standard output, within the size cap. Window events run between the
+// polls; Esc or closing the window ends gpg.
+GpgResult RunGpg(AppState& app, QByteArray& input, QByteArray& output) {
     QProcess gpg;
     gpg.setProgram(app.sources.pgpProgram);
-    gpg.setArguments(GpgDecryptArguments(encryptedPath));
+    gpg.setArguments(GpgDecryptArguments());
     gpg.setProcessChannelMode(QProcess::SeparateChannels);
     app.session.escapeRequested = false;
     if (!StartChildProcess(gpg)) {
@@ -83,10 +83,9 @@ GpgResult RunGpg(AppState& app, const QString& encryptedPath, QByteArray& input,
     return GpgResult::Decrypted;
 }
 
-// Asks for the pass phrase for `name` and decrypts; the message is the file at
-// `encryptedPath`, or the bytes of `message` when the path is empty.
-GpgResult Decrypt(AppState& app, const QString& name, const QString& encryptedPath,
-                  const QByteArray& message, QByteArray& output) {
+// Asks for the pass phrase for `name` and decrypts the bytes of `message`.
+GpgResult Decrypt(AppState& app, const QString& name, const QByteArray& message,
+                  QByteArray& output) {
     SourceState& src = app.sources;
     AskPassPhrase(app, name);
     if (src.passPhrase.isEmpty()) {
@@ -102,7 +101,7 @@ GpgResult Decrypt(AppState& app, const QString& name, const QString& encryptedPa
     input += '\n';
     input += message;
     app.surface().SetBusyPointer(true);
-    const GpgResult result = RunGpg(app, encryptedPath, input, output);
+    const GpgResult result = RunGpg(app, input, output);
     app.surface().SetBusyPointer(false);
     switch (result) {
         case GpgResult::Failed:
@@ -133,24 +132,19 @@ QString PassPhraseName(const QString& path) {
     return name.isEmpty() ? path : name;
 }
 
-QStringList GpgDecryptArguments(const QString& encryptedPath) {
-    QStringList args = {QStringLiteral("--batch"),
-                        QStringLiteral("--no-tty"),
-                        QStringLiteral("--no-symkey-cache"),
-                        QStringLiteral("--pinentry-mode"),
-                        QStringLiteral("loopback"),
-                        QStringLiteral("--passphrase-fd"),
-                        QStringLiteral("0"),
-                        QStringLiteral("--status-fd"),
-                        QStringLiteral("2"),
-                        QStringLiteral("--output"),
-                        QStringLiteral("-"),
-                        QStringLiteral("--decrypt")};
-    if (!encryptedPath.isEmpty()) {
-        // "--" keeps a path that starts with "-" from being read as an option.
-        args << QStringLiteral("--") << encryptedPath;
-    }
-    return args;
+QStringList GpgDecryptArguments() {
+    return {QStringLiteral("--batch"),
+            QStringLiteral("--no-tty"),
+            QStringLiteral("--no-symkey-cache"),
+            QStringLiteral("--pinentry-mode"),
+            QStringLiteral("loopback"),
+            QStringLiteral("--passphrase-fd"),
+            QStringLiteral("0"),
+            QStringLiteral("--status-fd"),
+            QStringLiteral("2"),
+            QStringLiteral("--output"),
+            QStringLiteral("-"),
+            QStringLiteral("--decrypt")};
 }
 
 void WipeSecret(QString& secret) {
@@ -190,10 +184,18 @@ bool StartsWithPgpMessage(const QString& text) {
 void DecryptFile(AppState& app) {
     SourceState& src = app.sources;
     DiscardDecrypted(app);
+    // Read here and handed to gpg on its standard input, so that gpg never opens a name: a FIFO
+    // or a device put under it, also after the name was chosen, cannot hold the decryption. A
+    // name that is no regular file, or a file past the cap, is left to the plain reader, which
+    // says why it is not shown.
+    FileBytes file = ReadRegularFile(app.session.currentFilePath, src.maxLoadBytes);
+    if (file.status != FileReadStatus::Read) {
+        return;
+    }
     QByteArray output;
     const QString name =
         src.messageName.isEmpty() ? PassPhraseName(app.session.currentFilePath) : src.messageName;
-    if (Decrypt(app, name, app.session.currentFilePath, {}, output) != GpgResult::Decrypted) {
+    if (Decrypt(app, name, file.bytes, output) != GpgResult::Decrypted) {
         return;
     }
     src.decryptedBytes = output;
@@ -217,7 +219,7 @@ void DecryptTextIfPgp(AppState& app) {
         name = PassPhraseName(s.currentFilePath);
     }
     QByteArray output;
-    if (Decrypt(app, name, QString(), message, output) != GpgResult::Decrypted) {
+    if (Decrypt(app, name, message, output) != GpgResult::Decrypted) {
         return;
     }
     SetCaption(app, s.titleBase + QStringLiteral("... Decrypted"));

@@ -15,9 +15,10 @@ bool StartsWithPgpMessage(const QString& text);
 // Decrypts currentText in place when it holds a PGP message; on success the caption ends in
 // "... Decrypted".
 void DecryptTextIfPgp(AppState& app);
-// Decrypts the file at currentFilePath after asking for the pass phrase. On success
-// pgpTempActive is set, sourcePath names the encrypted file and decryptedBytes holds the text;
-// the decrypted text is never written to the disk. A failure is reported; a missing pass
+// Decrypts the regular file at currentFilePath, read within the size cap, after asking for the
+// pass phrase; a name that is no regular file or a file past the cap is left alone, silently. On
+// success pgpTempActive is set, sourcePath names the encrypted file and decryptedBytes holds the
+// text; the decrypted text is never written to the disk. A failure is reported; a missing pass
 // phrase or a decryption the reader stopped leaves everything as it was, silently.
 void DecryptFile(AppState& app);
 // Overwrites the decrypted text in memory and drops it; clears pgpTempActive.
@@ -33,9 +34,10 @@ void AskPassPhrase(AppState& app, const QString& forWhat);
 // all of it when that part is empty.
 QString PassPhraseName(const QString& path);
 
-// gpg's arguments for a decryption: the pass phrase comes first on standard input, then (with
-// an empty path) the message itself; the text goes to standard output.
-QStringList GpgDecryptArguments(const QString& encryptedPath);
+// gpg's arguments for a decryption: the pass phrase comes first on standard input, then the
+// message itself (a file's bytes or a text's), so gpg opens no file; the text goes to standard
+// output.
+QStringList GpgDecryptArguments();
 // Overwrites a secret in place before it is let go.
 void WipeSecret(QString& secret);
 void WipeSecret(QByteArray& secret);

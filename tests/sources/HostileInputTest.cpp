@@ -14,10 +14,12 @@
 #include "sources/Archives.h"
 #include "sources/Epub.h"
 #include "sources/OpenFile.h"
+#include "sources/Pgp.h"
 #include "sources/TempFolder.h"
 #include "speech/PronunciationRules.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -327,6 +329,16 @@ private:
 TEST_F(HostileFiles, AFifoSwappedInUnderTheNameNeverHoldsAReader) {
     const QString dir = h.programDir.path();
     PdfReader pdf;
+    // gpg, with a home of the test's own, is given a pass phrase at every window.
+    app.sources.pgpProgram = QStandardPaths::findExecutable(QStringLiteral("gpg"));
+    ASSERT_FALSE(app.sources.pgpProgram.isEmpty());
+    const QTemporaryDir gnupgHome;
+    const QByteArray savedGnupgHome = qgetenv("GNUPGHOME");
+    qputenv("GNUPGHOME", QFile::encodeName(gnupgHome.path()));
+    h.windowAnswer = [](ProgramWindow& w) {
+        qobject_cast<QLineEdit*>(w.AnswerControl())->setText(QStringLiteral("pass"));
+        w.OkButton()->click();
+    };
     const struct {
         const char* fileName;
         std::function<void(const QString& path)> read;
@@ -367,6 +379,11 @@ TEST_F(HostileFiles, AFifoSwappedInUnderTheNameNeverHoldsAReader) {
              QString title;
              pdf.ReadPdf(path, {}, 1 << 20, pages, title);
          }},
+        {"letter.asc",
+         [this](const QString& path) {
+             s.currentFilePath = path;
+             DecryptFile(app);
+         }},
     };
     constexpr auto kRacePerReader = std::chrono::milliseconds(400);
     constexpr auto kHung = std::chrono::seconds(5);
@@ -403,6 +420,12 @@ TEST_F(HostileFiles, AFifoSwappedInUnderTheNameNeverHoldsAReader) {
         watchdog.join();
         EXPECT_EQ(hung.load(), 0) << "reads that waited for a writer, of " << reads.load();
         EXPECT_GT(reads.load(), 0);
+    }
+    QProcess::execute(QStringLiteral("gpgconf"), {QStringLiteral("--kill"), QStringLiteral("all")});
+    if (savedGnupgHome.isEmpty()) {
+        qunsetenv("GNUPGHOME");
+    } else {
+        qputenv("GNUPGHOME", savedGnupgHome);
     }
 }
 

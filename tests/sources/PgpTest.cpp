@@ -185,6 +185,32 @@ TEST(Pgp, EncryptedFilesAreDecryptedWithTheRightPassPhrase) {
     }
 }
 
+// A binary message file comes to gpg after the pass-phrase line, byte for byte.
+TEST(Pgp, ABinaryMessageFileIsDecrypted) {
+    if (!HaveGpg()) {
+        GTEST_SKIP() << "gpg is not installed";
+    }
+    GpgHome home;
+    QTemporaryDir dir;
+    const QString plain = dir.filePath(QStringLiteral("plain.txt"));
+    Write(plain, "Binary words here");
+    const QByteArray binary = home.Gpg(
+        {QStringLiteral("--passphrase-fd"), QStringLiteral("0"), QStringLiteral("--output"),
+         QStringLiteral("-"), QStringLiteral("--symmetric"), plain},
+        "pw\n");
+    QFile::remove(plain);
+    ASSERT_FALSE(binary.isEmpty());
+    ASSERT_FALSE(binary.startsWith("-----")) << "not a binary message";
+    const QString path = dir.filePath(QStringLiteral("letter.pgp"));
+    Write(path, binary);
+    const CliRun run = RunCli(Answers({QStringLiteral("pw")}) + QStringLiteral("drop-files ") +
+                              Json(path) + QLatin1Char('\n'));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.Of(QStringLiteral("show")).value(0), Json(QStringLiteral("Binary words here")))
+        << run.All().toStdString();
+    EXPECT_TRUE(run.Of(QStringLiteral("message")).isEmpty());
+}
+
 // A text about to be read is decrypted when its header starts within its first 50 characters,
 // written exactly so.
 TEST(Pgp, TextsWithTheHeaderNearTheirStartAreDecrypted) {
@@ -329,6 +355,32 @@ QList<qint64> ChildrenOf(qint64 parent) {
     return children;
 }
 
+// Stops the gpg agent of the current GnuPG home, so that a decryption with a key waits for ever,
+// and lets it go on when it goes out of scope, so that it can be ended.
+class StoppedAgent {
+public:
+    StoppedAgent() {
+        QProcess agentInfo;
+        agentInfo.start(QStringLiteral("gpg-connect-agent"),
+                        {QStringLiteral("getinfo pid"), QStringLiteral("/bye")});
+        agentInfo.waitForFinished();
+        const QByteArray info = agentInfo.readAllStandardOutput();
+        const qint64 agent = info.mid(info.indexOf("D ") + 2).split('\n').value(0).toLongLong();
+        if (agent > 0 && ::kill(pid_t(agent), SIGSTOP) == 0) {
+            pid_ = pid_t(agent);
+        }
+    }
+    ~StoppedAgent() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGCONT);
+        }
+    }
+    bool ok() const { return pid_ > 0; }
+
+private:
+    pid_t pid_ = 0;
+};
+
 }  // namespace
 
 // A gpg that waits for ever (here on an agent that has stopped answering) goes when the program
@@ -341,19 +393,8 @@ TEST(Pgp, AHangingGpgDiesWithTheKilledProgram) {
     home.MakeKey("key pass");
     const QByteArray message = home.ToKey("Held back");
     ASSERT_FALSE(message.isEmpty());
-    QProcess agentInfo;
-    agentInfo.start(QStringLiteral("gpg-connect-agent"),
-                    {QStringLiteral("getinfo pid"), QStringLiteral("/bye")});
-    ASSERT_TRUE(agentInfo.waitForFinished());
-    const QByteArray info = agentInfo.readAllStandardOutput();
-    const qint64 agent = info.mid(info.indexOf("D ") + 2).split('\n').value(0).toLongLong();
-    ASSERT_GT(agent, 0) << info.toStdString();
-    ASSERT_EQ(::kill(pid_t(agent), SIGSTOP), 0);
-    // The agent goes on again at the end, whatever happens, so that it can be ended.
-    struct GoOnAtEnd {
-        pid_t pid;
-        ~GoOnAtEnd() { ::kill(pid, SIGCONT); }
-    } const goOn{pid_t(agent)};
+    const StoppedAgent agent;
+    ASSERT_TRUE(agent.ok());
 
     QTemporaryDir dir;
     QProcess program;
@@ -418,16 +459,21 @@ TEST(Pgp, ThePassPhraseFromTheEnvironmentAndTheDriver) {
     EXPECT_TRUE(typed.Of(QStringLiteral("message")).isEmpty());
 }
 
-// While gpg runs, no process shows the pass phrase on its command line; Esc ends a gpg that
-// waits for ever, silently, and leaves nothing behind.
+// While gpg runs, no process shows the pass phrase or the file's name on its command line (gpg
+// is given the file's bytes, never its name); Esc ends a gpg that waits for ever, silently, and
+// leaves nothing behind.
 TEST(Pgp, ThePassPhraseNeverShowsOnACommandLineAndEscEndsAHangingGpg) {
     if (!HaveGpg()) {
         GTEST_SKIP() << "gpg is not installed";
     }
     GpgHome home;
+    home.MakeKey("unmistakable-secret-4711");
     QTemporaryDir dir;
-    const QString fifo = dir.filePath(QStringLiteral("stuck.asc"));
-    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString stuck = dir.filePath(QStringLiteral("stuck.asc"));
+    Write(stuck, home.ToKey("Never shown"));
+    ASSERT_GT(QFileInfo(stuck).size(), 0);
+    const StoppedAgent agent;
+    ASSERT_TRUE(agent.ok());
     PassPhraseWindows person;
     person.answer = QStringLiteral("unmistakable-secret-4711");
     QStringList log;
@@ -438,9 +484,11 @@ TEST(Pgp, ThePassPhraseNeverShowsOnACommandLineAndEscEndsAHangingGpg) {
     AppState app(platform.platform);
     app.sources.pgpProgram = QStandardPaths::findExecutable(QStringLiteral("gpg"));
     app.sources.pgpAvailable = true;
-    app.session.currentFilePath = fifo;
+    app.session.currentFilePath = stuck;
+    const QByteArray gpgProgram = QFile::encodeName(app.sources.pgpProgram);
     int polls = 0;
     bool sawGpg = false;
+    bool sawName = false;
     bool sawSecret = false;
     platform.clock.deliverDue = [&] {
         QDirIterator processes(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
@@ -450,7 +498,8 @@ TEST(Pgp, ThePassPhraseNeverShowsOnACommandLineAndEscEndsAHangingGpg) {
                 continue;
             }
             const QByteArray line = cmdline.readAll();
-            sawGpg = sawGpg || line.contains("stuck.asc");
+            sawGpg = sawGpg || (line.startsWith(gpgProgram + '\0') && line.contains("--decrypt"));
+            sawName = sawName || line.contains("stuck.asc");
             sawSecret = sawSecret || line.contains("unmistakable-secret-4711");
         }
         if (++polls == 3) {
@@ -460,10 +509,11 @@ TEST(Pgp, ThePassPhraseNeverShowsOnACommandLineAndEscEndsAHangingGpg) {
     DecryptFile(app);
     EXPECT_EQ(person.shown, QStringList{QStringLiteral("frmPassword")});
     EXPECT_TRUE(sawGpg);
+    EXPECT_FALSE(sawName);
     EXPECT_FALSE(sawSecret);
     EXPECT_FALSE(app.sources.pgpTempActive);
     EXPECT_TRUE(app.sources.passPhrase.isEmpty());
-    EXPECT_EQ(app.session.currentFilePath, fifo);
+    EXPECT_EQ(app.session.currentFilePath, stuck);
     EXPECT_TRUE(log.isEmpty()) << log.join('\n').toStdString();
     EXPECT_EQ(FilesIn(dir.path()), QStringList{QStringLiteral("stuck.asc")});
 }
