@@ -350,6 +350,8 @@ GunzipResult GunzipFile(AppState& app, QByteArray& output) {
     // The output comes through a pipe into memory, checked against the cap as it arrives;
     // window events run between the pieces.
     bool tooLarge = false;
+    bool stopped = false;
+    app.session.escapeRequested = false;
     for (;;) {
         const bool more = gunzip.waitForReadyRead(50);
         output.append(gunzip.readAllStandardOutput());
@@ -362,8 +364,18 @@ GunzipResult GunzipFile(AppState& app, QByteArray& output) {
             break;
         }
         app.pump().ProcessEvents();
+        // Esc or the close box gives the file up, however long gunzip would still take.
+        if (app.session.escapeRequested || app.mainWindowClosed) {
+            stopped = true;
+            gunzip.kill();
+            break;
+        }
     }
     gunzip.waitForFinished();
+    if (stopped) {
+        output.clear();
+        return GunzipResult::Stopped;
+    }
     if (!tooLarge) {
         output.append(gunzip.readAllStandardOutput());
         tooLarge = output.size() > src.maxLoadBytes;

@@ -17,10 +17,11 @@ void ZippityDooDah(AppState& app);
 // then unchanged.
 bool ExtractBookmarkedMember(AppState& app);
 
-enum class GunzipResult { Decompressed, Unchanged, TooLarge, Damaged };
+enum class GunzipResult { Decompressed, Unchanged, TooLarge, Damaged, Stopped };
 // The gzip step of OpenFile: decompresses currentFilePath through the external gunzip into
 // `output`. Unchanged when gunzip gave no output (the file is then read as it is); TooLarge when
-// the output passed the size cap; Damaged when gunzip failed after giving part of the output.
+// the output passed the size cap; Damaged when gunzip failed after giving part of the output;
+// Stopped when Esc or closing the window ended it.
 GunzipResult GunzipFile(AppState& app, QByteArray& output);
 
 // Removes the member file extracted last and its temporary folder; clears extractedFromArchive.

@@ -118,6 +118,7 @@ void OpenFile(AppState& app) {
     bool decompressed = false;
     if (src.gunzipAvailable && path.endsWith(QLatin1Char('z'), Qt::CaseInsensitive)) {
         QByteArray output;
+        SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(87));
         switch (GunzipFile(app, output)) {
             case GunzipResult::Decompressed:
                 decompressed = true;
@@ -128,6 +129,7 @@ void OpenFile(AppState& app) {
             case GunzipResult::Damaged:
                 FailOpen(app, QStringLiteral(" (damaged or incomplete)"));
                 return;
+            case GunzipResult::Stopped: EndFailedOpen(app, {}); return;
         }
     }
     // A decompressed text is already in memory; its name ends in "z", never in "PGP", "ASC",
