@@ -6,9 +6,11 @@
 # Esc during a decryption whose gpg hangs on a stopped agent; Esc and the close box while gunzip
 # unpacks a large file; the close box in Type Your Own asks whether to save the typed text.
 set -euo pipefail
+. "$(dirname "$0")/xvfb.bash"
 window=${LEXIGLIDE_BUILD_DIR:?}/tests/run_window
 if [ -z "${WAITS_STOP_DISPLAY:-}" ]; then
-    exec env WAITS_STOP_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+    WAITS_STOP_DISPLAY=1 xvfb -s "-screen 0 1024x768x24" bash "$0" "$@"
+    exit
 fi
 work=$(mktemp -d)
 server="" agent=""
