@@ -61,6 +61,7 @@ TEST(ExtremeSettings, EveryPresentationRunsWithAnExtremeSlot) {
         {4, "set teletypeByLetter 1\n"},
     };
     for (const Extreme& e : extremes) {
+        SCOPED_TRACE(testing::Message() << "case " << (&e - &*std::begin(extremes)));
         Settings settings;
         settings.displayTime = 2000;
         for (double& m : settings.pauseMultipliers.entry) {

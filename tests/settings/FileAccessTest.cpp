@@ -33,6 +33,7 @@ TEST(FileAccess, TheHeadOfARegularFileUpToTheCap) {
         {100000, FileReadStatus::TooLarge, 10},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         QByteArray bytes(c.size, 'x');
         for (int i = 0; i < c.size; ++i) {
             bytes[i] = char('a' + i % 26);

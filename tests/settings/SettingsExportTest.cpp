@@ -71,6 +71,7 @@ TEST(SettingsExport, TheDefaultsAreWrittenByType) {
         {35, "1.1"},     {53, "3"},    {66, "#FALSE#"},   {75, ""},        {90, ""},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         EXPECT_EQ(items[c.row - 1], QString::fromLatin1(c.item)) << "row " << c.row;
     }
 }
@@ -177,6 +178,7 @@ TEST(SettingsExport, DamagedFilesSayNoSettingsFound) {
         {"nothing", "", Rgb(0, 128, 192), 1, 1.1, 200},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("diary.set"));
         WriteFile(path, c.bytes);

@@ -146,6 +146,7 @@ TEST(SettingsFileFormat, DamagedInputEndsQuietly) {
         QByteArray("\x00\x01\x02\xff\xfe", 5),
     };
     for (const QByteArray& input : inputs) {
+        SCOPED_TRACE(testing::Message() << "case " << (&input - &*std::begin(inputs)));
         const SettingsFileText text = ParseSettingsFile(input);
         EXPECT_LE(text.items.size(), kSlotCount * kRecordItems);
     }

@@ -405,6 +405,7 @@ TEST_F(Slots, DamagedFilesNeverStopTheProgram) {
     const QByteArray inputs[] = {binary, missingQuote, QByteArray(10 * 1024 * 1024, 'x'),
                                  QByteArray(3 * 1024 * 1024, '"')};
     for (const QByteArray& input : inputs) {
+        SCOPED_TRACE(testing::Message() << "case " << (&input - &*std::begin(inputs)));
         Write(input);
         const CliRun run =
             Run(QStringLiteral("menu mnuLoadThree\nanswer \"After\"\nmenu mnuSaveFive\n"));

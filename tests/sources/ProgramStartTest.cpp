@@ -58,6 +58,7 @@ TEST(ProgramArguments, EachArgumentIsOnePath) {
          QStringLiteral("--frobnicate")},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         const ProgramArguments a = ParseProgramArguments(c.args);
         const std::string name = c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(a.path, c.path) << name;
@@ -81,6 +82,7 @@ TEST(ProgramArguments, HelpAndVersionPrintOnStandardOutputAndEnd) {
                    QStringLiteral("PGP"), QStringLiteral(".set")}},
                  {"--version", "lexiglide 3.3", {}}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         QProcess program;
         // No display is needed to answer these.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -114,6 +116,7 @@ TEST(LanguageFileSeed, OnlyAFolderThatHasNeitherFileGetsTheShippedOne) {
                  {"settings kept, language file deleted", "Lexiglide.ini", false},
                  {"own language file", "language.txt", false}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("language.txt"));
         if (c.present != nullptr) {

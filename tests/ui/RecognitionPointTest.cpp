@@ -64,6 +64,7 @@ TEST(RecognitionPoint, TheLetterIsCountedAmongLettersOnly) {
                  {"", -1},
                  {"42", 1}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         EXPECT_EQ(RecognitionLetter(QString::fromUtf8(c.word)), c.letter) << c.word;
     }
 }

@@ -48,6 +48,7 @@ TEST_F(UnzipDialog, EnterOrADoubleClickOnARowChoosesIt) {
         int row;
     } cases[] = {{"double click", 2}, {"keys", 1}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         SetUp();
         if (c.how == std::string("keys")) {
             list->setFocus();

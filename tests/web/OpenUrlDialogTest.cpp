@@ -122,6 +122,7 @@ TEST_F(OpenUrlDialog, BrowserButtonAndPicturesGoToTheShell) {
         {"example.org/photo.jpg", "btnOpen", "http://example.org/photo.jpg"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         h.log.clear();
         ReadSomething();
         Open();
@@ -197,6 +198,7 @@ TEST_F(OpenUrlDialog, CancelOrEscDuringATricklingDownloadEndsItAndKeepsTheText) 
         [](frmOpenUrl& w) { QTest::keyClick(&w, Qt::Key_Escape); },
     };
     for (const auto& end : ends) {
+        SCOPED_TRACE(testing::Message() << "case " << (&end - &*std::begin(ends)));
         h.log.clear();
         ReadSomething();
         Open();
