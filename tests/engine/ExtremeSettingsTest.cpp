@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings slots with the most extreme values a settings file can hold: every presentation still
 // runs, every wait stays between 0 and 2^31 - 1 ms, and no arithmetic overflows (the sanitizer
 // build runs this too, and stops at the first undefined operation).

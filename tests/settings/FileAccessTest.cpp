@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way the program reads files, and the clearing up of what its saves leave behind.
 
 #include "HeadlessApp.h"

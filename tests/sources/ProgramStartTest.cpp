@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line, the first start of a program folder, and the driver's start-up.
 #include "Fixtures.h"
 #include "TestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map of the house (docs/ARCHITECTURE.md) names every window the factory makes, every control
 // of those windows, the main window and every item of the pop-up menu in its code-name table, so
 // the map cannot go stale: a new window or control without a row fails here.

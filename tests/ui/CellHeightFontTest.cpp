@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fonts given as a cell height, drawn and measured with the real fonts of the main window.
 #include "AppState.h"
 #include "HeadlessApp.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The zip member dialog in its real window, worked with the keyboard and the mouse.
 #include "HeadlessApp.h"
 #include "ui/frmUnzip.h"
