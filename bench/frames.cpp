@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loads a web page with its frames as the Open URL window does and prints the bytes fetched and
 // the peak memory, against the size cap that the page and its frames share.
 // usage: bench_frames URL [CAP_MB]   (for example, with the test server of the download tests

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Converts a large HTML document and prints the speed and the peak memory.
 // usage: bench_html [FILE...]   (without FILE, a 64 MB page of typical markup is generated)
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Peak memory while a text is shown in the real main window (offscreen), per mode, against the
 // text's size in UTF-16: the goal is at most 3 x that size plus a constant.
 //

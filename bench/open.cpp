@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens a large UTF-8 text through OpenFile on the headless platform and prints how fast the file
 // is read and how long it takes until the first unit is on screen (or, when no presentation is
 // built into this version, until the text has been handed to the presentation).

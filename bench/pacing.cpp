@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pacing of a One Word run on the real main window and the real clock: how closely the words
 // follow the times the pause table gives them, per word and over the whole run.
 //

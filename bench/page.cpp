@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lays out every page of a long text in the Page presentation on the real main window
 // (1920 × 1080, the default font) and prints how long a page takes.
 //

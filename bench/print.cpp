@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints the first megabyte of a book into a PDF through the printer the program uses and tells
 // how long preparing the pages and sending the job took.
 //

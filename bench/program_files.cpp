@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the program's own small files take when someone made them huge: a 400 MB
 // searches.txt, one of a single 50 MB line, a 400 MB phonetics.txt, a Lexiglide.bkm over the read
 // cap. Prints the milliseconds of each read and the process's peak memory after it.

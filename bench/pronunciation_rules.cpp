@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the pronunciation rules take on the texts that are spoken: a group of words and a
 // whole page, with a full table of 150 word rules. Prints microseconds per spoken text.
 

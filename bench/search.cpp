@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Search runs over a book on the headless platform, without drawing, and awk with sort counting
 // the same book's words for comparison.
 //

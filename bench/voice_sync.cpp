@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How closely the screen follows the voice: One Word with "Follow the voice" on the real main
 // window (offscreen) and the real espeak-ng engine, whose samples go to a silent sink that plays
 // them in real time. For every word drawn, the lag from the moment its word began to sound.

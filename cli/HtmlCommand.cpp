@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `lexiglide-cli html`: converts one document as the program does and prints the text, the page
 // title and the links it numbered as one JSON object.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "WindowSurface.h"
 
 WindowSurface::WindowSurface(HeadlessLog& log, const Clock& clock, int width, int height)

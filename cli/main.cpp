@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lexiglide-cli: runs the program logic without a display from a script, or converts one HTML
 // document as the program does.
 

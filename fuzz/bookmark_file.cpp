@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bookmark file reader on any bytes: never crashes, and whatever it reads, the lines it
 // could not read included, is written back into lines that read back the same.
 

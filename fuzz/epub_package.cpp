@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the readers of a book's container and package files and checks what
 // they promise: every document named is a clean member name that never climbs out of the book.
 // A name may begin with "/" (from an href "//a"): it is only ever looked up inside the archive.

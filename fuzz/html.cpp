@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the HTML conversion: any document, with or without links shown and as clipboard HTML;
 // read from UTF-8 bytes it must give what it gives read from the decoded text.
 

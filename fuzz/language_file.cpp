@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language file reader on any bytes: never crashes, never fills more than 150 entries.
 
 #include "settings/UiTextTable.h"

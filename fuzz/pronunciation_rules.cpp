@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pronunciation rule file reader and the rules applied to a spoken text.
 // Input: one byte of switches, then the bytes of phonetics.txt, a NUL, and the text to speak.
 

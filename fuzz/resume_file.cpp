@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the reader of the resume table and checks what it promises: at most
 // the table's size, no entry that points past its text, and a written table that reads back alike.
 

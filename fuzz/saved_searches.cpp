@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The saved-search file reader on any bytes: never crashes, and no entry is empty, starts with
 // an apostrophe or holds a line break.
 

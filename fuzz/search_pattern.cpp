@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random search texts over random texts: the wildcard translation and every step of a walk
 // through the text end in order, each match lies where a step may find one, and the walk ends.
 

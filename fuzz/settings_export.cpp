@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the reader of settings exports and checks what it promises: at most
 // the items asked for, and finite numbers only.
 

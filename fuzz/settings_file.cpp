@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the settings file reader and checks what it promises: at most five
 // records, a caption only after five complete ones, and a written table that reads back alike.
 

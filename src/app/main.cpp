@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lexiglide: a reading aid that presents a text at a controlled pace.
 
 #include "AppState.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Shift states: 1 Shift, 2 Ctrl, 4 Alt. Key codes are the platform's virtual-key codes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "../sources/Fixtures.h"
 #include "TestSupport.h"
 #include "TestWebServer.h"
@@ -165,6 +166,7 @@ TEST_F(BookmarkManager, ClosingAsksToSaveOnlyAfterAChange) {
         {"close frmMoreBook", false, false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         WriteFile(BookmarkPath(), original);
         const CliRun run = Run(QStringLiteral("key B\n%1\nstate\n").arg(U(c.commands)));
         ASSERT_EQ(run.exitCode, 0) << c.commands << run.errors.toStdString();
@@ -212,6 +214,7 @@ TEST_F(BookmarkManager, EachKindOfTextIsBookmarkedAndResumedWhereItWas) {
          U("Lexiglide ") + page},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         QFile::remove(BookmarkPath());
         // Three more units, a bookmark there, another text, and the bookmark again. A download
         // lets due input through, so what follows it waits for its end.
@@ -331,6 +334,7 @@ TEST_F(BookmarkManager, BookmarksThatCannotBeLoadedSaySoAndChangeNothing) {
          false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         WriteBookmarks({c.record});
         const CliRun run =
             Run(QStringLiteral("drop-files %1\nstate\nkey B\npress frmMoreBook btnLoad\n"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "HeadlessApp.h"
 #include "TestSupport.h"
 #include "commands/KeyboardMouse.h"
@@ -64,6 +65,7 @@ TEST(SpeedKeys, StepDependsOnTheDisplayTimeAndIsTripledWithShiftOrTeletype) {
     };
     QString script;
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         script += QStringLiteral("set displayTime %1\n").arg(c.displayTime);
         script += QStringLiteral("set teletypeByLetter %1\n").arg(c.teletype == 1 ? 1 : 0);
         script += QStringLiteral("set teletypeByWord %1\n").arg(c.teletype == 2 ? 1 : 0);
@@ -74,6 +76,7 @@ TEST(SpeedKeys, StepDependsOnTheDisplayTimeAndIsTripledWithShiftOrTeletype) {
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     int i = 0;
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         EXPECT_EQ(IntOf(StateAt(run, i++), "displayTime"), c.expected)
             << c.displayTime << " " << c.key << " " << c.modifiers << " teletype " << c.teletype;
     }
@@ -114,6 +117,7 @@ TEST(TextArea, CtrlRightClicksDrawItAndNarrowRectanglesSpanTheWindow) {
     };
     QString script;
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         script += QStringLiteral("click right %1 %2 ctrl\nstate\nclick right %3 %4 ctrl\nstate\n")
                       .arg(c.x1)
                       .arg(c.y1)
@@ -124,6 +128,7 @@ TEST(TextArea, CtrlRightClicksDrawItAndNarrowRectanglesSpanTheWindow) {
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     int i = 0;
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         const QJsonObject first = StateAt(run, i++);
         EXPECT_FALSE(first[QStringLiteral("useTextArea")].toBool());  // awaiting the second
         const QJsonObject s = StateAt(run, i++);
@@ -168,6 +173,7 @@ TEST(WindowSize, CtrlArrowsResizeTheNormalWindowBy200Twips) {
         {vk::Right, 0, 200, 0, 20}, {vk::Up, 2, 0, 0, 21},     {vk::Down, 2, 0, 0, 19},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         HeadlessApp h;
         h.app->settings.mode = 2;
         h.surface.SetWindowState(c.state);
@@ -380,7 +386,8 @@ TEST(ClipboardFile, WithAllNamesTakenNothingHappens) {
     EXPECT_TRUE(h.Of(QStringLiteral("message")).isEmpty());
 }
 
-TEST(WindowKeys, KeysOfOtherWindowsOpenThemOrNameWhatIsMissing) {
+// Every key that opens another window opens it: a window missing from the factory fails here.
+TEST(WindowKeys, KeysOfOtherWindowsOpenThem) {
     const struct {
         const char* key;
         const char* window;
@@ -389,19 +396,16 @@ TEST(WindowKeys, KeysOfOtherWindowsOpenThemOrNameWhatIsMissing) {
         {"F2", "frmOpenUrl"}, {"F5", "frmEdit"},   {"Q", "frmSearch"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
         const CliRun run =
             RunCli(QStringLiteral("key %1\nanswer cancel\n").arg(QString::fromLatin1(c.key)));
-        const QString window = QString::fromLatin1(c.window);
-        const bool opened = run.Of(QStringLiteral("dialog")).contains(Json(window));
-        const bool missing = run.exitCode == 2 && run.errors.contains(window);
-        EXPECT_TRUE(opened || missing) << c.key << ": " << run.errors.toStdString();
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        EXPECT_TRUE(run.Of(QStringLiteral("dialog")).contains(Json(QString::fromLatin1(c.window))))
+            << run.errors.toStdString();
     }
     const CliRun full = RunCli(QStringLiteral("key F11\nstate\n"));
-    const bool switched =
-        full.exitCode == 0 && full.LastState()[QStringLiteral("fullScreen")].toBool();
-    const bool missing =
-        full.exitCode == 2 && full.errors.contains(QStringLiteral("mnuFullScreen"));
-    EXPECT_TRUE(switched || missing) << full.errors.toStdString();
+    ASSERT_EQ(full.exitCode, 0) << full.errors.toStdString();
+    EXPECT_TRUE(full.LastState()[QStringLiteral("fullScreen")].toBool());
 }
 
 TEST(ClipboardFile, CtrlAltClickKeepsTheClipboardInTheFirstFreeFileAndReadsIt) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's main window on the desktop, started as the program starts it, with settings
 // given on the command line applied after start-up: a reader's choices made in the Options
 // dialog, without working the dialog. Used by the end-to-end scripts.

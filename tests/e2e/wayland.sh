@@ -33,6 +33,12 @@ session_command() {
     command=("${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$work/home"
         XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/home/.local/share"
         XDG_CONFIG_HOME="$work/home/.config")
+    # A sanitizer build keeps the options it runs with (leak suppressions among them). Only the
+    # slow unwinder follows a leak through the GL driver Wayland loads to the library that
+    # suppresses it; this test measures no times, so it can afford it.
+    [ -n "${ASAN_OPTIONS:-}" ] && command+=("ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0")
+    [ -n "${LSAN_OPTIONS:-}" ] && command+=("LSAN_OPTIONS=$LSAN_OPTIONS")
+    [ -n "${UBSAN_OPTIONS:-}" ] && command+=("UBSAN_OPTIONS=$UBSAN_OPTIONS")
     [ -n "${display:-}" ] && command+=(WAYLAND_DISPLAY="$display")
     [ -n "${swaysock:-}" ] && command+=(SWAYSOCK="$swaysock")
     # A sanitizer build keeps the options the suite runs it with.

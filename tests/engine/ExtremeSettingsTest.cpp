@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings slots with the most extreme values a settings file can hold: every presentation still
 // runs, every wait stays between 0 and 2^31 - 1 ms, and no arithmetic overflows (the sanitizer
 // build runs this too, and stops at the first undefined operation).
@@ -61,6 +62,7 @@ TEST(ExtremeSettings, EveryPresentationRunsWithAnExtremeSlot) {
         {4, "set teletypeByLetter 1\n"},
     };
     for (const Extreme& e : extremes) {
+        SCOPED_TRACE(testing::Message() << "case " << (&e - &*std::begin(extremes)));
         Settings settings;
         settings.displayTime = 2000;
         for (double& m : settings.pauseMultipliers.entry) {

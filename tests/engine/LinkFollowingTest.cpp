@@ -1,4 +1,4 @@
-#include "MissingParts.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestSupport.h"
 
 #include <QJsonObject>
@@ -66,7 +66,6 @@ TEST(LinkFollowing, TypedNumberAndEnterReadTheLinkedPage) {
             RunCli(QStringLiteral("set mode 1\nclipboard %1\nkey V ctrl\nat 10 type \"%2\"\n"
                                   "at 20 key Enter\nat 100000 state\n")
                        .arg(Json(html), QString::fromLatin1(number)));
-        SKIP_IF_MISSING_PART(run);
         ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
         const QJsonObject s = run.LastState();
         EXPECT_EQ(s[QStringLiteral("caption")].toString(), QStringLiteral("Lexiglide Page Two"))
@@ -85,7 +84,6 @@ TEST(LinkFollowing, TypedNumberAndEnterReadTheLinkedPage) {
         QStringLiteral("set mode 1\nclipboard %1\nkey V ctrl\nat 10 type \"3\"\nat 20 key Enter\n"
                        "at 100000 state\n")
             .arg(Json(html)));
-    SKIP_IF_MISSING_PART(gone);
     ASSERT_EQ(gone.exitCode, 0) << gone.errors.toStdString();
     const QString kept = gone.LastState()[QStringLiteral("currentText")].toString();
     EXPECT_TRUE(kept.contains(QStringLiteral("Start"))) << kept.toStdString();
@@ -114,6 +112,7 @@ TEST(LinkFollowing, LinksOfAPageFromAFileOpenTheFilesBesideIt) {
         {"2", nullptr, "Couldn't Open gone.html", QStringLiteral("Lexiglide")},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         const QString script = QStringLiteral(
                                    "set mode 1\nanswer %1\nmenu mnuOpenFile\n"
                                    "key %2\nkey Enter\nstate\n")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppState.h"
 #include "HeadlessApp.h"
 #include "TestSupport.h"
@@ -108,6 +109,7 @@ TEST(OneWord, PunctuationAtTheWordEndChoosesItsClass) {
     };
     QString text;
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         text += QString::fromUtf8(c.word) + QLatin1Char(' ');
     }
     text += QStringLiteral("last");
@@ -132,6 +134,7 @@ TEST(OneWord, HalfMillisecondsRoundToEven) {
     };
     const Case cases[] = {{5, "12"}, {3, "8"}, {1, "2"}, {7, "18"}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         const CliRun run = RunOneWord(QStringLiteral("wonderful x"),
                                       {QStringLiteral("displayTime %1").arg(c.displayTime)});
         EXPECT_EQ(Waits(run), QStringList{QString::fromUtf8(c.ms)}) << c.displayTime;
@@ -163,6 +166,7 @@ TEST(OneWord, ScannerCutsWordsAtBlanksDashesAndLineBreaks) {
         {"-x", {"-", "x"}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         const CliRun run = RunOneWord(QString::fromUtf8(c.text));
         EXPECT_EQ(Shown(run), c.words) << Json(QString::fromUtf8(c.text)).toStdString();
     }
@@ -180,6 +184,7 @@ TEST(OneWord, LineBreakEndsTheWordAndItsTimeComesFromItsLastCharacter) {
         {"plain\r\nnext", {"420"}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         const CliRun run = RunOneWord(QString::fromUtf8(c.text));
         EXPECT_EQ(Waits(run), c.waits) << Json(QString::fromUtf8(c.text)).toStdString();
     }
@@ -200,6 +205,7 @@ TEST(OneWord, OneStepLeavesThePositionAfterTheWord) {
         {"  lone", "lone", 7},       // past the end
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         const QString script = QStringLiteral("set mode 1\nclipboard ") +
                                Json(QString::fromUtf8(c.text)) +
                                QStringLiteral("\nmenu mnuClipboard\n") + kFinalState;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "HeadlessApp.h"
 #include "TestSupport.h"
 
@@ -149,6 +150,7 @@ TEST(PagePresentation, ReflowsLinesAndKeepsParagraphs) {
         {"blanks before a line break", "one   \r\ntwo", 0, "one two"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         const CliRun run = RunCli(QStringLiteral("set observeNewLines %1\nclipboard %2\n"
                                                  "menu mnuClipboard\n")
                                       .arg(c.observeNewLines)
@@ -190,6 +192,7 @@ TEST(PagePresentation, PagesShowEveryWordOnceAndFit) {
     };
     const QString text = NumberedText(3000);
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         PageFixture f;
         Settings& st = f.app.settings;
         st.fillWindowStep = c.step;
@@ -260,6 +263,7 @@ TEST(PagePresentation, AWordWiderThanTheWindowStillAdvances) {
          60},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         PageFixture f;
         Settings& st = f.app.settings;
         st.fillWindowStep = c.step;
@@ -475,6 +479,7 @@ TEST(PagePresentation, TeletypeRevealsTheFirstPage) {
           "wait 350"}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         const CliRun run =
             RunCli(QString::fromUtf8(c.setup) + QStringLiteral("clipboard ") +
                    Json(QString::fromUtf8(c.text)) + QStringLiteral("\nmenu mnuClipboard\n"));
@@ -624,6 +629,7 @@ TEST(PagePresentation, OddTextsComeToAnEnd) {
         {"empty", QString(), 0, 1},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         PageFixture f;
         f.app.settings.observeNewLines = c.observeNewLines;
         f.app.settings.fillWindowStep = c.step;

@@ -1,4 +1,4 @@
-#include "MissingParts.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestSupport.h"
 
 #include <QJsonArray>
@@ -57,9 +57,9 @@ TEST(ReadingKeys, StepsBackAndAgainInOneWord) {
         {"click left 500 10 shift\n", {"one", "three"}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         const CliRun run =
             OneWord(QStringLiteral("one two three four"), QString::fromLatin1(c.keys));
-        SKIP_IF_MISSING_PART(run);
         ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
         EXPECT_EQ(Shown(run), c.shown) << c.keys;
     }
@@ -68,7 +68,6 @@ TEST(ReadingKeys, StepsBackAndAgainInOneWord) {
 TEST(ReadingKeys, SpaceAfterTheLastWordGoesOnToTheEndOfTextFigures) {
     const CliRun run =
         OneWord(QStringLiteral("a b"), QStringLiteral("key Space\nkey Space\nstate\n"));
-    SKIP_IF_MISSING_PART(run);
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(Shown(run).mid(0, 2), (QStringList{"a", "b"}));
     const QJsonObject s = run.LastState();
@@ -78,7 +77,6 @@ TEST(ReadingKeys, SpaceAfterTheLastWordGoesOnToTheEndOfTextFigures) {
 
 TEST(ReadingKeys, EscapeEndsTheTextWithTheReadingSpeed) {
     const CliRun run = OneWord(QStringLiteral("a b c"), QStringLiteral("key Esc\nstate\n"));
-    SKIP_IF_MISSING_PART(run);
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     const QJsonObject s = run.LastState();
     EXPECT_FALSE(s[QStringLiteral("textActive")].toBool());
@@ -90,7 +88,6 @@ TEST(ReadingKeys, EscapeEndsTheTextWithTheReadingSpeed) {
 
 TEST(ReadingKeys, NCopiesTheFirstWordThenAppendsTheNext) {
     const CliRun run = OneWord(QStringLiteral("one two three"), QStringLiteral("key N\nkey N\n"));
-    SKIP_IF_MISSING_PART(run);
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     const QStringList clip = run.Of(QStringLiteral("clipboard"));
     ASSERT_GE(clip.size(), 2);
@@ -103,7 +100,6 @@ TEST(ReadingKeys, FontKeysChangeTheSizeWhileATextIsActive) {
     const CliRun run = OneWord(QStringLiteral("one two three four five"),
                                QStringLiteral("key Period\nstate\nset fontSize 18\nkey Comma\n"
                                               "key Comma\nstate\n"));
-    SKIP_IF_MISSING_PART(run);
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     const QStringList states = run.Of(QStringLiteral("state"));
     ASSERT_EQ(states.size(), 2);
@@ -115,7 +111,6 @@ TEST(ReadingKeys, RightClickPausesTheRunForTheMenuAndResumesAfterIt) {
     const CliRun run = OneWord(QStringLiteral("one two three four five six"),
                                QStringLiteral("click left 5 5\nat 300 click right 5 5\n"
                                               "at 300 menu mnuCloseMenu\nat 100000 state\n"));
-    SKIP_IF_MISSING_PART(run);
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(Shown(run), (QStringList{"one", "two", "three", "four", "five", "six"}));
     // The menu came up during the run, and reading went on a display time after it closed.
@@ -131,7 +126,6 @@ TEST(ReadingKeys, FlashCardPgUpGoesBackOneCardAndPWrapsIt) {
     const CliRun run = RunCli(
         QStringLiteral("set mode 3\nclipboard \"cat\\r\\ndog\\r\\nbird\"\nkey V ctrl\n") +
         OneByOne(QStringLiteral("key Space\nkey Space\nkey PgUp\nkey PgUp\nkey P\nstate\n")));
-    SKIP_IF_MISSING_PART(run);
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(Shown(run).mid(0, 5), (QStringList{"cat", "dog", "bird", "dog", "cat"}));
     EXPECT_TRUE(run.LastState()[QStringLiteral("flashCardWrapped")].toBool());
@@ -162,7 +156,6 @@ TEST(PageKeys, FontAndTextAreaKeysDrawTheCurrentPageAgain) {
     for (const char* key :
          {"key Period\n", "key Comma\n", "key Period ctrl\n", "key Comma alt\n"}) {
         const CliRun run = Pages(ManyWords(60), QStringLiteral("key Space\n") + key);
-        SKIP_IF_MISSING_PART(run);
         ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
         const QStringList shown = Shown(run);
         ASSERT_EQ(shown.size(), 3) << key << run.All().toStdString();
@@ -176,7 +169,6 @@ TEST(PageKeys, FontAndTextAreaKeysDrawTheCurrentPageAgain) {
 
 TEST(PageKeys, PgUpGoesBackToThePageBefore) {
     const CliRun run = Pages(ManyWords(60), QStringLiteral("key Space\nkey Space\nkey PgUp\n"));
-    SKIP_IF_MISSING_PART(run);
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     const QStringList shown = Shown(run);
     ASSERT_EQ(shown.size(), 4) << run.All().toStdString();
@@ -186,7 +178,6 @@ TEST(PageKeys, PgUpGoesBackToThePageBefore) {
 TEST(PageKeys, ZAddsLinesAndXClearsThem) {
     const CliRun run = Pages(QStringLiteral("line one\r\nline\ttwo\r\nline three"),
                              QStringLiteral("key Z\nkey Z\nstate\nkey X\nkey Z\nstate\n"));
-    SKIP_IF_MISSING_PART(run);
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     const QStringList shown = Shown(run);
     ASSERT_EQ(shown.size(), 4) << run.All().toStdString();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "HeadlessApp.h"
 #include "TestSupport.h"
 #include "engine/ReadingRun.h"
@@ -21,6 +22,7 @@ TEST(ProcessTildes, ShowsEachWordUpToItsTildesFirst) {
         {"a\r\nb~c", "a \r\nb \r\nbc"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         EXPECT_EQ(ProcessTildes(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
     }
 }
@@ -46,6 +48,7 @@ TEST(ShapeSpeechText, PausesBetweenWordsInWordModesOnly) {
         {1, 0, "", ""},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         s.mode = c.mode;
         s.slowSpeaking = c.slow;
         EXPECT_EQ(ShapeSpeechText(*h.app, QString::fromUtf8(c.in)), QString::fromUtf8(c.out))
@@ -202,6 +205,7 @@ TEST(StartUp, DamagedOptionalFilesLeaveTheDefaults) {
     const QByteArray kinds[] = {QByteArray(), QByteArray("\0\1\2\xff\xfe\x1a", 6),
                                 QByteArray(200000, '"'), QByteArray("\"12\",\"3")};
     for (const QByteArray& bytes : kinds) {
+        SCOPED_TRACE(testing::Message() << "case " << (&bytes - &*std::begin(kinds)));
         QTemporaryDir dir;
         for (const char* name : {"Lexiglide.ini", "language.txt", "phonetics.txt"}) {
             WriteFile(dir.filePath(QString::fromLatin1(name)), bytes);
@@ -267,6 +271,7 @@ TEST_F(StartHistory, ClipboardPageIsConvertedWhateverTheCaseOfItsHtmlTag) {
         {"<body><b>no html tag</b></body>", false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         const QString text = QString::fromUtf8(c.clipboard);
         h.desktop.Put(text);
         h.app->session.textActive = false;
@@ -292,6 +297,7 @@ TEST(StartOneWord, TildesAreShownFromTheStartAndLeaveThePosition) {
         {false, "\"un\" \"unbeliev\" \"unbelievable\" \"story\""},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         HeadlessApp h;
         ReadingSession& s = h.app->session;
         h.app->settings.mode = 1;
@@ -322,6 +328,7 @@ TEST(StartUp, NewWindowSizeRedrawsThePausedUnit) {
         {3, "alpha beta gamma"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         const CliRun run =
             RunCli(QStringLiteral("set mode %1\nset groupLength 8\n"
                                   "drop-text \"alpha beta gamma\\r\\ndelta epsilon\"\n"
@@ -387,6 +394,7 @@ TEST(StartUp, ArchiveOnTheCommandLineOpensTheChosenMember) {
         {"two.zip", "state\n", true, ""},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         CliOptions options;
         options.args = dir.filePath(QString::fromLatin1(c.archive));
         const CliRun run = RunCli(QString::fromLatin1(c.script), options);
@@ -413,6 +421,7 @@ TEST(Shutdown, UnsavedTypedTextIsOfferedForSavingOnce) {
         {"answer yes\nanswer PATH\n", true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         QFile::remove(path);
         const QString script =
             QStringLiteral("set mode 5\nset typingActive true\ntype \"Hello\"\n") +
@@ -437,6 +446,7 @@ TEST(StartUp, SettingsFilesOnTheCommandLineAreImportedNotOpened) {
         {"settings.txt", false}, {"set.txt", false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         QTemporaryDir dir;
         QByteArray lines;
         for (int n = 1; n <= 150; ++n) {

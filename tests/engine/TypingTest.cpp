@@ -1,5 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "HeadlessApp.h"
-#include "MissingParts.h"
 #include "TestSupport.h"
 #include "commands/KeyboardMouse.h"
 #include "engine/Typing.h"
@@ -18,7 +18,6 @@ protected:
     AppState& app = *h.app;
     TypingState& t = app.typing;
     void SetUp() override {
-        SKIP_UNLESS_TYPING_SHOWS();
         app.settings.mode = 5;
         app.settings.typingActive = true;
     }
@@ -50,6 +49,7 @@ TEST_F(Typing, EditingKeysKeepTheTextWhole) {
          "abc"},  // tab and Esc are not typed
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         HeadlessApp fresh;
         fresh.app->settings.mode = 5;
         fresh.app->settings.typingActive = true;
@@ -166,7 +166,6 @@ TEST(TypingDriver, CtrlSSavesTheTypedTextAndTheSaveHolds) {
                                              "type \"Hello\"\nkey Enter\ntype \"you\"\n"
                                              "answer %1\nkey S ctrl\nstate\n")
                                   .arg(Json(path)));
-    SKIP_IF_MISSING_PART(run);
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -179,7 +178,6 @@ TEST(TypingDriver, SpeaksEachCharacterThenTheWordAndTheSentence) {
     const CliRun run = RunCli(
         QStringLiteral("speech on\nset useTextToSpeech 1\nset mode 5\nset typingActive true\n"
                        "type \"Hi there. In \"\n"));
-    SKIP_IF_MISSING_PART(run);
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     QStringList expected;
     for (const char* s :

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installation as a packager or a user makes it: `cmake --install` into a fresh prefix, then
 // the desktop's own tools look at what landed there.
 

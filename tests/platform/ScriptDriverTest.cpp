@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "HeadlessApp.h"
 #include "TestSupport.h"
 
@@ -25,6 +26,7 @@ TEST(ScriptDriver, RejectsBadScriptsWithTheLineNumber) {
         {"press frmPropor btnOk\n", "line 1: window 'frmPropor' is not open"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         const CliRun run = RunCli(QString::fromUtf8(c.script));
         EXPECT_EQ(run.exitCode, 2) << c.script;
         EXPECT_TRUE(run.errors.contains(QString::fromUtf8(c.error))) << run.errors.toStdString();
@@ -101,6 +103,7 @@ TEST(ScriptDriver, InspectMenuListsEveryItemWithItsCaption) {
         {"mnuExit", "E&xit", true},
     };
     for (const auto& e : expected) {
+        SCOPED_TRACE(testing::Message() << "case " << (&e - &*std::begin(expected)));
         const QJsonObject item = items[QString::fromLatin1(e.name)].toObject();
         EXPECT_EQ(item[QStringLiteral("text")].toString(), QString::fromUtf8(e.text)) << e.name;
         EXPECT_EQ(item[QStringLiteral("visible")].toBool(), e.visible) << e.name;
@@ -141,6 +144,7 @@ TEST(ScriptDriver, KeysTypeTheirShiftedCharacters) {
         {"Add shift", "+"},   {"Subtract", "-"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         // Type Your Own shows what was typed.
         const CliRun run = RunCli(QStringLiteral("set mode 5\nset typingActive true\nkey %1\n")
                                       .arg(QString::fromLatin1(c.key)));
@@ -172,6 +176,7 @@ TEST(ScriptDriver, ExitDuringAReadingEndsTheRunAndTheScript) {
         {3, lines, "at 1000 click right 5 5\nmenu mnuExit\n"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         const QString script = QStringLiteral("set mode %1\ndrop-text %2\n%3at 3000 state\n")
                                    .arg(c.mode)
                                    .arg(Json(c.text), QString::fromLatin1(c.exit));
@@ -201,6 +206,7 @@ TEST(HeadlessDialogs, OkKeepsTheStartingFontAndColour) {
         {nullptr, false, "", 0, -1},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         HeadlessApp h;
         FontChoice start;
         start.face = QStringLiteral("Tahoma");

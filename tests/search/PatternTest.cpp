@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/ReadingRun.h"
 #include "search/Pattern.h"
 
@@ -50,6 +51,7 @@ TEST(SearchPattern, WildcardSearchIsTheEightCharactersWithWildcardsOn) {
         {"", false, false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         EXPECT_EQ(IsWildcardSearch(QString::fromUtf8(c.text), c.off), c.wildcard) << c.text;
     }
 }
@@ -72,6 +74,7 @@ TEST(SearchPattern, TranslationStepsInTheirOrder) {
         {QStringLiteral("a.b|[xy]"), QStringLiteral("\\Wa.b|[xy]\\W")},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         EXPECT_EQ(WildcardsToPattern(c.text), c.pattern) << c.text.toStdString();
     }
 }
@@ -99,6 +102,7 @@ TEST(SearchPattern, RegexFindReturnsTheIndexAfterTheMatchsFirstCharacter) {
         {QStringLiteral("\\s"), 400, 0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         Counted m;
         EXPECT_EQ(m.matcher.RegexFind(text, c.pattern, c.start, Qt::CaseInsensitive), c.expected)
             << c.pattern.toStdString() << " from " << c.start;
@@ -178,6 +182,7 @@ TEST(SearchPattern, LocateMatchClassifiesAndFallsBack) {
         {"t#@#", false, Qt::CaseInsensitive, 1, 1},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         Counted m;
         EXPECT_EQ(m.matcher.LocateMatch(text, QString::fromUtf8(c.search), c.start, c.cs, c.off),
                   c.expected)
@@ -202,6 +207,7 @@ TEST(SearchPattern, EngineFailuresAreReportedAndFindNothing) {
         {"/a(b/", QStringLiteral("x /a(b/ ")},  // rejected; found again as plain text
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         Counted m;
         const int found =
             m.matcher.LocateMatch(c.text, QString::fromUtf8(c.search), 1, Qt::CaseSensitive, false);

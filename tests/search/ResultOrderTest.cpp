@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/SearchRun.h"
 
 #include <QRandomGenerator>
@@ -162,6 +163,7 @@ TEST(ResultOrder, CountingRules) {
         {"\xf0\x90\x90\xa8", " \xf0\x90\x90\x80 \xf0\x90\x90\xa8 ", 2},  // a folded pair
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         QVector<int> counts;
         const QString text = QString::fromUtf8(c.text);
         ASSERT_TRUE(CountOccurrences({QString::fromUtf8(c.word)}, text, counts, kAlways));
@@ -207,6 +209,7 @@ TEST(ResultOrder, PunctuationIsStrippedFromCollectedWords) {
         {"--", ""},          {"x/y", "x/y"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         EXPECT_EQ(StripCollectedWord(QString::fromUtf8(c.word)), QString::fromUtf8(c.stripped))
             << c.word;
     }

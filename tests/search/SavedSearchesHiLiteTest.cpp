@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestSupport.h"
 #include "search/HiLite.h"
 #include "search/SavedSearches.h"
@@ -24,6 +25,7 @@ TEST(SavedSearches, LinesOfTheFile) {
         {QByteArray("a\0b\r\n", 5), {QString::fromUtf8("a\0b", 3)}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         EXPECT_EQ(ParseSavedSearches(c.bytes), c.entries) << c.bytes.toStdString();
     }
 }
@@ -100,6 +102,7 @@ TEST(HiLite, CodesOfTheLetters) {
         {0xdf, 224}, {0xdc, 221}, {0xc4, 222}, {0xcb, 227}, {0xd6, 238},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         EXPECT_EQ(HiLiteCode(QChar(c.letter)).unicode(), c.code) << int(c.letter);
     }
     for (char16_t none : {u'0', u'-', u' ', char16_t(0xcf), char16_t(0xe9)}) {
@@ -126,6 +129,7 @@ TEST(HiLite, PiecesAreReplacedWhereverTheyStand) {
              QStringLiteral(" 42")},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         EXPECT_EQ(HiLiteText(QString::fromUtf8(c.text), QString::fromUtf8(c.pieces)), c.result)
             << c.text;
     }

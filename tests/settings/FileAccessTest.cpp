@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way the program reads files, and the clearing up of what its saves leave behind.
 
 #include "HeadlessApp.h"
@@ -33,6 +34,7 @@ TEST(FileAccess, TheHeadOfARegularFileUpToTheCap) {
         {100000, FileReadStatus::TooLarge, 10},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         QByteArray bytes(c.size, 'x');
         for (int i = 0; i < c.size; ++i) {
             bytes[i] = char('a' + i % 26);

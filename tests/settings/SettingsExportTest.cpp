@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppState.h"
 #include "HeadlessApp.h"
 #include "TestSupport.h"
@@ -71,6 +72,7 @@ TEST(SettingsExport, TheDefaultsAreWrittenByType) {
         {35, "1.1"},     {53, "3"},    {66, "#FALSE#"},   {75, ""},        {90, ""},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         EXPECT_EQ(items[c.row - 1], QString::fromLatin1(c.item)) << "row " << c.row;
     }
 }
@@ -177,6 +179,7 @@ TEST(SettingsExport, DamagedFilesSayNoSettingsFound) {
         {"nothing", "", Rgb(0, 128, 192), 1, 1.1, 200},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("diary.set"));
         WriteFile(path, c.bytes);

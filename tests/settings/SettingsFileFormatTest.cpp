@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/SettingsFile.h"
 
 #include <QMap>
@@ -146,6 +147,7 @@ TEST(SettingsFileFormat, DamagedInputEndsQuietly) {
         QByteArray("\x00\x01\x02\xff\xfe", 5),
     };
     for (const QByteArray& input : inputs) {
+        SCOPED_TRACE(testing::Message() << "case " << (&input - &*std::begin(inputs)));
         const SettingsFileText text = ParseSettingsFile(input);
         EXPECT_LE(text.items.size(), kSlotCount * kRecordItems);
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestSupport.h"
 #include "settings/Settings.h"
 #include "settings/SettingsRows.h"
@@ -405,6 +406,7 @@ TEST_F(Slots, DamagedFilesNeverStopTheProgram) {
     const QByteArray inputs[] = {binary, missingQuote, QByteArray(10 * 1024 * 1024, 'x'),
                                  QByteArray(3 * 1024 * 1024, '"')};
     for (const QByteArray& input : inputs) {
+        SCOPED_TRACE(testing::Message() << "case " << (&input - &*std::begin(inputs)));
         Write(input);
         const CliRun run =
             Run(QStringLiteral("menu mnuLoadThree\nanswer \"After\"\nmenu mnuSaveFive\n"));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "HeadlessApp.h"
 #include "TestSupport.h"
 #include "settings/UiTextTable.h"
@@ -57,6 +58,7 @@ TEST(UiTextTable, LineEndsAreCrLfOrALoneCrButNotALoneLf) {
         {"caf\xe9\r\n", {QStringLiteral("caf\u00e9")}},  // not UTF-8: Windows-1252
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         Loaded l(c.file);
         EXPECT_TRUE(l.table().uiTextLoaded);
         for (int i = 0; i < c.entries.size(); ++i) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged and hostile files where the program expects a text, an archive or one of its own
 // files: nothing hangs, nothing is shown half without a word, nothing is left behind.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "HeadlessApp.h"
 #include "TestSupport.h"
 #include "settings/TextCodec.h"
@@ -340,6 +341,7 @@ TEST(HtmlToText, Utf8ReadingDeclinesOnlyWhatItCannotGive) {
         {"<img src=\xc3\xa9\"a.gif\">x", false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         HeadlessApp h;
         AppState& app = *h.app;
         QByteArray text;
@@ -393,6 +395,7 @@ TEST(HtmlCommand, OptionsHideLinksAndReadClipboardHtml) {
         {{}, "soft=\nbreak", U("soft= break")},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         const CliRun run = RunCliArgs(
             QStringList{QStringLiteral("html")} + c.options + QStringList{QStringLiteral("-")},
             c.input);
@@ -435,6 +438,7 @@ TEST(HtmlCommand, OutputIsTheJsonWritersByteForByte) {
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         HeadlessApp h;
         AppState& app = *h.app;
         SetPageAddress(app.web, kPage);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Harness.h"
 #include "TestSupport.h"
 
@@ -179,6 +180,7 @@ TEST_F(PdfTest, ALongPasswordOpensByItsBoundedPartOrIsWrong) {
     };
     const QString wrongLong = QString(1000, QLatin1Char('x'));
     for (const Locked& d : documents) {
+        SCOPED_TRACE(testing::Message() << "case " << (&d - &*std::begin(documents)));
         const QString locked =
             EncryptedWith(good, files.filePath(QLatin1String(d.name)), d.password, d.bits, d.extra);
         ASSERT_FALSE(locked.isEmpty()) << d.name;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppState.h"
 #include "Fixtures.h"
 #include "HeadlessApp.h"
@@ -159,6 +160,7 @@ TEST(Pgp, EncryptedFilesAreDecryptedWithTheRightPassPhrase) {
          QStringLiteral("... ") + path},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         const CliRun run = RunCli(Answers(c.answers) + QStringLiteral("drop-files ") + Json(path) +
                                   QStringLiteral("\nstate\n"));
         ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
@@ -232,6 +234,7 @@ TEST(Pgp, TextsWithTheHeaderNearTheirStartAreDecrypted) {
          false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         EXPECT_EQ(StartsWithPgpMessage(c.text), c.recognised);
         const CliRun run = RunCli(QStringLiteral("answer \"pw\"\nclipboard ") + Json(c.text) +
                                   QStringLiteral("\nmenu mnuClipboard\n"));
@@ -279,6 +282,7 @@ TEST(Pgp, ThePassPhraseWindowNamesTheFileOrTheMessage) {
         {QStringLiteral("drop-text ") + Json(message), "Password for the dropped text"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         const CliRun run =
             RunCli(c.script + QStringLiteral("\ninspect frmPassword\nclose frmPassword\n"));
         ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
@@ -316,6 +320,7 @@ TEST(Pgp, PublicKeyMessages) {
         {toReader, "key pass", false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         const CliRun run = RunCli(QStringLiteral("answer ") + Json(QString::fromLatin1(c.pass)) +
                                   QStringLiteral("\ndrop-text ") +
                                   Json(QString::fromLatin1(c.message)) + QStringLiteral("\n"));

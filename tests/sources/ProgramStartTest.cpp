@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line, the first start of a program folder, and the driver's start-up.
 #include "Fixtures.h"
 #include "TestSupport.h"
@@ -58,6 +59,7 @@ TEST(ProgramArguments, EachArgumentIsOnePath) {
          QStringLiteral("--frobnicate")},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         const ProgramArguments a = ParseProgramArguments(c.args);
         const std::string name = c.args.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(a.path, c.path) << name;
@@ -81,6 +83,7 @@ TEST(ProgramArguments, HelpAndVersionPrintOnStandardOutputAndEnd) {
                    QStringLiteral("PGP"), QStringLiteral(".set")}},
                  {"--version", "lexiglide 3.3", {}}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         QProcess program;
         // No display is needed to answer these.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -114,6 +117,7 @@ TEST(LanguageFileSeed, OnlyAFolderThatHasNeitherFileGetsTheShippedOne) {
                  {"settings kept, language file deleted", "Lexiglide.ini", false},
                  {"own language file", "language.txt", false}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("language.txt"));
         if (c.present != nullptr) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppState.h"
 #include "HeadlessApp.h"
 #include "TestSupport.h"
@@ -60,6 +61,7 @@ TEST(EditWindow, OpensWithTheCaretWhereReadingStopped) {
         {"after CR LF", QStringLiteral("one\r\ntwo three"), 8, 7},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         const CliRun run =
             RunCli(QStringLiteral("set mode 1\nset currentText %1\nset readingPosition %2\nkey F5\n"
                                   "inspect frmEdit\nclose frmEdit\nstate\n")
@@ -95,6 +97,7 @@ TEST(EditWindow, CommittingTakesTheTextAndReadsOnFromTheCaret) {
          QStringLiteral("plain words here"), 6, "words"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         const CliRun run = RunCli(QStringLiteral("set mode 1\nset currentText %1\n"
                                                  "set readingPosition 8\nmenu mnuEditEdit\n%2"
                                                  "answer yes\nclose frmEdit\nstate\n")

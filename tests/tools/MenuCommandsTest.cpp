@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppState.h"
 #include "HeadlessApp.h"
 #include "TestSupport.h"
@@ -98,6 +99,7 @@ TEST(PopupMenu, EveryCommandThroughTheDriver) {
                               QStringLiteral("/lexiglide.html")))},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         const CliRun run = RunCli(QString::fromLatin1(c.script));
         ASSERT_EQ(run.exitCode, 0) << c.script << run.errors.toStdString();
         EXPECT_TRUE(run.Of(QString::fromLatin1(c.kind)).contains(c.arg))
@@ -182,6 +184,7 @@ TEST(Help, TheDocumentBesideTheProgramOrInstalledOpensAndAMissingOneIsNamed) {
         {"beside the program first", {installed, beside}, beside},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         QFile::remove(installed);
         QFile::remove(beside);
         for (const QString& f : c.files) {
@@ -232,6 +235,7 @@ TEST(ShowPrevious350, TheLastCharactersUpToTheReadingPosition) {
         {5000, text.right(350)},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         const CliRun run =
             RunCli(QStringLiteral("set mode 1\nset currentText %1\nset readingPosition %2\n"
                                   "menu mnuPrevious250\nstate\n")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppState.h"
 #include "HeadlessApp.h"
 #include "TestSupport.h"
@@ -217,6 +218,7 @@ TEST(Pagination, EdgeCases) {
         {"line feed at the end", QStringLiteral("one two\n"), 10, {"one two\n"}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         const Measure measure = [&](qsizetype start, qsizetype end) {
             const QString part = c.text.mid(start, end - start);
             return static_cast<int>(Words(part).size()) * c.lineHeight;
@@ -298,6 +300,7 @@ TEST(PrintToPdf, WhatIsPrintedAndWhatIsSent) {
          {"Typed", "it."}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         PdfPrint p;
         if (c.typing) {
             p.h.app->settings.mode = 5;

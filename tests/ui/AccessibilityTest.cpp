@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader finds in the program's windows: every control that can be worked has a
 // name (its caption or its label), Tab reaches every one of them, and the main window shows the
 // unit on display as its text, announcing changes at most ten times a second.

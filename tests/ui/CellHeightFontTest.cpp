@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fonts given as a cell height, drawn and measured with the real fonts of the main window.
 #include "AppState.h"
 #include "HeadlessApp.h"
@@ -75,6 +76,7 @@ TEST(CellHeightFont, OneLineFillsTheCellAndTwoOverflowIt) {
     AddDefaultFace();
     const QRect wide(0, 0, 2000, 1 << 20);
     for (const FontCase& c : kFonts) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(kFonts)));
         const QFontMetrics metrics(CellHeightFont(QString::fromUtf8(c.face), c.size));
         const std::string name = CaseName(c).toStdString();
         EXPECT_LE(metrics.boundingRect(wide, Qt::TextWordWrap, QStringLiteral("Hg ly")).height(),
@@ -93,6 +95,7 @@ TEST(CellHeightFont, DownScrollsThePageByExactlyItsFirstLine) {
         text += QStringLiteral("w%1 reading page ").arg(i);
     }
     for (const FontCase& c : kFonts) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(kFonts)));
         RealWindow w;
         AppState& app = *w.app;
         app.settings.fontName = QString::fromUtf8(c.face);
@@ -123,6 +126,7 @@ TEST(CellHeightFont, DownScrollsThePageByExactlyItsFirstLine) {
 
 TEST(CellHeightFont, OneWordAndFlashCardStayCentred) {
     for (const FontCase& c : kFonts) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(kFonts)));
         for (const int mode : {1, 3}) {
             RealWindow w;
             AppState& app = *w.app;
@@ -147,6 +151,7 @@ TEST(CellHeightFont, OneWordAndFlashCardStayCentred) {
 // The driver on the real window: Down removes the first line, whose end is a line break here.
 TEST(CellHeightFont, TheDriverMeasuresWithTheWindowsFonts) {
     for (const FontCase& c : kFonts) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(kFonts)));
         const QString script =
             QStringLiteral(
                 "set fontName %1\nset fontSize %2\nset observeNewLines 1\n"

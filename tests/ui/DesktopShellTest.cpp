@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's "open" as the program uses it for Open Folder and Help, on a desktop where no
 // program opens anything: a fresh home, no desktop environment, no display, and a browser
 // setting that fails. The message names what was to be opened and why it was not.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The open and save dialogs as Qt shows them; a timer stands in for the reader, who looks at
 // the dialog and cancels it.
 #include "platform/qt/QtPlatform.h"

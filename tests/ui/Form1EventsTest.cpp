@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppState.h"
 #include "commands/KeyboardMouse.h"
 #include "platform/headless/Headless.h"
@@ -113,6 +114,7 @@ TEST(Form1Keys, QtKeysBecomeThePlatformsVirtualKeyCodes) {
         {Qt::Key_F11, {}, 122},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         EXPECT_EQ(Form1::VirtualKey(c.key, c.modifiers), c.code) << "Qt key " << std::hex << c.key;
     }
 }
@@ -140,6 +142,7 @@ TEST(Form1Keys, ModifiersBecomeTheShiftState) {
         {Qt::KeypadModifier | Qt::ShiftModifier, 1},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         EXPECT_EQ(Form1::ShiftState(c.modifiers), c.shift) << c.modifiers.toInt();
     }
 }

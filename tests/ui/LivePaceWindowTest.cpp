@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppState.h"
 #include "engine/Presentations.h"
 #include "platform/headless/Headless.h"

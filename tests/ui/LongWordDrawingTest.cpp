@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Words far wider than the window are cut before they are laid out; what can be seen, and the
 // lines the text takes, stay as they were.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppState.h"
 #include "HeadlessApp.h"
 #include "engine/PageLayout.h"
@@ -61,6 +62,7 @@ TEST(PageWindow, OneWordPerLineIsAlignedAsChosen) {
                  {"centred", &Settings::oneWordPerLineCentered},
                  {"right", &Settings::oneWordPerLineRight}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         PageWindow w;
         w.app->settings.*c.field = 1;
         QString text = QStringLiteral("alpha beta gamma delta");
@@ -315,6 +317,7 @@ TEST_F(FillDialog, TheKeyboardChoosesAndCloses) {
         {"btnOkay", {Qt::Key_5, Qt::Key_0}, 5, false},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         app.settings.fillWindowStep = 3;
         Open();
         QWidget* target = window.get();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own dialogs in the reader's language: the open dialog as the program shows it, with Qt's
 // translation for the locale installed; a timer stands in for the reader, who reads the buttons
 // and cancels.

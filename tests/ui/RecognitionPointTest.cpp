@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppState.h"
 #include "engine/Presentations.h"
 #include "engine/RecognitionPoint.h"
@@ -64,6 +65,7 @@ TEST(RecognitionPoint, TheLetterIsCountedAmongLettersOnly) {
                  {"", -1},
                  {"42", 1}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         EXPECT_EQ(RecognitionLetter(QString::fromUtf8(c.word)), c.letter) << c.word;
     }
 }

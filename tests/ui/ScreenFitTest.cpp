@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every window of the program opened as the program opens it, on the screen the tests run on:
 // 800 x 600, and 400 x 300 logical pixels when run again at QT_SCALE_FACTOR=2. The window lies on
 // the screen, and its OK and Cancel buttons lie on it whole and uncovered, so that they can be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppState.h"
 #include "HeadlessApp.h"
 #include "TestSupport.h"
@@ -190,6 +191,7 @@ TEST_F(Options, OpensWithTheTimesAndTheModeSelected) {
         int bar;
     } cases[] = {{200, "200", -200}, {0, "0", -1}, {4000, "4000", -2000}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         set.displayTime = c.displayTime;
         set.mode = 5;
         Open();
@@ -216,6 +218,7 @@ TEST_F(Options, OkCapsTheTimes) {
         {false, "70000", "99999", 200, 2000, 1000},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         set = Settings{};
         set.mode = 4;
         Open();
@@ -463,6 +466,7 @@ TEST(OptionsMenu, AsksToSaveTypedTextFirst) {
         bool saved;
     } cases[] = {{"no", false}, {"yes", true}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("typed.txt"));
         const QString answers = c.saved ? QStringLiteral("answer yes\nanswer ") + Json(path)

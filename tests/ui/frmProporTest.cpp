@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppState.h"
 #include "HeadlessApp.h"
 #include "ui/frmPropor.h"
@@ -88,6 +89,7 @@ TEST_F(PauseDialog, ScrollPositionIsTheValueInTenths) {
     const Case cases[] = {
         {-15, "1.5", 1.5}, {-100, "10", 10}, {-1, "0.1", 0.1}, {-20, "2", 2}, {-33, "3.3", 3.3}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         app.settings.pauseMultipliers = PauseMultiplierTable::Defaults();
         Open();
         Choose(4);  // "5": entry 5
@@ -111,6 +113,7 @@ TEST_F(PauseDialog, ChoosingAClassShowsItsValueAndOutOfRangeValuesSitAtTheEnds) 
         {1, 2, 12.5, "10", -100}, {2, 3, 0.04, "0.1", -1}, {3, 4, 0.25, "0.2", -2},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         app.settings.pauseMultipliers = PauseMultiplierTable::Defaults();
         app.settings.pauseMultipliers.entry[size_t(c.entry)] = c.value;
         Open();
@@ -167,6 +170,7 @@ TEST_F(PauseDialog, DefaultColumnsLoadIntoTheWorkingCopy) {
           3.6, 3.6, 4.4, 4.4, 4.4, 5.4, 5.4, 5.4, 5.4, 6,   5,   7}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         app.settings.pauseMultipliers = PauseMultiplierTable::Defaults();
         Open();
         Choose(7);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The zip member dialog in its real window, worked with the keyboard and the mouse.
 #include "HeadlessApp.h"
 #include "ui/frmUnzip.h"
@@ -48,6 +49,7 @@ TEST_F(UnzipDialog, EnterOrADoubleClickOnARowChoosesIt) {
         int row;
     } cases[] = {{"double click", 2}, {"keys", 1}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         SetUp();
         if (c.how == std::string("keys")) {
             list->setFocus();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real espeak-ng playing into a sound output that cannot be opened, as on a machine without a
 // sound device. The library keeps its output for the whole process, so these tests have an
 // executable of their own.

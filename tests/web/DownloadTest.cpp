@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "HeadlessApp.h"
 #include "TestSupport.h"
 #include "TestWebServer.h"
@@ -201,6 +202,7 @@ TEST_F(DownloadTest, DecodesByTheDeclaredCharsetElseUtf8ElseWindows1252) {
         {"/header-over-meta.html", U("<html><meta charset=\"iso-8859-1\">café</html>\n")},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         EXPECT_EQ(Get(U(c.path)), c.text) << c.path;
     }
 }
@@ -215,6 +217,7 @@ TEST_F(DownloadTest, DocumentOverTheSizeCapLoadsNothing) {
         {"/long.html", 5000, "5000 bytes"},  // found out while it comes
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         h.log.clear();
         h.app->sources.maxLoadBytes = c.cap;
         EXPECT_EQ(Get(U(c.path)), QString());
@@ -291,6 +294,7 @@ TEST_F(DownloadTest, FrameDownloadsOfOneConversionAreBounded) {
         {"/fan/.html", kMaxFrameDownloads},  // ten new frames on each of 1,110 pages
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         const int before = Requests();
         QElapsedTimer hangGuard;
         hangGuard.start();
@@ -448,6 +452,7 @@ TEST(PageAddress, SiteRootAndPageFolder) {
         {"ftp://f.example/pub/x.txt", "ftp://f.example", "ftp://f.example/pub/"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         DownloadState web;
         SetPageAddress(web, U(c.address));
         EXPECT_EQ(web.siteRoot, U(c.root)) << c.address;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppState.h"
 #include "HeadlessApp.h"
 #include "TestSupport.h"
@@ -122,6 +123,7 @@ TEST_F(OpenUrlDialog, BrowserButtonAndPicturesGoToTheShell) {
         {"example.org/photo.jpg", "btnOpen", "http://example.org/photo.jpg"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         h.log.clear();
         ReadSomething();
         Open();
@@ -197,6 +199,7 @@ TEST_F(OpenUrlDialog, CancelOrEscDuringATricklingDownloadEndsItAndKeepsTheText) 
         [](frmOpenUrl& w) { QTest::keyClick(&w, Qt::Key_Escape); },
     };
     for (const auto& end : ends) {
+        SCOPED_TRACE(testing::Message() << "case " << (&end - &*std::begin(ends)));
         h.log.clear();
         ReadSomething();
         Open();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "HeadlessApp.h"
 #include "TestSupport.h"
 #include "web/OpenUrl.h"
@@ -40,6 +41,7 @@ TEST(SearchShortcuts, EveryCodeBuildsItsQueryAddress) {
          "&boolean=ANY&intCat=7&p=1&nq=NEW&LOC="},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         const SearchShortcut* s = FindSearchShortcut(U(c.code));
         ASSERT_NE(s, nullptr) << c.code;
         EXPECT_EQ(SearchShortcutAddress(*s, U("two words")), U(c.address)) << c.code;
@@ -61,6 +63,7 @@ TEST(SearchShortcuts, EncodeQueryJoinsWordsAndEncodesPlusAndQuestionMark) {
         {"", "S"},  // no words: the start loses its last character
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         EXPECT_EQ(EncodeQuery(U(c.words), U("S:")), U(c.query)) << c.words;
     }
 }
@@ -86,6 +89,7 @@ TEST(OpenUrlPlan, TypedTextBecomesAnAddressOrAShortcutQuery) {
         {"   ", false, OpenUrlAction::Close, "   "},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
         HeadlessApp h;
         const OpenUrlPlan plan = PlanOpenUrl(*h.app, U(c.typed), c.browser);
         EXPECT_EQ(plan.action, c.action) << c.typed;
