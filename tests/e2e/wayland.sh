@@ -41,11 +41,6 @@ session_command() {
     [ -n "${UBSAN_OPTIONS:-}" ] && command+=("UBSAN_OPTIONS=$UBSAN_OPTIONS")
     [ -n "${display:-}" ] && command+=(WAYLAND_DISPLAY="$display")
     [ -n "${swaysock:-}" ] && command+=(SWAYSOCK="$swaysock")
-    # A sanitizer build keeps the options the suite runs it with.
-    local option
-    for option in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
-        [ -n "${!option:-}" ] && command+=("$option=${!option}")
-    done
     command+=("$@")
 }
 session() {
