@@ -7,6 +7,8 @@
 # asks its question mid-run, and the program ends when it is answered.
 set -euo pipefail
 . "$(dirname "$0")/xvfb.bash"
+REACTION_LIMIT_MS=$(reaction_limit_ms)
+export REACTION_LIMIT_MS
 window=${LEXIGLIDE_BUILD_DIR:?}/tests/run_window
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -64,7 +66,7 @@ xvfb -s "-screen 0 1024x768x24" bash -c '
     }
     # 0 when the window looks the same 100 ms after t0 as 1.5 s after it.
     screen_still() {
-        sleep "$(awk -v t="$(ms)" "BEGIN { d = (100 - t) / 1000; print (d > 0 ? d : 0) }")"
+        sleep "$(awk -v t="$(ms)" -v l="$REACTION_LIMIT_MS" "BEGIN { d = (l - t) / 1000; print (d > 0 ? d : 0) }")"
         import -window "$win" "$work/a.png"
         sleep 1.4
         import -window "$win" "$work/b.png"
@@ -91,9 +93,9 @@ xvfb -s "-screen 0 1024x768x24" bash -c '
             xdotool key Escape; t0=$(date +%s%N)
             took=$(caption_within Finished)
             finish
-            [ "$took" != never ] && [ "$took" -le 100 ] && break
+            [ "$took" != never ] && [ "$took" -le "$REACTION_LIMIT_MS" ] && break
         done
-        report "Esc, $name" "$took" 100
+        report "Esc, $name" "$took" "$REACTION_LIMIT_MS"
     }
     esc_case "One Word" "xdotool click 1" book.txt mode=1 displayTime=1000
     esc_case "Multiple Words" "xdotool click 1" book.txt mode=2 displayTime=1000
@@ -131,9 +133,9 @@ xvfb -s "-screen 0 1024x768x24" bash -c '
             eval "$send"; t0=$(date +%s%N)
             took=$(menu_within "$before")
             finish
-            [ "$took" != never ] && [ "$took" -le 100 ] && break
+            [ "$took" != never ] && [ "$took" -le "$REACTION_LIMIT_MS" ] && break
         done
-        report "$name opens the menu" "$took" 100
+        report "$name opens the menu" "$took" "$REACTION_LIMIT_MS"
     }
     menu_case "right click, auto scroll" "xdotool click 3" mode=4 autoScroll=1 \
         autoScrollTime=1000 autoScrollHalted=1
@@ -146,7 +148,7 @@ xvfb -s "-screen 0 1024x768x24" bash -c '
     sleep 1.2
     before=$(xdotool search --onlyvisible --pid "$pid" 2> /dev/null | wc -l)
     xdotool key alt+F4; t0=$(date +%s%N)
-    report "the close box asks to save the typed text" "$(menu_within "$before")" 100
+    report "the close box asks to save the typed text" "$(menu_within "$before")" "$REACTION_LIMIT_MS"
     sleep 0.3
     # The question carries the program name as its caption; the main window names its file.
     xdotool search --onlyvisible --pid "$pid" --name "^Lexiglide$" > /dev/null 2>&1 ||

@@ -7,6 +7,8 @@
 # unpacks a large file; the close box in Type Your Own asks whether to save the typed text.
 set -euo pipefail
 . "$(dirname "$0")/xvfb.bash"
+REACTION_LIMIT_MS=$(reaction_limit_ms)
+export REACTION_LIMIT_MS
 window=${LEXIGLIDE_BUILD_DIR:?}/tests/run_window
 if [ -z "${WAITS_STOP_DISPLAY:-}" ]; then
     WAITS_STOP_DISPLAY=1 xvfb -s "-screen 0 1024x768x24" bash "$0" "$@"
@@ -76,7 +78,7 @@ report() {  # name, elapsed ms or "never", limit
         failed=1
     fi
 }
-fine() { [ "$1" != never ] && [ "$1" -le 100 ]; }
+fine() { [ "$1" != never ] && [ "$1" -le "$REACTION_LIMIT_MS" ]; }
 # Waits up to 3 s (from t0) for the caption to match (or, with -v, no longer match) a pattern;
 # prints the ms since t0 or "never".
 caption_within() {
@@ -133,7 +135,7 @@ for _ in 1 2; do
     finish
     fine "$took" && break
 done
-report "Esc, following the voice" "$took" 100
+report "Esc, following the voice" "$took" "$REACTION_LIMIT_MS"
 
 # A search that collects every match: Esc in the Find dialog ends it, and Search is offered again.
 for _ in 1 2; do
@@ -170,7 +172,7 @@ for _ in 1 2; do
     finish
     fine "$took" && break
 done
-report "Esc, Load all matches" "$took" 100
+report "Esc, Load all matches" "$took" "$REACTION_LIMIT_MS"
 
 # Print with no printer: the print dialog, Enter for a PDF file, then the pages are prepared.
 # Esc or the close box then discards the job: no file is written.
@@ -199,7 +201,7 @@ print_case() {  # name, key
         finish
         fine "$took" && break
     done
-    report "$1" "$took" 100
+    report "$1" "$took" "$REACTION_LIMIT_MS"
     if ls "$HOME"/Documents/*.pdf > /dev/null 2>&1; then
         fail "$1: the job was printed"
     fi
@@ -247,7 +249,7 @@ for _ in 1 2; do
     finish
     fine "$took" && break
 done
-report "Esc, a download" "$took" 100
+report "Esc, a download" "$took" "$REACTION_LIMIT_MS"
 
 # A decryption whose gpg waits on an agent that has stopped answering.
 agent=$(gpg-connect-agent "getinfo pid" /bye | sed -n 's/^D //p')
@@ -269,7 +271,7 @@ for _ in 1 2; do
     finish
     fine "$took" && break
 done
-report "Esc, a gpg that hangs" "$took" 100
+report "Esc, a gpg that hangs" "$took" "$REACTION_LIMIT_MS"
 
 # gunzip held (stopped) while it unpacks: Esc gives up the file, the close box ends the program.
 for send in Escape alt+F4; do
@@ -296,7 +298,7 @@ for send in Escape alt+F4; do
         finish
         fine "$took" && break
     done
-    report "$send while gunzip unpacks" "$took" 100
+    report "$send while gunzip unpacks" "$took" "$REACTION_LIMIT_MS"
 done
 
 # Type Your Own: the close box asks whether to save what was typed, and No ends the program.
@@ -306,7 +308,7 @@ xdotool type --delay 20 "typed words"
 sleep 0.3
 before=$(visible)
 xdotool key alt+F4; t0=$(date +%s%N)
-report "the close box in Type Your Own asks to save" "$(window_within "$before")" 100
+report "the close box in Type Your Own asks to save" "$(window_within "$before")" "$REACTION_LIMIT_MS"
 sleep 0.3
 xdotool search --all --onlyvisible --pid "$pid" --name "^Lexiglide$" > /dev/null 2>&1 ||
     fail "no question captioned Lexiglide"

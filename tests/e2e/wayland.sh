@@ -23,6 +23,14 @@ if [ "$(id -u)" -eq 0 ]; then
     chown -R nobody:nogroup "$work/home" "$work/runtime"
     as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 fi
+# The sanitizer's suppressions, where the other user can read them.
+if [[ "${LSAN_OPTIONS:-}" == *suppressions=* ]]; then
+    suppressions=${LSAN_OPTIONS#*suppressions=}
+    suppressions=${suppressions%%:*}
+    cp "$suppressions" "$work/lsan.supp"
+    chmod 644 "$work/lsan.supp"
+    LSAN_OPTIONS=${LSAN_OPTIONS/"suppressions=$suppressions"/"suppressions=$work/lsan.supp"}
+fi
 printf 'output HEADLESS-1 resolution 1024x768\n' >"$work/sway.conf"
 chmod 644 "$work/sway.conf"
 

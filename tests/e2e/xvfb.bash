@@ -5,3 +5,13 @@
 xvfb() {
     xvfb-run -a -n "$((100 + $$ % 800))" "$@"
 }
+
+# How soon the program must answer input: 100 ms, and three times that in a sanitizer build,
+# whose every step is slower by design.
+reaction_limit_ms() {
+    if grep -qs "LEXIGLIDE_SANITIZE:BOOL=ON" "${LEXIGLIDE_BUILD_DIR:-}/CMakeCache.txt"; then
+        echo 300
+    else
+        echo 100
+    fi
+}
