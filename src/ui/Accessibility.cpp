@@ -171,7 +171,7 @@ private:
 class PasswordWindowAccessible : public QAccessibleWidget {
 public:
     explicit PasswordWindowAccessible(frmPassword* window)
-        : QAccessibleWidget(window, QAccessible::Dialog), window_(window) {
+        : QAccessibleWidget(window, QAccessible::Dialog) {
         for (int cell = 0; cell < kCells; ++cell) {
             cells_[cell] =
                 QAccessible::registerAccessibleInterface(new KeyboardCellAccessible(window, cell));
@@ -202,7 +202,6 @@ public:
 
 private:
     static constexpr int kCells = frmPassword::kRows * frmPassword::kColumns;
-    frmPassword* window_;
     QAccessible::Id cells_[kCells] = {};
 };
 
