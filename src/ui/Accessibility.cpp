@@ -39,23 +39,6 @@ QString Caption(QString text) {
     return text;
 }
 
-bool IsControl(QAccessible::Role role) {
-    switch (role) {
-        case QAccessible::PushButton:
-        case QAccessible::CheckBox:
-        case QAccessible::RadioButton:
-        case QAccessible::EditableText:
-        case QAccessible::ScrollBar:
-        case QAccessible::Slider:
-        case QAccessible::SpinBox:
-        case QAccessible::ComboBox:
-        case QAccessible::List:
-        case QAccessible::Table:
-        case QAccessible::Tree: return true;
-        default: return false;
-    }
-}
-
 // The main window: its caption as its name, the unit on display as its text.
 class MainWindowAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
@@ -217,6 +200,25 @@ QAccessibleInterface* ProgramViews(const QString& className, QObject* object) {
 
 }  // namespace
 
+bool IsAccessibleControl(QAccessible::Role role) {
+    switch (role) {
+        case QAccessible::PushButton:
+        case QAccessible::CheckBox:
+        case QAccessible::RadioButton:
+        case QAccessible::EditableText:
+        case QAccessible::ScrollBar:
+        case QAccessible::Slider:
+        case QAccessible::SpinBox:
+        case QAccessible::ComboBox:
+        case QAccessible::List:
+        case QAccessible::Table:
+        case QAccessible::Tree:
+        case QAccessible::ButtonMenu:
+        case QAccessible::ButtonDropDown: return true;
+        default: return false;
+    }
+}
+
 void InstallAccessibleViews() {
     static bool installed = false;
     if (!installed) {
@@ -229,7 +231,7 @@ void NameUnlabelledControls(QWidget* window) {
     const QString windowName = window->objectName();
     for (QWidget* control : window->findChildren<QWidget*>()) {
         QAccessibleInterface* node = QAccessible::queryAccessibleInterface(control);
-        if (!node || node->object() != control || !IsControl(node->role()) ||
+        if (!node || node->object() != control || !IsAccessibleControl(node->role()) ||
             !node->text(QAccessible::Name).trimmed().isEmpty()) {
             continue;
         }

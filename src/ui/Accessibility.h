@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
@@ -12,6 +13,9 @@ class QWidget;
 // Makes the program's own accessible views known to Qt: the main window's text (the unit on
 // display) and the cells of the pass-phrase keyboard, each named by its character.
 void InstallAccessibleViews();
+
+// A role a person works (a button, a box, a list, a scroll bar...), which must have a name.
+bool IsAccessibleControl(QAccessible::Role role);
 
 // Gives every control of `window` that shows no caption of its own the text of its label, or the
 // window's caption when it has none, as its accessible name.

@@ -28,25 +28,6 @@ const char* const kWindows[] = {
     "frmBookmarkName", "frmMoreBook", "frmOpenUrl",      "frmOptions", "frmPassword",
     "frmPropor",       "frmSearch",   "frmSpeechEngine", "frmUnzip"};
 
-bool IsControl(QAccessible::Role role) {
-    switch (role) {
-        case QAccessible::PushButton:
-        case QAccessible::CheckBox:
-        case QAccessible::RadioButton:
-        case QAccessible::EditableText:
-        case QAccessible::ScrollBar:
-        case QAccessible::Slider:
-        case QAccessible::SpinBox:
-        case QAccessible::ComboBox:
-        case QAccessible::List:
-        case QAccessible::Table:
-        case QAccessible::Tree:
-        case QAccessible::ButtonMenu:
-        case QAccessible::ButtonDropDown: return true;
-        default: return false;
-    }
-}
-
 void EachInterface(QAccessibleInterface* node,
                    const std::function<void(QAccessibleInterface*)>& f) {
     f(node);
@@ -70,7 +51,7 @@ TEST(Accessibility, EveryControlOfEveryWindowHasAName) {
         QStringList unnamed;
         EachInterface(QAccessible::queryAccessibleInterface(window.get()),
                       [&](QAccessibleInterface* node) {
-                          if (IsControl(node->role()) && !node->state().invisible &&
+                          if (IsAccessibleControl(node->role()) && !node->state().invisible &&
                               node->text(QAccessible::Name).trimmed().isEmpty()) {
                               QObject* o = node->object();
                               unnamed.append(o ? o->objectName() + QLatin1Char(':') +
@@ -93,7 +74,7 @@ TEST(Accessibility, TabReachesEveryControlOfEveryWindow) {
         QSet<QWidget*> controls;
         for (QWidget* w : window->findChildren<QWidget*>()) {
             QAccessibleInterface* node = QAccessible::queryAccessibleInterface(w);
-            if (node && node->object() == w && IsControl(node->role()) &&
+            if (node && node->object() == w && IsAccessibleControl(node->role()) &&
                 w->isVisibleTo(window.get()) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
                 controls.insert(w);
             }
