@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/Surface.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include <functional>
 #include <vector>
@@ -11,7 +11,8 @@
 // the clock given.
 class TimedSurface : public Surface {
 public:
-    TimedSurface(Form1& window, std::function<qint64()> now) : w_(window), now_(std::move(now)) {}
+    TimedSurface(MainWindow& window, std::function<qint64()> now)
+        : w_(window), now_(std::move(now)) {}
 
     std::vector<qint64> drawnAt;
     std::vector<QString> words;
@@ -61,6 +62,6 @@ public:
     void Close() override { w_.Close(); }
 
 private:
-    Form1& w_;
+    MainWindow& w_;
     std::function<qint64()> now_;
 };

@@ -13,7 +13,7 @@
 #include "platform/qt/QtPlatform.h"
 #include "sources/OpenFile.h"
 #include "sources/Startup.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -27,7 +27,7 @@ namespace {
 
 // One mode, one file, in this process: prints "baseline peak characters" in kB and characters.
 int ShowOne(int mode, const QString& path) {
-    Form1 window;
+    MainWindow window;
     window.resize(1280, 800);
     QtPlatformSet qt(&window, window);
     QTemporaryDir programDir;

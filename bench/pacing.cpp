@@ -11,7 +11,7 @@
 #include "engine/ReadingRun.h"
 #include "platform/qt/QtPlatform.h"
 #include "sources/Startup.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     const int displayMs = argc > 2 ? std::max(0, std::atoi(argv[2])) : 10;
 
     QTemporaryDir programDir;
-    Form1 window;
+    MainWindow window;
     window.resize(1000, 700);
     QtPlatformSet qt(&window, window);
     TimedSurface surface(window, [&qt] { return qt.pump.NowMicros(); });

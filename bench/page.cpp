@@ -17,7 +17,7 @@
 #include "engine/Presentations.h"
 #include "platform/qt/CellFont.h"
 #include "platform/qt/QtPlatform.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
         text = MadeUpBook(1 << 20);
     }
 
-    Form1 window;
+    MainWindow window;
     window.resize(1920, 1080);
     window.show();
     QApplication::processEvents();

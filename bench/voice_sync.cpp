@@ -11,7 +11,7 @@
 #include "platform/qt/QtPlatform.h"
 #include "sources/Startup.h"
 #include "speech/EspeakEngine.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     QTemporaryDir programDir;
-    Form1 window;
+    MainWindow window;
     window.resize(1000, 700);
     QtPlatformSet qt(&window, window);
     TimedSurface surface(window, [] { return EspeakEngine::SteadyMicros(); });

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "platform/headless/Headless.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
-// The driver's log on the real main window: every drawing and measurement goes to Form1 on the
+// The driver's log on the real main window: every drawing and measurement goes to MainWindow on the
 // offscreen platform with the real fonts, and the log is written as with the fixed metrics.
 class WindowSurface : public RecordingSurface {
 public:
@@ -29,5 +29,5 @@ public:
     void SetProgressLineVisible(bool visible) override;
 
 private:
-    Form1 form_;
+    MainWindow form_;
 };

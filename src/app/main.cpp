@@ -10,7 +10,7 @@
 #include "sources/Startup.h"
 #include "speech/EspeakEngine.h"
 #include "ui/Accessibility.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         Print(stderr, QStringLiteral("lexiglide: opens one file; not opening %1\n").arg(ignored));
     }
 
-    Form1 window;
+    MainWindow window;
     QtPlatformSet qt(&window, window);
     Platform& platform = qt.platform;
     PdfReader pdf;

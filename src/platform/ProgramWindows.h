@@ -16,8 +16,9 @@ struct MenuItem {
     bool IsSeparator() const { return name.isEmpty() || caption == QLatin1String("-"); }
 };
 
-// The program's own windows (frmPropor, Form3, frmUnzip, frmSpeechEngine, ...) and the pop-up
-// menu. A window reads and writes the program state itself and returns when it has closed.
+// The program's own windows (PauseMultiplierDialog, SlotNameWindow, ZipMemberDialog, VoiceDialog,
+// ...) and the pop-up menu. A window reads and writes the program state itself and returns when it
+// has closed.
 class ProgramWindows {
 public:
     virtual ~ProgramWindows() = default;

@@ -18,7 +18,7 @@ struct SettingsTable {
     }
 };
 
-// What the slot-name dialog (Form3) is shown with and what it gives back.
+// What the slot-name dialog (SlotNameWindow) is shown with and what it gives back.
 struct SlotNameDialog {
     QString label;          // the caption of the Save item that was chosen
     QString name;           // in: the slot's current name; out: the name typed

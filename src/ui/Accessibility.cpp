@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/Accessibility.h"
 
-#include "ui/Form1.h"
-#include "ui/frmPassword.h"
+#include "ui/MainWindow.h"
+#include "ui/PassPhraseDialog.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
@@ -42,7 +42,7 @@ QString Caption(QString text) {
 // The main window: its caption as its name, the unit on display as its text.
 class MainWindowAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit MainWindowAccessible(Form1* window)
+    explicit MainWindowAccessible(MainWindow* window)
         : QAccessibleWidget(window, QAccessible::Window), window_(window) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
@@ -85,13 +85,13 @@ public:
 
 private:
     QString Shown() const { return window_->ShownText(); }
-    Form1* window_;
+    MainWindow* window_;
 };
 
 // One cell of the pass-phrase keyboard: a button named by its character; pressing it types it.
 class KeyboardCellAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    KeyboardCellAccessible(frmPassword* window, int cell) : window_(window), cell_(cell) {}
+    KeyboardCellAccessible(PassPhraseDialog* window, int cell) : window_(window), cell_(cell) {}
 
     bool isValid() const override { return window_ != nullptr; }
     QObject* object() const override { return nullptr; }
@@ -114,9 +114,9 @@ public:
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
         const QPoint origin = window_->mapToGlobal(QPoint(0, 0));
-        return QRect(origin.x() + Column() * frmPassword::kCell,
-                     origin.y() + Row() * frmPassword::kCell, frmPassword::kCell,
-                     frmPassword::kCell);
+        return QRect(origin.x() + Column() * PassPhraseDialog::kCell,
+                     origin.y() + Row() * PassPhraseDialog::kCell, PassPhraseDialog::kCell,
+                     PassPhraseDialog::kCell);
     }
     QAccessible::Role role() const override { return QAccessible::PushButton; }
     QAccessible::State state() const override {
@@ -135,25 +135,26 @@ public:
             return;
         }
         // As a click on the cell, so that it types and flashes as for the mouse.
-        const QPointF at((Column() + 0.5) * frmPassword::kCell, (Row() + 0.5) * frmPassword::kCell);
+        const QPointF at((Column() + 0.5) * PassPhraseDialog::kCell,
+                         (Row() + 0.5) * PassPhraseDialog::kCell);
         QMouseEvent press(QEvent::MouseButtonPress, at, window_->mapToGlobal(at), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(window_, &press);
     }
 
 private:
-    int Row() const { return cell_ / frmPassword::kColumns; }
-    int Column() const { return cell_ % frmPassword::kColumns; }
-    QChar Character() const { return frmPassword::CellCharacter(Row(), Column()); }
+    int Row() const { return cell_ / PassPhraseDialog::kColumns; }
+    int Column() const { return cell_ % PassPhraseDialog::kColumns; }
+    QChar Character() const { return PassPhraseDialog::CellCharacter(Row(), Column()); }
 
-    QPointer<frmPassword> window_;
+    QPointer<PassPhraseDialog> window_;
     int cell_;
 };
 
 // The pass-phrase window: its widgets first, then the 78 cells of its keyboard.
 class PasswordWindowAccessible : public QAccessibleWidget {
 public:
-    explicit PasswordWindowAccessible(frmPassword* window)
+    explicit PasswordWindowAccessible(PassPhraseDialog* window)
         : QAccessibleWidget(window, QAccessible::Dialog) {
         for (int cell = 0; cell < kCells; ++cell) {
             cells_[cell] =
@@ -184,16 +185,16 @@ public:
     }
 
 private:
-    static constexpr int kCells = frmPassword::kRows * frmPassword::kColumns;
+    static constexpr int kCells = PassPhraseDialog::kRows * PassPhraseDialog::kColumns;
     QAccessible::Id cells_[kCells] = {};
 };
 
 QAccessibleInterface* ProgramViews(const QString& className, QObject* object) {
-    if (className == QLatin1String("Form1")) {
-        return new MainWindowAccessible(static_cast<Form1*>(object));
+    if (className == QLatin1String("MainWindow")) {
+        return new MainWindowAccessible(static_cast<MainWindow*>(object));
     }
-    if (className == QLatin1String("frmPassword")) {
-        return new PasswordWindowAccessible(static_cast<frmPassword*>(object));
+    if (className == QLatin1String("PassPhraseDialog")) {
+        return new PasswordWindowAccessible(static_cast<PassPhraseDialog*>(object));
     }
     return nullptr;
 }

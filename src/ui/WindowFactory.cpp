@@ -1,63 +1,63 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/WindowFactory.h"
 
-#include "ui/Form2.h"
-#include "ui/Form3.h"
-#include "ui/ShowPrev.h"
-#include "ui/frmBookmarkName.h"
-#include "ui/frmEdit.h"
-#include "ui/frmFillWindowAdjustment.h"
-#include "ui/frmMoreBook.h"
-#include "ui/frmOpenUrl.h"
-#include "ui/frmOptions.h"
-#include "ui/frmPassword.h"
-#include "ui/frmPropor.h"
-#include "ui/frmSearch.h"
-#include "ui/frmSpeechEngine.h"
-#include "ui/frmUnzip.h"
+#include "ui/AboutWindow.h"
+#include "ui/BookmarkManagerWindow.h"
+#include "ui/BookmarkNameWindow.h"
+#include "ui/EditTextWindow.h"
+#include "ui/FillWindowDialog.h"
+#include "ui/FindWindow.h"
+#include "ui/OpenUrlWindow.h"
+#include "ui/OptionsDialog.h"
+#include "ui/PassPhraseDialog.h"
+#include "ui/PauseMultiplierDialog.h"
+#include "ui/PreviousTextWindow.h"
+#include "ui/SlotNameWindow.h"
+#include "ui/VoiceDialog.h"
+#include "ui/ZipMemberDialog.h"
 
 std::unique_ptr<ProgramWindow> CreateProgramWindow(AppState& app, const QString& codeName) {
     if (codeName == QLatin1String("Form2")) {
-        return std::make_unique<Form2>(app);
+        return std::make_unique<AboutWindow>(app);
     }
     if (codeName == QLatin1String("ShowPrev")) {
-        return std::make_unique<ShowPrev>(app);
+        return std::make_unique<PreviousTextWindow>(app);
     }
     if (codeName == QLatin1String("frmEdit")) {
-        return std::make_unique<frmEdit>(app);
+        return std::make_unique<EditTextWindow>(app);
     }
     if (codeName == QLatin1String("Form3")) {
-        return std::make_unique<Form3>(app);
+        return std::make_unique<SlotNameWindow>(app);
     }
     if (codeName == QLatin1String("frmFillWindowAdjustment")) {
-        return std::make_unique<frmFillWindowAdjustment>(app);
+        return std::make_unique<FillWindowDialog>(app);
     }
     if (codeName == QLatin1String("frmBookmarkName")) {
-        return std::make_unique<frmBookmarkName>(app);
+        return std::make_unique<BookmarkNameWindow>(app);
     }
     if (codeName == QLatin1String("frmMoreBook")) {
-        return std::make_unique<frmMoreBook>(app);
+        return std::make_unique<BookmarkManagerWindow>(app);
     }
     if (codeName == QLatin1String("frmOpenUrl")) {
-        return std::make_unique<frmOpenUrl>(app);
+        return std::make_unique<OpenUrlWindow>(app);
     }
     if (codeName == QLatin1String("frmOptions")) {
-        return std::make_unique<frmOptions>(app);
+        return std::make_unique<OptionsDialog>(app);
     }
     if (codeName == QLatin1String("frmPassword")) {
-        return std::make_unique<frmPassword>(app);
+        return std::make_unique<PassPhraseDialog>(app);
     }
     if (codeName == QLatin1String("frmPropor")) {
-        return std::make_unique<frmPropor>(app);
+        return std::make_unique<PauseMultiplierDialog>(app);
     }
     if (codeName == QLatin1String("frmSearch")) {
-        return std::make_unique<frmSearch>(app);
+        return std::make_unique<FindWindow>(app);
     }
     if (codeName == QLatin1String("frmSpeechEngine")) {
-        return std::make_unique<frmSpeechEngine>(app);
+        return std::make_unique<VoiceDialog>(app);
     }
     if (codeName == QLatin1String("frmUnzip")) {
-        return std::make_unique<frmUnzip>(app);
+        return std::make_unique<ZipMemberDialog>(app);
     }
     return nullptr;
 }

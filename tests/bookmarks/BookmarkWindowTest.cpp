@@ -2,7 +2,7 @@
 #include "AppState.h"
 #include "HeadlessApp.h"
 #include "TestSupport.h"
-#include "ui/frmMoreBook.h"
+#include "ui/BookmarkManagerWindow.h"
 
 #include <QListWidget>
 #include <QTest>
@@ -25,7 +25,7 @@ TEST(BookmarkWindow, DoubleClickLoadsTheEntry) {
     WriteFile(text, "Alpha beta gamma delta.");
     WriteFile(BookmarkFilePath(app),
               FormatBookmarks({{U("Heading"), {}, {}, {}}, {U("a"), {}, text, U("11")}}));
-    frmMoreBook window(app);
+    BookmarkManagerWindow window(app);
     window.show();
     auto* list = window.findChild<QListWidget*>(QStringLiteral("List1"));
     ASSERT_NE(list, nullptr);
@@ -58,7 +58,7 @@ TEST(BookmarkWindow, EnterLoadsTheSelectedEntry) {
         WriteFile(text, "Alpha beta gamma delta.");
         WriteFile(BookmarkFilePath(app),
                   FormatBookmarks({{U("Heading"), {}, {}, {}}, {U("a"), {}, text, U("11")}}));
-        frmMoreBook window(app);
+        BookmarkManagerWindow window(app);
         window.show();
         auto* list = window.findChild<QListWidget*>(QStringLiteral("List1"));
         ASSERT_NE(list, nullptr);

@@ -15,7 +15,7 @@
 #include "platform/qt/QtPlatform.h"
 #include "sources/Startup.h"
 #include "speech/EspeakEngine.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     AddDefaultFace();
-    Form1 window;
+    MainWindow window;
     QtPlatformSet qt(&window, window);
     Platform& platform = qt.platform;
     PdfReader pdf;

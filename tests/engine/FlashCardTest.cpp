@@ -4,7 +4,7 @@
 #include "engine/PresentationCommon.h"
 #include "engine/Presentations.h"
 #include "platform/headless/Headless.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +109,7 @@ struct DrawnCard {
 DrawnCard DrawCard(const QString& line, bool wrapped) {
     HeadlessLog log([](const QString&) {});
     VirtualClock clock(log, 43200);
-    Form1 form;
+    MainWindow form;
     Platform platform;
     platform.surface = &form;
     platform.pump = &clock;

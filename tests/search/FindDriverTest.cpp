@@ -9,7 +9,7 @@
 
 namespace {
 
-// The controls of the last `window frmSearch` line.
+// The controls of the last `window FindWindow` line.
 QJsonObject LastFindWindow(const CliRun& run) {
     QJsonObject controls;
     for (const QString& line : run.Of(QStringLiteral("window"))) {

@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "settings/SettingsFile.h"
 #include "tools/TextCommands.h"
-#include "ui/Form3.h"
+#include "ui/SlotNameWindow.h"
 #include "ui/WindowFactory.h"
 
 #include <QAbstractButton>

@@ -2,7 +2,7 @@
 #include "HeadlessApp.h"
 #include "TestSupport.h"
 #include "settings/UiTextTable.h"
-#include "ui/frmSpeechEngine.h"
+#include "ui/VoiceDialog.h"
 
 #include <QPushButton>
 
@@ -123,7 +123,7 @@ TEST(UiTextTable, BinaryBytesAreReadAsTextAndNeverCrash) {
 TEST(UiTextTable, AShortFileGivesEmptyCaptionsToTheWindowsItLacks) {
     Loaded l(NumberedLines(20));
     ASSERT_TRUE(l.table().uiTextLoaded);
-    frmSpeechEngine window(*l.h.app);
+    VoiceDialog window(*l.h.app);
     EXPECT_EQ(window.windowTitle(), QString());
     EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("btnOK"))->text(), QString());
     // Entries with built-in texts keep them.

@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 #include "sources/OpenFile.h"
 #include "sources/Pgp.h"
-#include "ui/frmPassword.h"
+#include "ui/PassPhraseDialog.h"
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
@@ -575,7 +575,7 @@ TEST(Pgp, WipeAndDeleteOverwritesBeforeDeleting) {
 TEST(PasswordWindow, TheKeyboardTypesIntoTheBox) {
     HeadlessApp h;
     qunsetenv("PGPPASS");
-    frmPassword window(*h.app);
+    PassPhraseDialog window(*h.app);
     window.show();
     auto* box = window.findChild<QLineEdit*>(QStringLiteral("Text1"));
     ASSERT_NE(box, nullptr);
@@ -591,8 +591,8 @@ TEST(PasswordWindow, TheKeyboardTypesIntoTheBox) {
     EXPECT_EQ(box->cursorPosition(), 3);
     EXPECT_EQ(h.clock.TickCount(), 150);  // each cell flashed for 50 ms
     EXPECT_EQ(window.Flashing(), -1);
-    EXPECT_EQ(frmPassword::CellCharacter(2, 25), QLatin1Char('9'));
-    EXPECT_EQ(frmPassword::CellCharacter(2, 0), QLatin1Char(' '));
+    EXPECT_EQ(PassPhraseDialog::CellCharacter(2, 25), QLatin1Char('9'));
+    EXPECT_EQ(PassPhraseDialog::CellCharacter(2, 0), QLatin1Char(' '));
 
     QTest::mouseMove(&window, QPoint(25 * 20 + 3, 20 + 3));
     EXPECT_EQ(window.Highlighted(), 26 + 25);
@@ -625,7 +625,7 @@ TEST(PasswordWindow, StartsWithPgppassAndClosingGivesNothing) {
     HeadlessApp h;
     qputenv("PGPPASS", "preset");
     {
-        frmPassword window(*h.app);
+        PassPhraseDialog window(*h.app);
         EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("Text1"))->text(),
                   QStringLiteral("preset"));
         window.show();

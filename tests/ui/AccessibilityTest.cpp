@@ -6,7 +6,7 @@
 #include "HeadlessApp.h"
 #include "settings/UiTextTable.h"
 #include "ui/Accessibility.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 #include "ui/ProgramWindow.h"
 #include "ui/WindowFactory.h"
 
@@ -131,7 +131,7 @@ TEST(Accessibility, TheKeyboardCellsOfThePassPhraseWindowAreButtonsNamedByTheirC
 
 TEST(Accessibility, TheMainWindowsTextIsTheUnitOnDisplay) {
     InstallAccessibleViews();
-    Form1 window;
+    MainWindow window;
     window.resize(400, 200);
     QAccessibleInterface* node = QAccessible::queryAccessibleInterface(&window);
     ASSERT_NE(node->textInterface(), nullptr);

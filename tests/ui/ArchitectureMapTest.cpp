@@ -5,7 +5,7 @@
 #include "AppState.h"
 #include "HeadlessApp.h"
 #include "commands/PopupMenu.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 #include "ui/ProgramWindow.h"
 #include "ui/WindowFactory.h"
 
@@ -136,7 +136,7 @@ TEST(ArchitectureMap, NamesTheMainWindowAndEveryItemOfThePopupMenu) {
     const QSet<QString> map = sections.value(QStringLiteral("Form1"));
     HeadlessApp h;
     h.app->uiText.StoreBuiltInTexts();
-    Form1 form;
+    MainWindow form;
     QStringList missing;
     ExpectInTheMap(map, &form, missing);
     for (const QWidget* child : form.findChildren<QWidget*>()) {

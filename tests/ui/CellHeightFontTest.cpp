@@ -7,7 +7,7 @@
 #include "engine/Presentations.h"
 #include "platform/headless/Headless.h"
 #include "platform/qt/CellFont.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -59,7 +59,7 @@ struct RealWindow {
     }
 
     NoProgramWindows windows;
-    Form1 form;
+    MainWindow form;
     HeadlessPlatform headless;
     std::unique_ptr<AppState> app;
 };

@@ -2,7 +2,7 @@
 #include "AppState.h"
 #include "engine/Presentations.h"
 #include "platform/headless/Headless.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ TEST(LivePaceWindow, ThePaceIsDrawnLeftOfThePauseLengthBox) {
     for (const bool on : {true, false}) {
         SCOPED_TRACE(on ? "on" : "off");
         NoProgramWindows windows;
-        Form1 form;
+        MainWindow form;
         HeadlessPlatform headless([](const QString&) {}, windows);
         headless.platform.surface = &form;
         AppState app(headless.platform);

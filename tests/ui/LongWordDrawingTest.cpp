@@ -5,7 +5,7 @@
 #include "AppState.h"
 #include "HeadlessApp.h"
 #include "platform/headless/Headless.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ struct Window {
     }
 
     NoProgramWindows windows;
-    Form1 form;
+    MainWindow form;
     HeadlessPlatform headless;
     std::unique_ptr<AppState> app;
 };

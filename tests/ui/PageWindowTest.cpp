@@ -4,8 +4,8 @@
 #include "engine/PageLayout.h"
 #include "engine/Presentations.h"
 #include "platform/headless/Headless.h"
-#include "ui/Form1.h"
-#include "ui/frmFillWindowAdjustment.h"
+#include "ui/FillWindowDialog.h"
+#include "ui/MainWindow.h"
 
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -47,7 +47,7 @@ struct PageWindow {
     }
 
     NoProgramWindows windows;
-    Form1 form;
+    MainWindow form;
     HeadlessPlatform headless;
     std::unique_ptr<AppState> app;
 };
@@ -222,10 +222,10 @@ namespace {
 struct FillDialog : ::testing::Test {
     HeadlessApp h;
     AppState& app = *h.app;
-    std::unique_ptr<frmFillWindowAdjustment> window;
+    std::unique_ptr<FillWindowDialog> window;
 
     void Open() {
-        window = std::make_unique<frmFillWindowAdjustment>(app);
+        window = std::make_unique<FillWindowDialog>(app);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -235,7 +235,7 @@ struct FillDialog : ::testing::Test {
     // Whether the cell of digit k is drawn inverted (dark paper).
     bool Inverted(int k) {
         const QImage image = window->grab().toImage();
-        const QColor c = image.pixelColor(frmFillWindowAdjustment::kCell * (k - 1) + 1, 1);
+        const QColor c = image.pixelColor(FillWindowDialog::kCell * (k - 1) + 1, 1);
         return c.lightness() < 128;
     }
 };

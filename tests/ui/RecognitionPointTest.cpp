@@ -3,7 +3,7 @@
 #include "engine/Presentations.h"
 #include "engine/RecognitionPoint.h"
 #include "platform/headless/Headless.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ struct OneWordWindow {
     }
 
     NoProgramWindows windows;
-    Form1 form;
+    MainWindow form;
     HeadlessPlatform headless;
     std::unique_ptr<AppState> app;
 };

@@ -4,7 +4,7 @@
 #include "commands/KeyboardMouse.h"
 #include "platform/headless/Headless.h"
 #include "sources/OpenFile.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include <QImage>
 
@@ -42,7 +42,7 @@ struct HintWindow {
 
     QStringList log;
     NoProgramWindows windows;
-    Form1 form;
+    MainWindow form;
     HeadlessPlatform headless;
     std::unique_ptr<AppState> app;
 };

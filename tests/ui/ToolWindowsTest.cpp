@@ -2,9 +2,9 @@
 #include "AppState.h"
 #include "HeadlessApp.h"
 #include "tools/FullScreen.h"
-#include "ui/Form1.h"
-#include "ui/Form2.h"
-#include "ui/ShowPrev.h"
+#include "ui/AboutWindow.h"
+#include "ui/MainWindow.h"
+#include "ui/PreviousTextWindow.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -60,7 +60,7 @@ TEST(ShowPrevWindow, OneParagraphInTheMainWindowsColoursWrappedAnewOnResize) {
         text += QStringLiteral("reading ");
     }
     h.app->tools.previousText = text.left(120) + QStringLiteral("\r\n") + text.left(100);
-    ShowPrev window(*h.app);
+    PreviousTextWindow window(*h.app);
     window.resize(900, 500);
     window.show();
     const QImage wide = window.grab().toImage();
@@ -86,7 +86,7 @@ TEST(ShowPrevWindow, OneParagraphInTheMainWindowsColoursWrappedAnewOnResize) {
 TEST(ShowPrevWindow, AnEmptyExcerptShowsAnEmptyWindow) {
     HeadlessApp h;
     h.app->uiText.StoreBuiltInTexts();
-    ShowPrev window(*h.app);
+    PreviousTextWindow window(*h.app);
     window.resize(400, 300);
     window.show();
     EXPECT_EQ(TextLines(window.grab().toImage()), 0);
@@ -97,7 +97,7 @@ TEST(AboutBox, NameVersionLicenceAndEngineAndNoAddress) {
     HeadlessApp h;
     h.app->uiText.StoreBuiltInTexts();
     h.app->pronunciation.scriptEngineVersion = QStringLiteral("PCRE2 10.42 2022-12-11");
-    Form2 about(*h.app);
+    AboutWindow about(*h.app);
     about.show();
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About..."));
     EXPECT_EQ(about.findChild<QLabel*>(QStringLiteral("Label2"))->text(),
@@ -122,7 +122,7 @@ TEST(AboutBox, NameVersionLicenceAndEngineAndNoAddress) {
         h.app->uiText.entry[static_cast<size_t>(n)] = QStringLiteral("text %1").arg(n);
     }
     h.app->uiText.uiTextLoaded = true;
-    Form2 translated(*h.app);
+    AboutWindow translated(*h.app);
     EXPECT_EQ(translated.windowTitle(), QStringLiteral("text 68"));
     EXPECT_EQ(translated.findChild<QPushButton*>(QStringLiteral("Command1"))->text(),
               QStringLiteral("text 39"));
@@ -131,7 +131,7 @@ TEST(AboutBox, NameVersionLicenceAndEngineAndNoAddress) {
 TEST(FullScreenWindow, TheMainWindowTakesTheScreenAndComesBackMaximised) {
     NoProgramWindows windows;
     HeadlessPlatform headless([](const QString&) {}, windows);
-    Form1 form;
+    MainWindow form;
     headless.platform.surface = &form;
     AppState app(headless.platform);
     app.uiText.StoreBuiltInTexts();

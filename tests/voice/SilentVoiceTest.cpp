@@ -10,7 +10,7 @@
 #include "platform/qt/QtPlatform.h"
 #include "sources/Startup.h"
 #include "speech/EspeakEngine.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -89,7 +89,7 @@ TEST(SilentVoice, FollowingAVoiceThatIsNotHeardGoesByTheTimerFromTheFirstWord) {
         }
 
         QTemporaryDir programDir;
-        Form1 window;
+        MainWindow window;
         window.resize(1000, 700);
         QtPlatformSet qt(&window, window);
         CaptionTimes surface(window, [&] { return qt.pump.NowMicros(); });

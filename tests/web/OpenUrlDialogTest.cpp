@@ -3,7 +3,7 @@
 #include "HeadlessApp.h"
 #include "TestSupport.h"
 #include "TestWebServer.h"
-#include "ui/frmOpenUrl.h"
+#include "ui/OpenUrlWindow.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -41,7 +41,7 @@ protected:
     }
     void Open(OpenUrlRequest request = OpenUrlRequest::None) {
         app.web.openUrlRequest = request;
-        window = std::make_unique<frmOpenUrl>(app);
+        window = std::make_unique<OpenUrlWindow>(app);
         window->show();
     }
     QLineEdit* Text1() { return window->findChild<QLineEdit*>(QStringLiteral("Text1")); }
@@ -58,7 +58,7 @@ protected:
     static TestWebServer* server_;
     HeadlessApp h;
     AppState& app = *h.app;
-    std::unique_ptr<frmOpenUrl> window;
+    std::unique_ptr<OpenUrlWindow> window;
 };
 
 TestWebServer* OpenUrlDialog::server_ = nullptr;
@@ -194,9 +194,9 @@ TEST_F(OpenUrlDialog, RequestsShowTheLastAddressOrTheLastShortcutOnce) {
 }
 
 TEST_F(OpenUrlDialog, CancelOrEscDuringATricklingDownloadEndsItAndKeepsTheText) {
-    const std::function<void(frmOpenUrl&)> ends[] = {
-        [](frmOpenUrl& w) { w.findChild<QPushButton*>(QStringLiteral("btnCancel"))->click(); },
-        [](frmOpenUrl& w) { QTest::keyClick(&w, Qt::Key_Escape); },
+    const std::function<void(OpenUrlWindow&)> ends[] = {
+        [](OpenUrlWindow& w) { w.findChild<QPushButton*>(QStringLiteral("btnCancel"))->click(); },
+        [](OpenUrlWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); },
     };
     for (const auto& end : ends) {
         SCOPED_TRACE(testing::Message() << "case " << (&end - &*std::begin(ends)));
