@@ -3,8 +3,8 @@
 // usage: bench_html [FILE...]   (without FILE, a 64 MB page of typical markup is generated)
 
 #include "AppState.h"
+#include "base/TextCodec.h"
 #include "platform/headless/Headless.h"
-#include "settings/TextCodec.h"
 #include "sources/HtmlToText.h"
 #include "web/Download.h"
 

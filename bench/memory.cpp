@@ -10,9 +10,9 @@
 
 #include "AppState.h"
 #include "PeakMemory.h"
+#include "commands/Startup.h"
 #include "platform/qt/QtPlatform.h"
 #include "sources/OpenFile.h"
-#include "sources/Startup.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>

@@ -6,9 +6,9 @@
 //   bench_open [FILE] [MODE]     FILE: a text to open (default: 100 MB generated), MODE: 1..5
 
 #include "AppState.h"
+#include "commands/Startup.h"
 #include "platform/headless/Headless.h"
 #include "sources/OpenFile.h"
-#include "sources/Startup.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,10 +7,10 @@
 #include "AppState.h"
 #include "Percentile.h"
 #include "TimedSurface.h"
+#include "commands/Startup.h"
 #include "engine/PauseMultipliers.h"
 #include "engine/ReadingRun.h"
 #include "platform/qt/QtPlatform.h"
-#include "sources/Startup.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>

@@ -15,8 +15,8 @@
 #include "engine/PageText.h"
 #include "engine/PresentationCommon.h"
 #include "engine/Presentations.h"
-#include "platform/qt/CellFont.h"
 #include "platform/qt/QtPlatform.h"
+#include "ui/CellFont.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>

@@ -8,9 +8,9 @@
 // calls between two turns of the window's events.
 
 #include "AppState.h"
+#include "base/TextCodec.h"
 #include "platform/headless/Headless.h"
 #include "search/SearchRun.h"
-#include "settings/TextCodec.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -7,9 +7,9 @@
 #include "AppState.h"
 #include "Percentile.h"
 #include "TimedSurface.h"
+#include "commands/Startup.h"
 #include "engine/ReadingRun.h"
 #include "platform/qt/QtPlatform.h"
-#include "sources/Startup.h"
 #include "speech/EspeakEngine.h"
 #include "ui/MainWindow.h"
 

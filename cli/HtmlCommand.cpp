@@ -3,10 +3,10 @@
 // title and the links it numbered as one JSON object.
 
 #include "AppState.h"
+#include "base/SizeCap.h"
+#include "base/TextCodec.h"
 #include "platform/headless/Headless.h"
-#include "settings/TextCodec.h"
 #include "sources/HtmlToText.h"
-#include "sources/SizeCap.h"
 #include "web/Download.h"
 
 #include <QFile>

@@ -5,8 +5,8 @@
 #include "WindowSurface.h"
 #include "commands/KeyboardMouse.h"
 #include "commands/PopupMenu.h"
+#include "commands/Startup.h"
 #include "sources/OpenFile.h"
-#include "sources/Startup.h"
 #include "ui/ProgramWindow.h"
 #include "ui/WindowFactory.h"
 

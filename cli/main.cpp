@@ -3,7 +3,7 @@
 // document as the program does.
 
 #include "ScriptDriver.h"
-#include "platform/qt/CellFont.h"
+#include "ui/CellFont.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,8 +3,8 @@
 // read from UTF-8 bytes it must give what it gives read from the decoded text.
 
 #include "AppState.h"
+#include "base/TextCodec.h"
 #include "platform/headless/Headless.h"
-#include "settings/TextCodec.h"
 #include "sources/HtmlToText.h"
 #include "web/Download.h"
 

@@ -2,8 +2,8 @@
 // Random search texts over random texts: the wildcard translation and every step of a walk
 // through the text end in order, each match lies where a step may find one, and the walk ends.
 
+#include "base/TextCodec.h"
 #include "search/Pattern.h"
-#include "settings/TextCodec.h"
 
 #include <cstdint>
 #include <cstdlib>

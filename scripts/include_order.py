@@ -25,9 +25,9 @@ RANKS = {
     "bookmarks": 8,
     "commands": 9,
     "ui": 10,
-    "platform/qt": 10,
-    "app": 11,
-    "cli": 11,
+    "platform/qt": 11,  # creates the program's windows, so it sits on them
+    "app": 12,
+    "cli": 12,
 }
 # The one file above every folder: the whole state, made of each folder's state header.
 STATE = "AppState.h"

@@ -1,22 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "bookmarks/Bookmarks.h"
+#include "bookmarks/BookmarksState.h"
 #include "engine/ControlState.h"
 #include "engine/LivePace.h"
 #include "engine/PageState.h"
 #include "engine/ReadingSession.h"
 #include "engine/Resume.h"
 #include "platform/Platform.h"
+#include "platform/SpeechEngine.h"
 #include "search/SearchState.h"
 #include "settings/ExtraSettings.h"
 #include "settings/Settings.h"
 #include "settings/SettingsTable.h"
 #include "settings/UiTextTable.h"
-#include "sources/LinkTable.h"
 #include "sources/SourceState.h"
-#include "speech/PronunciationRules.h"
-#include "speech/SpeechEngine.h"
+#include "speech/SpeechState.h"
 #include "tools/ToolsState.h"
 #include "web/DownloadState.h"
 

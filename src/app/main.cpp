@@ -2,14 +2,14 @@
 // Lexiglide: a reading aid that presents a text at a controlled pace.
 
 #include "AppState.h"
-#include "platform/qt/CellFont.h"
+#include "commands/Startup.h"
 #include "platform/qt/PdfReader.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtTranslations.h"
 #include "sources/ProgramStart.h"
-#include "sources/Startup.h"
 #include "speech/EspeakEngine.h"
 #include "ui/Accessibility.h"
+#include "ui/CellFont.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>

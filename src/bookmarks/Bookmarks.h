@@ -2,6 +2,7 @@
 #pragma once
 
 #include "bookmarks/BookmarkFile.h"
+#include "bookmarks/BookmarksState.h"
 
 #include <QString>
 #include <QVector>
@@ -9,13 +10,6 @@
 #include <functional>
 
 struct AppState;
-
-// The name dialog of the bookmark manager: the proposed name in, the typed name out (empty when
-// it was cancelled).
-struct BookmarkNameDialog {
-    QString proposedName;
-    QString typedName;
-};
 
 // The list of the open bookmark manager, edited in place until the window closes.
 struct BookmarkList {

@@ -2,14 +2,15 @@
 #include "commands/PopupMenu.h"
 
 #include "AppState.h"
+#include "commands/FullScreen.h"
 #include "commands/KeyboardMouse.h"
 #include "engine/ReadingRun.h"
 #include "search/SearchRun.h"
 #include "settings/SettingsExport.h"
 #include "settings/SettingsFile.h"
 #include "sources/OpenFile.h"
+#include "sources/SettingsImport.h"
 #include "tools/EditWindow.h"
-#include "tools/FullScreen.h"
 #include "tools/Printing.h"
 #include "tools/TextCommands.h"
 

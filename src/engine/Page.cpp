@@ -7,6 +7,7 @@
 #include "engine/PauseMultipliers.h"
 #include "engine/PresentationCommon.h"
 #include "engine/ReadingRun.h"
+#include "speech/PronunciationRules.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -6,22 +6,11 @@
 #include "engine/Resume.h"
 #include "sources/HtmlToText.h"
 #include "sources/Pgp.h"
+#include "speech/PronunciationRules.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-QString TrimBlanks(const QString& text) {
-    qsizetype a = 0;
-    qsizetype b = text.size();
-    while (a < b && text[a] == QLatin1Char(' ')) {
-        ++a;
-    }
-    while (b > a && text[b - 1] == QLatin1Char(' ')) {
-        --b;
-    }
-    return text.mid(a, b - a);
-}
 
 int RoundTime(double ms) {
     // Extreme multipliers make any time up to infinity; a wait is 0 to 2^31 - 1 ms.
@@ -32,18 +21,6 @@ int RoundTime(double ms) {
         return std::numeric_limits<int>::max();
     }
     return static_cast<int>(std::nearbyint(ms));
-}
-
-void SetCaption(AppState& app, const QString& caption) {
-    if (!app.session.fullScreen) {
-        app.surface().SetCaption(caption);
-    } else {
-        app.session.fullScreenCaption = caption;
-    }
-}
-
-QString CurrentCaption(const AppState& app) {
-    return app.session.fullScreen ? app.session.fullScreenCaption : app.platform.surface->Caption();
 }
 
 void Start(AppState& app) {

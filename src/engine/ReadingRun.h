@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/TrimBlanks.h"
 #include "platform/Surface.h"
+#include "settings/WindowCaption.h"
 
 #include <QString>
 
@@ -20,12 +22,5 @@ Rect PauseLengthBox(const Surface& surface);
 QString ProcessTildes(const QString& text);
 QString ShapeSpeechText(const AppState& app, const QString& text);
 void SpeakText(AppState& app, const QString& text);
-// The caption, unless the window is in full screen (which shows no caption changes; the caption
-// is kept for when it ends).
-void SetCaption(AppState& app, const QString& caption);
-// The caption the window has, or would have outside full screen.
-QString CurrentCaption(const AppState& app);
-// Removes blanks (code 32 only) from both ends.
-QString TrimBlanks(const QString& text);
 // Rounds a unit time to whole milliseconds, halves to even.
 int RoundTime(double ms);

@@ -2,7 +2,7 @@
 #include "engine/Resume.h"
 
 #include "AppState.h"
-#include "settings/FileAccess.h"
+#include "base/FileAccess.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>

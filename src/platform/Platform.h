@@ -6,8 +6,8 @@
 #include "platform/EventPump.h"
 #include "platform/Printer.h"
 #include "platform/ProgramWindows.h"
+#include "platform/SpeechEngine.h"
 #include "platform/Surface.h"
-#include "speech/SpeechEngine.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "search/SavedSearches.h"
 
-#include "settings/FileAccess.h"
-#include "settings/TextCodec.h"
+#include "base/FileAccess.h"
+#include "base/TextCodec.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 #include "settings/CommonDialogs.h"
 
 #include "AppState.h"
-#include "engine/ReadingRun.h"
+#include "base/TrimBlanks.h"
 
 #include <QDir>
 

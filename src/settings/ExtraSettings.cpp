@@ -2,7 +2,7 @@
 #include "settings/ExtraSettings.h"
 
 #include "AppState.h"
-#include "settings/FileAccess.h"
+#include "base/FileAccess.h"
 #include "settings/Settings.h"
 
 #include <QHash>

@@ -2,14 +2,11 @@
 #include "settings/SettingsExport.h"
 
 #include "AppState.h"
-#include "engine/ReadingRun.h"
+#include "base/FileAccess.h"
+#include "base/TextCodec.h"
 #include "settings/CommonDialogs.h"
-#include "settings/FileAccess.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsRows.h"
-#include "settings/TextCodec.h"
-#include "sources/Archives.h"
-#include "sources/OpenFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,7 +124,8 @@ QString ExportItemText(AppState& app, int row) {
 // field's type; a conversion that fails ends the import there.
 class Importer {
 public:
-    Importer(AppState& app, const QList<ExportItem>& items) : app_(app), items_(items) {}
+    Importer(AppState& app, const QList<ExportItem>& items, TextOpener openText)
+        : app_(app), items_(items), openText_(openText) {}
 
     const ExportItem& Item(int row) const { return items_[row - 1]; }
     bool Filled(int row) const { return !Item(row).IsEmptyText(); }
@@ -290,10 +288,7 @@ public:
         }
         s.keepPosition = true;
         s.archivePath = Text(Item(21));
-        if (!s.archivePath.isEmpty()) {
-            ExtractBookmarkedMember(app_);
-        }
-        OpenFile(app_);
+        openText_(app_);
         return true;
     }
 
@@ -327,6 +322,7 @@ public:
 private:
     AppState& app_;
     const QList<ExportItem>& items_;
+    TextOpener openText_;
 };
 
 // Opened without waiting and only as a regular file: a FIFO or a device under the name, also
@@ -402,7 +398,7 @@ void ExportSettings(AppState& app) {
     }
 }
 
-void ImportSettings(AppState& app) {
+void ImportSettings(AppState& app, TextOpener openText) {
     const QString path = app.session.currentFilePath;
     if (path.isEmpty()) {
         return;
@@ -411,7 +407,7 @@ void ImportSettings(AppState& app) {
     const bool read = ReadExportFile(path, bytes);
     const QList<ExportItem> items =
         read ? ParseExportItems(bytes, kRecordItems) : QList<ExportItem>();
-    Importer importer(app, items);
+    Importer importer(app, items, openText);
     importer.TakePauseEntries();
     const auto noSettings = [&] { app.dialogs().MessageBox(QString::fromLatin1(kNoSettings)); };
     if (items.size() < kRecordItems || importer.Item(1).IsEmptyText() ||
@@ -424,24 +420,5 @@ void ImportSettings(AppState& app) {
     }
     if (!importer.OpenNamedText() || !importer.ApplyRest()) {
         noSettings();
-    }
-}
-
-void ImportSettingsCommand(AppState& app) {
-    const QString path =
-        AskOpenFileName(app, QStringLiteral("Import Settings"), 0,
-                        {{QStringLiteral("Settings Files (*.set)"), QStringLiteral("*.set")},
-                         {QStringLiteral("All files(*.*)"), QStringLiteral("*.*")}});
-    if (path.isEmpty()) {
-        return;
-    }
-    ReadingSession& s = app.session;
-    // The import names the text it opens; when it opens none, the text being read keeps its
-    // own path.
-    const QString before = s.currentFilePath;
-    s.currentFilePath = path;
-    ImportSettings(app);
-    if (s.currentFilePath == path) {
-        s.currentFilePath = before;
     }
 }

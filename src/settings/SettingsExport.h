@@ -34,8 +34,10 @@ QByteArray ExportRecordBytes(AppState& app);
 // "Export Settings...": asks for a file name and writes the record, replacing the file. A failed
 // write leaves an existing file as it was and tells the reader why.
 void ExportSettings(AppState& app);
+// Opens the text an imported file names; its path, archive and place are in the session by then.
+// Opening texts belongs to the sources above this folder, so the importer is handed it.
+using TextOpener = void (*)(AppState& app);
 // Imports the settings export file at currentFilePath: the settings, then, unless a text is
-// being read, the text it names at its place.
-void ImportSettings(AppState& app);
-// "Import Settings...": asks for an export file and imports it.
-void ImportSettingsCommand(AppState& app);
+// being read, the text it names at its place (through `openText`), then the settings that apply
+// to the text once it is open.
+void ImportSettings(AppState& app, TextOpener openText);

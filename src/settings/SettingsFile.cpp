@@ -2,10 +2,10 @@
 #include "settings/SettingsFile.h"
 
 #include "AppState.h"
-#include "engine/ReadingRun.h"
-#include "settings/FileAccess.h"
+#include "base/FileAccess.h"
+#include "base/TextCodec.h"
 #include "settings/SettingsRows.h"
-#include "settings/TextCodec.h"
+#include "settings/WindowCaption.h"
 
 #include <QDir>
 #include <QFile>

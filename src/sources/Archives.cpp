@@ -2,9 +2,10 @@
 #include "sources/Archives.h"
 
 #include "AppState.h"
-#include "settings/FileAccess.h"
+#include "base/FileAccess.h"
 #include "settings/SettingsExport.h"
 #include "sources/ChildProcess.h"
+#include "sources/SettingsImport.h"
 
 #include <QDir>
 #include <QFile>
@@ -318,7 +319,7 @@ void ImportSettingsFile(AppState& app) {
     const QString extracted = app.session.currentFilePath;
     const QString folder = src.archiveTempFolder;
     src.extractedFromArchive = false;
-    ImportSettings(app);
+    ImportSettings(app, OpenImportedText);
     if (fromArchive) {
         QFile::setPermissions(extracted, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QFile::remove(extracted);

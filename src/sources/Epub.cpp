@@ -2,8 +2,8 @@
 #include "sources/Epub.h"
 
 #include "AppState.h"
-#include "settings/FileAccess.h"
-#include "settings/TextCodec.h"
+#include "base/FileAccess.h"
+#include "base/TextCodec.h"
 #include "sources/Archives.h"
 #include "sources/HtmlToText.h"
 

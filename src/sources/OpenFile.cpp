@@ -2,16 +2,17 @@
 #include "sources/OpenFile.h"
 
 #include "AppState.h"
+#include "base/FileAccess.h"
+#include "base/TextCodec.h"
 #include "engine/ReadingRun.h"
 #include "settings/CommonDialogs.h"
-#include "settings/FileAccess.h"
 #include "settings/SettingsExport.h"
-#include "settings/TextCodec.h"
 #include "sources/Archives.h"
 #include "sources/Epub.h"
 #include "sources/HtmlToText.h"
 #include "sources/Pdf.h"
 #include "sources/Pgp.h"
+#include "sources/SettingsImport.h"
 #include "web/Download.h"
 #include "web/HandOver.h"
 
@@ -252,7 +253,7 @@ void LoadAFile(AppState& app) {
     }
     s.readingPosition = 0;
     if (EndsWith(s.currentFilePath, QStringLiteral("set"))) {
-        ImportSettings(app);
+        ImportSettings(app, OpenImportedText);
         return;
     }
     if (EndsWith(s.currentFilePath, QStringLiteral("zip"))) {

@@ -2,9 +2,9 @@
 #include "sources/Pgp.h"
 
 #include "AppState.h"
+#include "base/FileAccess.h"
+#include "base/TextCodec.h"
 #include "engine/ReadingRun.h"
-#include "settings/FileAccess.h"
-#include "settings/TextCodec.h"
 #include "sources/Archives.h"
 #include "sources/ChildProcess.h"
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "sources/SizeCap.h"
+#include "base/SizeCap.h"
+#include "sources/LinkTable.h"
 #include "sources/TempFolder.h"
 
 #include <QByteArray>

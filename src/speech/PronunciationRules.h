@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "speech/SpeechState.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVector>
@@ -8,20 +10,6 @@
 #include <optional>
 
 struct AppState;
-
-struct PronunciationRule {
-    QString pattern;
-    QString replacement;
-};
-
-// Up to 150 rules from phonetics.txt, in file order.
-struct PronunciationRuleTable {
-    QVector<PronunciationRule> rules;
-    bool rulesLoaded = false;
-    QString scriptEngineVersion;
-};
-
-constexpr int kMaxPronunciationRules = 150;
 
 // The rules in the bytes of a phonetics.txt, or nothing when it holds more than 150 rules.
 std::optional<QVector<PronunciationRule>> ParsePronunciationRules(const QByteArray& bytes);

@@ -2,9 +2,9 @@
 #include "tools/TextCommands.h"
 
 #include "AppState.h"
+#include "base/FileAccess.h"
 #include "engine/ReadingRun.h"
 #include "engine/Typing.h"
-#include "settings/FileAccess.h"
 #include "web/HandOver.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "ui/FillWindowDialog.h"
 
 #include "AppState.h"
-#include "platform/qt/CellFont.h"
+#include "ui/CellFont.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -3,9 +3,9 @@
 
 #include "AppState.h"
 #include "commands/KeyboardMouse.h"
-#include "platform/qt/CellFont.h"
+#include "commands/Startup.h"
 #include "sources/OpenFile.h"
-#include "sources/Startup.h"
+#include "ui/CellFont.h"
 #include "ui/ColorOf.h"
 
 #include <QCloseEvent>

@@ -3,9 +3,10 @@
 
 #include "AppState.h"
 #include "engine/ReadingRun.h"
-#include "platform/qt/CellFont.h"
 #include "settings/CommonDialogs.h"
 #include "settings/ExtraSettings.h"
+#include "speech/PronunciationRules.h"
+#include "ui/CellFont.h"
 #include "ui/ColorOf.h"
 
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 #include "ui/PreviousTextWindow.h"
 
 #include "AppState.h"
-#include "platform/qt/CellFont.h"
 #include "tools/TextCommands.h"
+#include "ui/CellFont.h"
 #include "ui/ColorOf.h"
 
 #include <QPainter>

@@ -2,8 +2,8 @@
 #include "web/Download.h"
 
 #include "AppState.h"
+#include "base/TextCodec.h"
 #include "engine/ReadingRun.h"
-#include "settings/TextCodec.h"
 #include "web/HandOver.h"
 
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 #include "web/HandOver.h"
 
 #include "AppState.h"
-#include "settings/FileAccess.h"
+#include "base/FileAccess.h"
 
 #include <QFileInfo>
 #include <QMimeDatabase>

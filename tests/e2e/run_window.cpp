@@ -10,11 +10,11 @@
 
 #include "AppState.h"
 #include "StateFields.h"
-#include "platform/qt/CellFont.h"
+#include "commands/Startup.h"
 #include "platform/qt/PdfReader.h"
 #include "platform/qt/QtPlatform.h"
-#include "sources/Startup.h"
 #include "speech/EspeakEngine.h"
+#include "ui/CellFont.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>

@@ -4,8 +4,8 @@
 #include "TestWebServer.h"
 
 #include "AppState.h"
+#include "base/FileAccess.h"
 #include "engine/Resume.h"
-#include "settings/FileAccess.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -2,8 +2,8 @@
 // The installation as a packager or a user makes it: `cmake --install` into a fresh prefix, then
 // the desktop's own tools look at what landed there.
 
+#include "commands/Startup.h"
 #include "platform/Platform.h"
-#include "sources/Startup.h"
 #include "tools/TextCommands.h"
 
 #include <QDir>

@@ -4,8 +4,8 @@
 #include "HeadlessApp.h"
 #include "TestSupport.h"
 
-#include "settings/FileAccess.h"
-#include "sources/Startup.h"
+#include "base/FileAccess.h"
+#include "commands/Startup.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,6 +3,7 @@
 #include "HeadlessApp.h"
 #include "TestSupport.h"
 #include "settings/SettingsExport.h"
+#include "sources/SettingsImport.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,7 +136,7 @@ TEST(SettingsExport, RoundTripsEveryType) {
     HeadlessApp h;
     h.app->numberLocale = QLocale(QLocale::German, QLocale::Germany);
     h.app->session.currentFilePath = path;
-    ImportSettings(*h.app);
+    ImportSettings(*h.app, OpenImportedText);
     EXPECT_TRUE(h.Of(QStringLiteral("message")).isEmpty()) << h.log.join('\n').toStdString();
     Settings& got = h.app->settings;
     // Fields an import does not carry.
@@ -186,7 +187,7 @@ TEST(SettingsExport, DamagedFilesSayNoSettingsFound) {
         HeadlessApp h;
         h.app->numberLocale = QLocale(QLocale::German, QLocale::Germany);
         h.app->session.currentFilePath = path;
-        ImportSettings(*h.app);
+        ImportSettings(*h.app, OpenImportedText);
         EXPECT_EQ(h.Of(QStringLiteral("message")),
                   QStringList{Json(QStringLiteral("No Settings Found"))})
             << c.name;
@@ -214,7 +215,7 @@ TEST(SettingsExport, WindowsCodePageFilesAreRead) {
                             {19, "#TRUE#"}}));
     HeadlessApp h;
     h.app->session.currentFilePath = path;
-    ImportSettings(*h.app);
+    ImportSettings(*h.app, OpenImportedText);
     EXPECT_TRUE(h.Of(QStringLiteral("message")).isEmpty());
     EXPECT_EQ(h.app->settings.fontName, QStringLiteral("Ärial"));
     EXPECT_TRUE(h.app->settings.flashCardWrapped);

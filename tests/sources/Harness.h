@@ -2,9 +2,9 @@
 #pragma once
 
 #include "AppState.h"
+#include "commands/Startup.h"
 #include "platform/headless/Headless.h"
 #include "platform/qt/PdfReader.h"
-#include "sources/Startup.h"
 #include "ui/ProgramWindow.h"
 #include "ui/WindowFactory.h"
 

@@ -16,6 +16,7 @@
 #include "sources/Epub.h"
 #include "sources/OpenFile.h"
 #include "sources/Pgp.h"
+#include "sources/SettingsImport.h"
 #include "sources/TempFolder.h"
 #include "speech/PronunciationRules.h"
 
@@ -349,7 +350,7 @@ TEST_F(HostileFiles, AFifoSwappedInUnderTheNameNeverHoldsAReader) {
         {"import.set",
          [this](const QString& path) {
              s.currentFilePath = path;
-             ImportSettings(app);
+             ImportSettings(app, OpenImportedText);
          }},
         {"Lexiglide-extras.ini", [this](const QString&) { LoadExtraSettings(app); }},
         {"phonetics.txt", [this](const QString&) { LoadPronunciationRules(app); }},

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HeadlessApp.h"
 #include "TestSupport.h"
-#include "settings/TextCodec.h"
+#include "base/TextCodec.h"
 #include "sources/HtmlToText.h"
 #include "web/Download.h"
 

@@ -6,7 +6,7 @@
 #include "engine/PageKeys.h"
 #include "engine/Presentations.h"
 #include "platform/headless/Headless.h"
-#include "platform/qt/CellFont.h"
+#include "ui/CellFont.h"
 #include "ui/MainWindow.h"
 
 #include <QFontInfo>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppState.h"
 #include "HeadlessApp.h"
-#include "tools/FullScreen.h"
+#include "commands/FullScreen.h"
 #include "ui/AboutWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/PreviousTextWindow.h"

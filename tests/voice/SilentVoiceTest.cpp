@@ -5,10 +5,10 @@
 
 #include "../../bench/TimedSurface.h"
 #include "AppState.h"
+#include "commands/Startup.h"
 #include "engine/PauseMultipliers.h"
 #include "engine/ReadingRun.h"
 #include "platform/qt/QtPlatform.h"
-#include "sources/Startup.h"
 #include "speech/EspeakEngine.h"
 #include "ui/MainWindow.h"
 

@@ -2,8 +2,8 @@
 #include "HeadlessApp.h"
 #include "TestSupport.h"
 #include "TestWebServer.h"
+#include "base/SizeCap.h"
 #include "sources/HtmlToText.h"
-#include "sources/SizeCap.h"
 #include "web/Download.h"
 #include "web/OpenUrl.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qt/PdfReader.h"
 
-#include "settings/FileAccess.h"
+#include "base/FileAccess.h"
 
 #include <poppler-qt6.h>
 

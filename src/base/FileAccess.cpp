@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "settings/FileAccess.h"
+#include "base/FileAccess.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tools/FullScreen.h"
+#include "commands/FullScreen.h"
 
 #include "AppState.h"
-#include "sources/Startup.h"
+#include "commands/Startup.h"
 
 namespace {
 

@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "sources/Startup.h"
+#include "commands/Startup.h"
 
 #include "AppState.h"
+#include "base/FileAccess.h"
 #include "engine/ReadingRun.h"
 #include "engine/Resume.h"
 #include "settings/ExtraSettings.h"
-#include "settings/FileAccess.h"
 #include "settings/SettingsExport.h"
 #include "settings/SettingsFile.h"
 #include "settings/UiTextTable.h"
 #include "sources/Archives.h"
 #include "sources/OpenFile.h"
+#include "sources/SettingsImport.h"
+#include "speech/PronunciationRules.h"
 #include "tools/TextCommands.h"
 
 #include <QDir>
@@ -170,7 +172,7 @@ void FormLoad(AppState& app) {
                 const bool fromArchive = app.sources.extractedFromArchive;
                 const QString extracted = s.currentFilePath;
                 app.sources.extractedFromArchive = false;
-                ImportSettings(app);
+                ImportSettings(app, OpenImportedText);
                 if (fromArchive) {
                     QFile::remove(extracted);
                     QDir().rmdir(app.sources.archiveTempFolder);
