@@ -261,7 +261,7 @@ OptionsDialog::OptionsDialog(AppState& app, QWidget* parent)
     for (int i = 0; i < kModeCount; ++i) {
         connect(Option1_[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on) {
-                Option1_Click(i);
+                Option1_Click(static_cast<ReadingMode>(i + 1));  // the buttons go 1..5
             }
         });
     }
@@ -431,22 +431,23 @@ void OptionsDialog::TypeA(const QString& letter) {
     previewSquare_->update();
 }
 
-void OptionsDialog::Option1_Click(int index) {
-    selectedMode_ = index;
-    const bool page = index == 3;
+void OptionsDialog::Option1_Click(ReadingMode mode) {
+    selectedMode_ = mode;
+    const bool page = mode == ReadingMode::Page;
     // Auto Scroll belongs to Page alone; it is cleared first, so that the boxes it gives back
     // then take the enabling of the new mode.
     if (!page) {
         CheckScrolling_->setChecked(false);
     }
     CheckScrolling_->setEnabled(page);
-    const bool teleLetter = index == 0 || index == 3;
+    const bool teleLetter = mode == ReadingMode::OneWord || mode == ReadingMode::Page;
     if (!teleLetter) {
         CheckTeleLetter_->setChecked(false);
     }
     CheckTeleLetter_->setEnabled(teleLetter);
     CheckNewlines_->setEnabled(page);
-    const bool flashModes = index <= 2;
+    const bool flashModes = mode == ReadingMode::OneWord || mode == ReadingMode::MultipleWords ||
+                            mode == ReadingMode::FlashCard;
     checkFlashy_->setEnabled(flashModes);
     CheckShowPauze_->setEnabled(flashModes);
     checkFlashy_Click();
@@ -454,7 +455,7 @@ void OptionsDialog::Option1_Click(int index) {
         CheckTeleWord_->setChecked(false);
     }
     CheckTeleWord_->setEnabled(page);
-    const bool pageLayout = index == 3 || index == 4;
+    const bool pageLayout = mode == ReadingMode::Page || mode == ReadingMode::TypeYourOwn;
     slowSpeaking_->setEnabled(pageLayout);
     checkOneWordPerLine_->setEnabled(pageLayout);
     CheckLeftJustified_->setEnabled(pageLayout);
@@ -462,7 +463,7 @@ void OptionsDialog::Option1_Click(int index) {
     if (!pageLayout) {
         checkOneWordPerLine_->setChecked(false);
     }
-    checkTildes_->setEnabled(index == 0);
+    checkTildes_->setEnabled(mode == ReadingMode::OneWord);
     btnFillWindow_->setEnabled(page);
 }
 
@@ -729,9 +730,9 @@ void OptionsDialog::btnOK_Click() {
     ReadTime(txtFlash_, set.blankTime);
     SaveExtras();
 
-    set.mode = selectedMode_ + 1;
+    set.mode = static_cast<int>(selectedMode_);
     set.typingActive = false;
-    if (selectedMode_ == 4) {
+    if (selectedMode_ == ReadingMode::TypeYourOwn) {
         set.typingActive = true;
         set.fillWindowStep = 1;
         s.readingPosition = 0;
@@ -745,7 +746,7 @@ void OptionsDialog::btnOK_Click() {
         app_.surface().Clear();
         SetCaption(app_, s.titleBase + QLatin1Char(' ') + app_.uiText.Text(UiText::CaptionTyping) +
                              QStringLiteral("..."));
-        set.mode = 5;
+        set.mode = static_cast<int>(ReadingMode::TypeYourOwn);
     }
     accept();
 }
