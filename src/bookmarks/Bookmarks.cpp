@@ -111,7 +111,7 @@ QString BookmarkFilePath(const AppState& app) {
 bool PrepareBookmark(AppState& app, BookmarkRecord& record, QString& proposedName) {
     ReadingSession& s = app.session;
     if (s.currentText.isEmpty()) {
-        app.dialogs().MessageBox(app.uiText.Text(92));
+        app.dialogs().MessageBox(app.uiText.Text(UiText::MessageNothingToBookmark));
         return false;
     }
     const HistoryEntry& entry = s.history[static_cast<size_t>(s.currentHistoryIndex)];
@@ -120,7 +120,7 @@ bool PrepareBookmark(AppState& app, BookmarkRecord& record, QString& proposedNam
     s.currentFilePath = filePath;
     if (!s.textHasFile) {
         const QString chosen = app.dialogs().SaveFileName(
-            app.uiText.Text(88),
+            app.uiText.Text(UiText::SaveFileTitle),
             {FileFilter{QStringLiteral("Text Files (*.txt)"), QStringLiteral("*.txt")}},
             QStringLiteral("txt"), app.platform.workingDir);
         if (chosen.isEmpty()) {
@@ -136,7 +136,7 @@ bool PrepareBookmark(AppState& app, BookmarkRecord& record, QString& proposedNam
         s.currentFilePath = chosen;
     }
     if (filePath.isEmpty()) {
-        app.dialogs().MessageBox(app.uiText.Text(92));
+        app.dialogs().MessageBox(app.uiText.Text(UiText::MessageNothingToBookmark));
         return false;
     }
     // An address that ends in "/" has no file name; it is named by itself.
@@ -183,15 +183,15 @@ bool LoadBookmark(AppState& app, const BookmarkRecord* record,
     };
     s.keepPosition = true;
     if (record == nullptr) {
-        return stay(app.uiText.Text(94));
+        return stay(app.uiText.Text(UiText::MessageBookmarkFileCorrupt));
     }
     if (record->IsNote()) {
-        return stay(app.uiText.Text(93));
+        return stay(app.uiText.Text(UiText::MessageHeaderNotBookmarked));
     }
     bool isNumber = false;
     const int position = record->position.trimmed().toInt(&isNumber);
     if (!isNumber || position < 0) {
-        return stay(app.uiText.Text(94));
+        return stay(app.uiText.Text(UiText::MessageBookmarkFileCorrupt));
     }
     s.readingPosition = position;
     s.currentFilePath = record->target;

@@ -135,7 +135,7 @@ void BackOneCard(AppState& app) {
 // Ctrl+Alt+click: the clipboard's text becomes a file of its own and is read from there.
 void OpenClipboardAsFile(AppState& app) {
     if (!app.clipboard().HasText()) {
-        app.dialogs().MessageBox(app.uiText.Text(86));
+        app.dialogs().MessageBox(app.uiText.Text(UiText::MessageNoClipboardText));
         app.session.stopRequested = true;
         return;
     }
@@ -161,7 +161,7 @@ void OpenClipboardAsFile(AppState& app) {
         }
         app.session.currentFilePath = path;
         // The pass-phrase window names the clipboard, not the file made of it.
-        app.sources.messageName = app.uiText.Extension(146);
+        app.sources.messageName = app.uiText.Extension(UiText::PasswordForClipboardText);
         OpenFile(app);
         app.sources.messageName.clear();
         return;
@@ -797,12 +797,13 @@ void StopReading(AppState& app) {
     HideProgress(app, -1);
     const ReadingMode mode = app.settings.Mode();
     if (mode == ReadingMode::Page || mode == ReadingMode::FlashCard) {
-        SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(81));
+        SetCaption(app,
+                   s.titleBase + QStringLiteral("... ") + app.uiText.Text(UiText::CaptionFinished));
     } else {
         UpdateWordsPerMinute(app);
-        SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(81) +
-                            QStringLiteral("  ") + QString::number(s.wordsPerMinute) +
-                            QStringLiteral(" wpm ") + QString::number(app.settings.displayTime) +
-                            QStringLiteral(" ms"));
+        SetCaption(app, s.titleBase + QStringLiteral("... ") +
+                            app.uiText.Text(UiText::CaptionFinished) + QStringLiteral("  ") +
+                            QString::number(s.wordsPerMinute) + QStringLiteral(" wpm ") +
+                            QString::number(app.settings.displayTime) + QStringLiteral(" ms"));
     }
 }

@@ -21,14 +21,14 @@ namespace {
 struct Command {
     const char* name;
     QString caption;
-    int uiText;                          // 0: none
+    UiText uiText;
     std::function<void(AppState&)> run;  // empty: not in this version yet
 };
 
 MenuItem Item(const AppState& app, const Command& c) {
     MenuItem item;
     item.name = QString::fromLatin1(c.name);
-    item.caption = c.uiText > 0 ? app.uiText.Loaded(c.uiText, c.caption) : c.caption;
+    item.caption = c.uiText != UiText::None ? app.uiText.Loaded(c.uiText, c.caption) : c.caption;
     const auto changed = app.menuCaptions.find(item.name);
     if (changed != app.menuCaptions.end()) {
         item.caption = changed.value();
@@ -72,7 +72,7 @@ void Exit(AppState& app) {
 
 void ShowOptions(AppState& app) {
     if (app.settings.InMode(ReadingMode::TypeYourOwn) && TypedTextUnsaved(app) &&
-        app.dialogs().Question(app.uiText.Text(114))) {
+        app.dialogs().Question(app.uiText.Text(UiText::QuestionSaveTypedText))) {
         SaveText(app);
     }
     app.windows().ShowModal(app, QStringLiteral("frmOptions"));
@@ -89,45 +89,46 @@ void ShowOptions(AppState& app) {
 // Every item of the menu, top to bottom; submenus follow their parent.
 const QVector<Command>& Commands() {
     static const QVector<Command> kCommands = {
-        {"mnuClipboard", "Load &Clipboard Text", 111, LoadClipboardText},
-        {"mnuOpenFile", "Load a Fil&e...", 2, LoadAFile},
-        {"mnuBookmarks", "&Bookmarks...", 3, Bookmarks},
-        {"mnuOpenFolder", "Ope&n Folder...", 4, OpenFolder},
-        {"mnuOpenUrl", "Open &URL...", 5, OpenUrl},
-        {"mnuCopyText", "Copy Full Text To Clipboard", 128, CopyFullText},
-        {"mnuSaveText", "S&ave Text...", 91, SaveText},
-        {"mnuPrint", "Print...", 107, PrintText},
-        {"-", "", 0, {}},
-        {"mnuSaveSettingz", "&Save Settings", 7, {}},
-        {"mnuSaveDefault", SaveItemCaption(1), 0, SaveSlotCommand(1)},
-        {"mnuSaveTwo", SaveItemCaption(2), 0, SaveSlotCommand(2)},
-        {"mnuSaveThree", SaveItemCaption(3), 0, SaveSlotCommand(3)},
-        {"mnuSaveFour", SaveItemCaption(4), 0, SaveSlotCommand(4)},
-        {"mnuSaveFive", SaveItemCaption(5), 0, SaveSlotCommand(5)},
-        {"mnuExportSettings", "&Export Settings...", 17, ExportSettings},
-        {"-", "", 0, {}},
-        {"mnuOptions", "Options...", 6, ShowOptions},
-        {"-", "", 0, {}},
-        {"mnuLoadSettingz", "Load Settin&gs", 8, {}},
-        {"mnuLoadDefault", LoadItemCaption(1), 0, LoadSlotCommand(1)},
-        {"mnuLoadTwo", LoadItemCaption(2), 0, LoadSlotCommand(2)},
-        {"mnuLoadThree", LoadItemCaption(3), 0, LoadSlotCommand(3)},
-        {"mnuLoadFour", LoadItemCaption(4), 0, LoadSlotCommand(4)},
-        {"mnuLoadFive", LoadItemCaption(5), 0, LoadSlotCommand(5)},
-        {"mnuImportSettings", "&Import Settings...", 18, ImportSettingsCommand},
-        {"-", "", 0, {}},
-        {"mnuFullScreen", "Full Screen (F11)", 9, FullScreen},
-        {"mnuPrevious250", "S&how Previous 350...", 10, ShowPrevious350},
-        {"mnuSearch", "F&ind...", 11, FindCommand},
-        {"mnuEditEdit", "Edit Window Text...", 112, EditWindowText},
-        {"mnuCopy", "C&opy Visible Text To Clipboard", 0, CopyVisibleText},
-        {"mnuAppend", "Appen&d Visible Text To Clipboard", 0, AppendVisibleText},
-        {"mnuStop", "S&top (Esc)", 12, StopReading},
-        {"mnuMenuSpeak", "-", 0, {}},
-        {"mnuHelp", "He&lp...", 13, Help},
-        {"mnuAbout", "&About...", 14, About},
-        {"mnuCloseMenu", "Close Menu", 15, [](AppState&) {}},
-        {"mnuExit", "E&xit", 16, Exit},
+        {"mnuClipboard", "Load &Clipboard Text", UiText::MenuLoadClipboard, LoadClipboardText},
+        {"mnuOpenFile", "Load a Fil&e...", UiText::MenuLoadFile, LoadAFile},
+        {"mnuBookmarks", "&Bookmarks...", UiText::MenuBookmarks, Bookmarks},
+        {"mnuOpenFolder", "Ope&n Folder...", UiText::MenuOpenFolder, OpenFolder},
+        {"mnuOpenUrl", "Open &URL...", UiText::MenuOpenUrl, OpenUrl},
+        {"mnuCopyText", "Copy Full Text To Clipboard", UiText::MenuCopyFullText, CopyFullText},
+        {"mnuSaveText", "S&ave Text...", UiText::MenuSaveText, SaveText},
+        {"mnuPrint", "Print...", UiText::MenuPrint, PrintText},
+        {"-", "", UiText::None, {}},
+        {"mnuSaveSettingz", "&Save Settings", UiText::MenuSaveSettings, {}},
+        {"mnuSaveDefault", SaveItemCaption(1), UiText::None, SaveSlotCommand(1)},
+        {"mnuSaveTwo", SaveItemCaption(2), UiText::None, SaveSlotCommand(2)},
+        {"mnuSaveThree", SaveItemCaption(3), UiText::None, SaveSlotCommand(3)},
+        {"mnuSaveFour", SaveItemCaption(4), UiText::None, SaveSlotCommand(4)},
+        {"mnuSaveFive", SaveItemCaption(5), UiText::None, SaveSlotCommand(5)},
+        {"mnuExportSettings", "&Export Settings...", UiText::MenuExportSettings, ExportSettings},
+        {"-", "", UiText::None, {}},
+        {"mnuOptions", "Options...", UiText::Options, ShowOptions},
+        {"-", "", UiText::None, {}},
+        {"mnuLoadSettingz", "Load Settin&gs", UiText::MenuLoadSettings, {}},
+        {"mnuLoadDefault", LoadItemCaption(1), UiText::None, LoadSlotCommand(1)},
+        {"mnuLoadTwo", LoadItemCaption(2), UiText::None, LoadSlotCommand(2)},
+        {"mnuLoadThree", LoadItemCaption(3), UiText::None, LoadSlotCommand(3)},
+        {"mnuLoadFour", LoadItemCaption(4), UiText::None, LoadSlotCommand(4)},
+        {"mnuLoadFive", LoadItemCaption(5), UiText::None, LoadSlotCommand(5)},
+        {"mnuImportSettings", "&Import Settings...", UiText::MenuImportSettings,
+         ImportSettingsCommand},
+        {"-", "", UiText::None, {}},
+        {"mnuFullScreen", "Full Screen (F11)", UiText::MenuFullScreen, FullScreen},
+        {"mnuPrevious250", "S&how Previous 350...", UiText::ShowPrevious350, ShowPrevious350},
+        {"mnuSearch", "F&ind...", UiText::Find, FindCommand},
+        {"mnuEditEdit", "Edit Window Text...", UiText::MenuEditText, EditWindowText},
+        {"mnuCopy", "C&opy Visible Text To Clipboard", UiText::None, CopyVisibleText},
+        {"mnuAppend", "Appen&d Visible Text To Clipboard", UiText::None, AppendVisibleText},
+        {"mnuStop", "S&top (Esc)", UiText::MenuStop, StopReading},
+        {"mnuMenuSpeak", "-", UiText::None, {}},
+        {"mnuHelp", "He&lp...", UiText::MenuHelp, Help},
+        {"mnuAbout", "&About...", UiText::MenuAbout, About},
+        {"mnuCloseMenu", "Close Menu", UiText::MenuCloseMenu, [](AppState&) {}},
+        {"mnuExit", "E&xit", UiText::MenuExit, Exit},
     };
     return kCommands;
 }

@@ -217,7 +217,8 @@ void FormUnload(AppState& app) {
     app.session.textActive = false;
     app.session.escapeRequested = true;
     RememberDocumentPlace(app);
-    if (TypedTextUnsaved(app) && app.dialogs().Question(app.uiText.Text(114))) {
+    if (TypedTextUnsaved(app) &&
+        app.dialogs().Question(app.uiText.Text(UiText::QuestionSaveTypedText))) {
         SaveText(app);
     }
     if (!app.typing.typingBackupPath.isEmpty()) {

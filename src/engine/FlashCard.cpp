@@ -137,7 +137,8 @@ void PresentFlashCard(AppState& app, QString& text, int& position) {
     }
 
     // Cards are not counted, so this mode shows no reading speed.
-    SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(81));
+    SetCaption(app,
+               s.titleBase + QStringLiteral("... ") + app.uiText.Text(UiText::CaptionFinished));
     s.textActive = false;
     app.control.typedNumber.clear();
     s.textHasFile = false;

@@ -354,10 +354,11 @@ void PresentPage(AppState& app, const QString& text, int& position) {
         app.control.typedNumber.clear();
         s.textHasFile = false;
         if (st.InMode(ReadingMode::TypeYourOwn)) {
-            SetCaption(
-                app, s.titleBase + QLatin1Char(' ') + app.uiText.Text(82) + QStringLiteral("..."));
+            SetCaption(app, s.titleBase + QLatin1Char(' ') +
+                                app.uiText.Text(UiText::CaptionTyping) + QStringLiteral("..."));
         } else {
-            SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(81));
+            SetCaption(app, s.titleBase + QStringLiteral("... ") +
+                                app.uiText.Text(UiText::CaptionFinished));
         }
         pg.teletypeStopped = true;
     }

@@ -26,11 +26,11 @@ void PageBack(AppState& app) {
     if (!s.textActive) {
         QString from;
         if (s.textFromClipboard) {
-            from = app.uiText.Text(83);
+            from = app.uiText.Text(UiText::CaptionClipboardText);
         } else if (s.textFromFile) {
             from = s.currentFilePath;
         } else {
-            from = app.uiText.Text(84);
+            from = app.uiText.Text(UiText::CaptionDroppedText);
         }
         SetCaption(app, s.titleBase + QStringLiteral("... ") + from);
     }
@@ -86,7 +86,8 @@ void PageAddLine(AppState& app) {
     ShowProgress(app, p);
     if (p >= s.textLength) {
         s.textActive = false;
-        SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(81));
+        SetCaption(app,
+                   s.titleBase + QStringLiteral("... ") + app.uiText.Text(UiText::CaptionFinished));
     } else {
         s.textActive = true;
     }

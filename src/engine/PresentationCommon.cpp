@@ -32,9 +32,9 @@ void EndOfTextWithSpeed(AppState& app, int& position) {
     UpdateWordsPerMinute(app);
     const QString wpm = QString::number(s.wordsPerMinute);
     const QString ms = QString::number(app.settings.displayTime);
-    SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(81) +
-                        QStringLiteral("  ") + wpm + QStringLiteral("wpm  ") + ms +
-                        QStringLiteral("ms"));
+    SetCaption(app, s.titleBase + QStringLiteral("... ") +
+                        app.uiText.Text(UiText::CaptionFinished) + QStringLiteral("  ") + wpm +
+                        QStringLiteral("wpm  ") + ms + QStringLiteral("ms"));
     if (s.fullScreen) {
         const Rect figures{12, 12, 250, 62};
         app.surface().DrawCentered(

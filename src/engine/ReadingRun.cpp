@@ -42,7 +42,7 @@ void Start(AppState& app) {
         app.surface().Repaint();
         s.currentText = app.clipboard().Text();
         if (app.sources.pgpAvailable) {
-            app.sources.messageName = app.uiText.Extension(146);
+            app.sources.messageName = app.uiText.Extension(UiText::PasswordForClipboardText);
             DecryptTextIfPgp(app);
         }
         if (s.currentText.contains(QLatin1String("<html>"), Qt::CaseInsensitive)) {
@@ -51,7 +51,8 @@ void Start(AppState& app) {
         }
         s.firstCopyPending = true;
         s.textFromClipboard = true;
-        SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(83));
+        SetCaption(app, s.titleBase + QStringLiteral("... ") +
+                            app.uiText.Text(UiText::CaptionClipboardText));
         s.currentFilePath.clear();
         s.archivePath.clear();
     }

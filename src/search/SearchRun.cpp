@@ -74,7 +74,7 @@ QString WordAfter(const QString& text, int b) {
 }
 
 QString PromptFinished(const AppState& app) {
-    return app.uiText.Loaded(77, QStringLiteral("Search finished."));
+    return app.uiText.Loaded(UiText::SearchFinished, QStringLiteral("Search finished."));
 }
 
 bool StripSet(QChar ch) {
@@ -406,7 +406,7 @@ void CollectRun(AppState& app, SearchState& state, SearchDialog& dialog) {
     s.pendingText = words.join(QStringLiteral("\r\n"));
     s.pendingTextReady = true;
     SetCaption(app, s.titleBase + QStringLiteral("...   ") + QString::number(words.size()) +
-                        QLatin1Char(' ') + app.uiText.Text(133));
+                        QLatin1Char(' ') + app.uiText.Text(UiText::CaptionSearchResults));
     // The dialog closes before reading starts, so that it does not cover the results.
     dialog.CloseDialog();
     Start(app);
@@ -446,7 +446,7 @@ bool FindNext(AppState& app, SearchState& state, SearchDialog& dialog, RunKind k
         return true;
     }
     app.session.readingPosition = b;
-    dialog.SetPrompt(app.uiText.Loaded(78, QStringLiteral("Find Next:")));
+    dialog.SetPrompt(app.uiText.Loaded(UiText::FindNextPrompt, QStringLiteral("Find Next:")));
     Modes(app);
     return true;
 }

@@ -70,6 +70,6 @@ QString AskOpenFileName(AppState& app, const QString& title, int flags,
 
 QString AskSaveFileName(AppState& app, const QList<FileFilter>& filters,
                         const QString& defaultExt) {
-    return TrimBlanks(
-        app.dialogs().SaveFileName(app.uiText.Text(88), filters, defaultExt, WorkingFolder(app)));
+    return TrimBlanks(app.dialogs().SaveFileName(app.uiText.Text(UiText::SaveFileTitle), filters,
+                                                 defaultExt, WorkingFolder(app)));
 }

@@ -35,7 +35,7 @@ struct Settings {
     int backColor = Rgb(0, 128, 192);    // row 1
     int textColor = Rgb(192, 192, 192);  // row 2
     int displayTime = 200;               // row 3, ms
-    int mode = 4;                        // row 4, a ReadingMode value
+    int mode = int(ReadingMode::Page);   // row 4, a ReadingMode value
     int fontSize = 32;                   // row 5
     QString fontName = "Tahoma";         // row 6
     int reservedValue = 2;               // row 7

@@ -102,7 +102,7 @@ bool RowLimits(int row, double& lo, double& hi) {
         {1, 0, 0xFFFFFF},  // colours
         {2, 0, 0xFFFFFF},
         {3, 0, 5000},  // the Options dialog's display time
-        {4, 1, 5},     // the five modes
+        {4, static_cast<int>(ReadingMode::OneWord), static_cast<int>(ReadingMode::TypeYourOwn)},
         // The keys make the font larger than the font dialog's 72, up to what the row holds.
         {5, 1, 32767},
         {8, 1, 50},  // the Up and Down keys

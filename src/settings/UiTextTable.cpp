@@ -87,8 +87,8 @@ void UiTextTable::StoreBuiltInTexts() {
     }
 }
 
-QString UiTextTable::Extension(int n) const {
-    if (!Text(n).isEmpty() || n < 144) {
+QString UiTextTable::Extension(UiText n) const {
+    if (!Text(n).isEmpty() || n < UiText::StartHint) {
         return Text(n);
     }
     static const UiTextTable kEnglish = [] {
@@ -137,9 +137,9 @@ void LoadUiTextTable(AppState& app) {
     if (!ReadUiTextFile(table, app.ProgramFile(QStringLiteral("language.txt")))) {
         return;
     }
-    app.session.titleBase = table.Text(1);
+    app.session.titleBase = table.Text(UiText::Title);
     app.surface().SetCaption(app.session.titleBase);
-    table.savePrefix = table.Text(19);
-    table.loadPrefix = table.Text(20);
+    table.savePrefix = table.Text(UiText::SaveSlotPrefix);
+    table.loadPrefix = table.Text(UiText::LoadSlotPrefix);
     table.uiTextLoaded = true;
 }

@@ -69,8 +69,8 @@ void EndFailedOpen(AppState& app, const QString& message) {
 
 // "Couldn't Open" and the name; `note` says why, where the name alone would not tell the reader.
 void FailOpen(AppState& app, const QString& note = {}) {
-    EndFailedOpen(
-        app, app.uiText.Text(85) + QLatin1Char(' ') + NamePart(app.session.currentFilePath) + note);
+    EndFailedOpen(app, app.uiText.Text(UiText::MessageCouldNotOpen) + QLatin1Char(' ') +
+                           NamePart(app.session.currentFilePath) + note);
 }
 
 // The first step of every hand-over: the old text's place is kept in its history entry.
@@ -80,7 +80,8 @@ void SaveHistoryPlace(AppState& app) {
 }
 
 void TakeDecryptedText(AppState& app) {
-    SetCaption(app, app.session.titleBase + QStringLiteral("... ") + app.uiText.Text(87));
+    SetCaption(app, app.session.titleBase + QStringLiteral("... ") +
+                        app.uiText.Text(UiText::CaptionLoadingFile));
     app.session.pendingText = DecodeFileBytes(app.sources.decryptedBytes);
 }
 
@@ -100,7 +101,8 @@ ReadResult ReadWholeFile(AppState& app) {
     if (fd < 0) {
         return ReadResult::Failed;
     }
-    SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(87));
+    SetCaption(app,
+               s.titleBase + QStringLiteral("... ") + app.uiText.Text(UiText::CaptionLoadingFile));
     const FileBytes read = ReadOpenFile(fd, app.sources.maxLoadBytes);
     ::close(fd);
     switch (read.status) {
@@ -120,7 +122,8 @@ void OpenFile(AppState& app) {
     bool decompressed = false;
     if (src.gunzipAvailable && path.endsWith(QLatin1Char('z'), Qt::CaseInsensitive)) {
         QByteArray output;
-        SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(87));
+        SetCaption(app, s.titleBase + QStringLiteral("... ") +
+                            app.uiText.Text(UiText::CaptionLoadingFile));
         switch (GunzipFile(app, output)) {
             case GunzipResult::Decompressed:
                 decompressed = true;
@@ -150,14 +153,16 @@ void OpenFile(AppState& app) {
             // A decrypted text is read from memory; it never was on the disk.
             TakeDecryptedText(app);
         } else if (IsEpubPath(path)) {
-            SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(87));
+            SetCaption(app, s.titleBase + QStringLiteral("... ") +
+                                app.uiText.Text(UiText::CaptionLoadingFile));
             const EpubResult book = ReadEpub(app, path, s.pendingText, bookTitle);
             if (book != EpubResult::Read) {
                 FailOpen(app, book == EpubResult::TooLarge ? SizeCapNote(app) : QString());
                 return;
             }
         } else if (IsPdfPath(path)) {
-            SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(87));
+            SetCaption(app, s.titleBase + QStringLiteral("... ") +
+                                app.uiText.Text(UiText::CaptionLoadingFile));
             const PdfResult pdf = ReadPdfFile(app, path, s.pendingText, bookTitle);
             if (pdf == PdfResult::Cancelled) {
                 EndFailedOpen(app, {});
@@ -223,8 +228,8 @@ bool RefuseInTypeYourOwn(AppState& app) {
     if (!app.settings.InMode(ReadingMode::TypeYourOwn)) {
         return false;
     }
-    app.dialogs().MessageBox(
-        app.uiText.Loaded(79, QStringLiteral("Please switch to another mode.")));
+    app.dialogs().MessageBox(app.uiText.Loaded(UiText::MessageSwitchToAnotherMode,
+                                               QStringLiteral("Please switch to another mode.")));
     return true;
 }
 
@@ -323,8 +328,9 @@ void DropText(AppState& app, const QString& text) {
         }
         SaveHistoryPlace(app);
         s.pendingTextReady = true;
-        app.sources.messageName = app.uiText.Extension(147);
-        SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(84));
+        app.sources.messageName = app.uiText.Extension(UiText::PasswordForDroppedText);
+        SetCaption(app, s.titleBase + QStringLiteral("... ") +
+                            app.uiText.Text(UiText::CaptionDroppedText));
         s.stopRequested = false;
         s.textActive = false;
     } else {

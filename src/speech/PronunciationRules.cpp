@@ -207,13 +207,13 @@ QString ApplyPronunciationRules(AppState& app, const QString& text) {
         const RuleRun run = ApplyRules(table.rules, app.settings.sendLowerCaseToTts != 0, spoken);
         if (run.failed >= 0) {
             app.dialogs().MessageBox(table.rules[run.failed].pattern + QLatin1Char(' ') +
-                                     app.uiText.Text(106));
+                                     app.uiText.Text(UiText::MessageRuleCausedProblem));
             return run.text;
         }
         spoken = run.text;
     }
     if (app.settings.debugPronunciations == 1) {
-        app.dialogs().MessageBox(spoken, app.uiText.Text(104));
+        app.dialogs().MessageBox(spoken, app.uiText.Text(UiText::PhoneticPronunciations));
     }
     return spoken;
 }

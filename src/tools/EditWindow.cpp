@@ -71,7 +71,7 @@ bool LoadEditWindow(AppState& app) {
         caret = std::clamp(s.readingPosition, 0, static_cast<int>(text.size()));
     }
     if (text.size() > app.tools.editorCapacity) {
-        app.dialogs().MessageBox(app.uiText.Text(113));
+        app.dialogs().MessageBox(app.uiText.Text(UiText::MessageTextTooLongForEditor));
         e.editLoadFailed = true;
         return false;
     }

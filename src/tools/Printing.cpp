@@ -122,7 +122,8 @@ void PrintText(AppState& app) {
     const UiTextTable& ui = app.uiText;
     Surface& surface = app.surface();
     const QString kept = CurrentCaption(app);
-    SetCaption(app, kept + QStringLiteral(" ...") + ui.Text(103) + QStringLiteral("..."));
+    SetCaption(app, kept + QStringLiteral(" ...") + ui.Text(UiText::CaptionPreparingToPrint) +
+                        QStringLiteral("..."));
     surface.SetBusyPointer(true);
     const auto finish = [&] {
         SetCaption(app, kept);
@@ -173,12 +174,13 @@ void PrintText(AppState& app) {
         return;
     }
 
-    const QString summary = ui.Text(98) + QStringLiteral(": ") + QString::number(pages->size()) +
-                            QStringLiteral("\r\n") + ui.Text(99) + QStringLiteral(": ") +
-                            QString::number(text.size()) + QStringLiteral("\r\n") + ui.Text(100) +
-                            QStringLiteral(": ") + printer->FontName() + QStringLiteral("\r\n") +
-                            ui.Text(101) + QStringLiteral(": ") + SizeText(printer->FontSize());
-    if (app.dialogs().Question(summary, ui.Text(102))) {
+    const QString summary =
+        ui.Text(UiText::PrintPages) + QStringLiteral(": ") + QString::number(pages->size()) +
+        QStringLiteral("\r\n") + ui.Text(UiText::PrintCharacters) + QStringLiteral(": ") +
+        QString::number(text.size()) + QStringLiteral("\r\n") + ui.Text(UiText::PrintFont) +
+        QStringLiteral(": ") + printer->FontName() + QStringLiteral("\r\n") +
+        ui.Text(UiText::PrintFontSize) + QStringLiteral(": ") + SizeText(printer->FontSize());
+    if (app.dialogs().Question(summary, ui.Text(UiText::PrintSendToPrinter))) {
         printer->EndJob();  // a failure of the printer ends printing as quietly as any other
     } else {
         printer->KillJob();

@@ -38,7 +38,7 @@ bool WriteTextFile(const QString& path, const QString& text, QString* error) {
 
 void SaveText(AppState& app) {
     const QString path = app.dialogs().SaveFileName(
-        app.uiText.Text(88),
+        app.uiText.Text(UiText::SaveFileTitle),
         {FileFilter{QStringLiteral("Text Files (*.txt)"), QStringLiteral("*.txt")}},
         QStringLiteral("txt"), app.platform.workingDir);
     if (path.isEmpty()) {
@@ -93,8 +93,8 @@ void AppendVisibleText(AppState& app) {
 
 void ShowPrevious350(AppState& app) {
     if (Typing(app)) {
-        app.dialogs().MessageBox(
-            app.uiText.Loaded(79, QStringLiteral("Please switch to another mode.")));
+        app.dialogs().MessageBox(app.uiText.Loaded(
+            UiText::MessageSwitchToAnotherMode, QStringLiteral("Please switch to another mode.")));
         return;
     }
     const QString& text = app.session.currentText;

@@ -14,7 +14,7 @@ const char* const AboutWindow::kLicence = "GNU General Public License, version 3
 AboutWindow::AboutWindow(AppState& app, QWidget* parent) : ProgramWindow(parent) {
     const UiTextTable& ui = app.uiText;
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(ui.Loaded(68, QStringLiteral("About...")));
+    setWindowTitle(ui.Loaded(UiText::AboutTitle, QStringLiteral("About...")));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 
     Label2_ = new QLabel(QStringLiteral("Lexiglide Version " LEXIGLIDE_VERSION), this);
@@ -31,7 +31,7 @@ AboutWindow::AboutWindow(AppState& app, QWidget* parent) : ProgramWindow(parent)
     lblScriptEngine_ = new QLabel(app.pronunciation.scriptEngineVersion, this);
     lblScriptEngine_->setObjectName(QStringLiteral("lblScriptEngine"));
     lblScriptEngine_->setTextFormat(Qt::PlainText);
-    Command1_ = new QPushButton(ui.Loaded(39, QStringLiteral("OK")), this);
+    Command1_ = new QPushButton(ui.Loaded(UiText::Ok, QStringLiteral("OK")), this);
     Command1_->setObjectName(QStringLiteral("Command1"));
     Command1_->setDefault(true);
 

@@ -17,7 +17,7 @@ BookmarkManagerWindow::BookmarkManagerWindow(AppState& app, QWidget* parent)
     : ProgramWindow(parent), app_(app) {
     const UiTextTable& ui = app.uiText;
     setObjectName(QStringLiteral("frmMoreBook"));
-    setWindowTitle(ui.Loaded(51, QStringLiteral("Bookmarks")));
+    setWindowTitle(ui.Loaded(UiText::BookmarksTitle, QStringLiteral("Bookmarks")));
     setWindowFlags(Qt::Dialog | Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
@@ -35,16 +35,20 @@ BookmarkManagerWindow::BookmarkManagerWindow(AppState& app, QWidget* parent)
         b->setAutoDefault(false);
         return b;
     };
-    btnLoad_ = button("btnLoad", ui.Loaded(52, QStringLiteral("Load Bookmark")));
-    btnAdd_ = button("btnAdd", ui.Loaded(53, QStringLiteral("Add Bookmark")));
-    btnRemove_ = button("btnRemove", ui.Loaded(54, QStringLiteral("Remove ")));
-    btnHeader_ = button("btnHeader", ui.Loaded(55, QStringLiteral("Add Note...")));
-    btnExitNoSave_ = button("btnExitNoSave", ui.Loaded(56, QStringLiteral("Cancel Changes")));
-    btnExitSave_ = button("btnExitSave", ui.Loaded(57, QStringLiteral("Save and Exit")));
-    btnMoveUp_ = button("btnMoveUp", ui.Loaded(58, QStringLiteral("Up")));
-    btnMoveDown_ = button("btnMoveDown", ui.Loaded(59, QStringLiteral("Down")));
-    btnIndent_ = button("btnIndent", ui.Loaded(60, QStringLiteral("Right")));
-    btnIndentRemove_ = button("btnIndentRemove", ui.Loaded(61, QStringLiteral("Left")));
+    btnLoad_ = button("btnLoad", ui.Loaded(UiText::BookmarksLoad, QStringLiteral("Load Bookmark")));
+    btnAdd_ = button("btnAdd", ui.Loaded(UiText::BookmarksAdd, QStringLiteral("Add Bookmark")));
+    btnRemove_ = button("btnRemove", ui.Loaded(UiText::BookmarksRemove, QStringLiteral("Remove ")));
+    btnHeader_ =
+        button("btnHeader", ui.Loaded(UiText::BookmarksAddNote, QStringLiteral("Add Note...")));
+    btnExitNoSave_ = button("btnExitNoSave", ui.Loaded(UiText::BookmarksCancelChanges,
+                                                       QStringLiteral("Cancel Changes")));
+    btnExitSave_ = button("btnExitSave",
+                          ui.Loaded(UiText::BookmarksSaveAndExit, QStringLiteral("Save and Exit")));
+    btnMoveUp_ = button("btnMoveUp", ui.Loaded(UiText::BookmarksUp, QStringLiteral("Up")));
+    btnMoveDown_ = button("btnMoveDown", ui.Loaded(UiText::BookmarksDown, QStringLiteral("Down")));
+    btnIndent_ = button("btnIndent", ui.Loaded(UiText::BookmarksRight, QStringLiteral("Right")));
+    btnIndentRemove_ =
+        button("btnIndentRemove", ui.Loaded(UiText::BookmarksLeft, QStringLiteral("Left")));
 
     auto* side = new QVBoxLayout;
     side->addWidget(btnLoad_);
@@ -160,7 +164,7 @@ void BookmarkManagerWindow::btnAdd_Click() {
 }
 
 void BookmarkManagerWindow::btnHeader_Click() {
-    const QString name = AskName(app_.uiText.Text(96));
+    const QString name = AskName(app_.uiText.Text(UiText::BookmarksNote));
     if (name.isEmpty()) {
         return;
     }
@@ -257,7 +261,7 @@ void BookmarkManagerWindow::List1_DblClick() {
 
 bool BookmarkManagerWindow::Form_Unload() {
     if (list_.listChanged && !list_.saveRequested &&
-        app_.dialogs().Question(app_.uiText.Text(95))) {
+        app_.dialogs().Question(app_.uiText.Text(UiText::QuestionSaveBookmarkChanges))) {
         list_.saveRequested = true;
     }
     if (!list_.saveRequested) {
@@ -269,7 +273,8 @@ bool BookmarkManagerWindow::Form_Unload() {
         // was not read whole says so on its own: it is not read-only.
         list_.saveRequested = false;
         app_.dialogs().MessageBox(list_.notReadWhole.isEmpty()
-                                      ? app_.uiText.Text(132) + QLatin1Char('\n') + failure
+                                      ? app_.uiText.Text(UiText::MessageBookmarkSaveError) +
+                                            QLatin1Char('\n') + failure
                                       : failure);
         return false;
     }

@@ -12,7 +12,7 @@ BookmarkNameWindow::BookmarkNameWindow(AppState& app, QWidget* parent)
     : ProgramWindow(parent), app_(app) {
     const UiTextTable& ui = app.uiText;
     setObjectName(QStringLiteral("frmBookmarkName"));
-    setWindowTitle(ui.Loaded(62, QStringLiteral("Name Bookmark")));
+    setWindowTitle(ui.Loaded(UiText::BookmarkNameTitle, QStringLiteral("Name Bookmark")));
     // No close box: the dialog is left through its buttons or Esc.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -21,10 +21,10 @@ BookmarkNameWindow::BookmarkNameWindow(AppState& app, QWidget* parent)
     Text1_->setObjectName(QStringLiteral("Text1"));
     Text1_->selectAll();
     Text1_->setMinimumWidth(320);
-    btnOK_ = new QPushButton(ui.Loaded(39, QStringLiteral("OK")), this);
+    btnOK_ = new QPushButton(ui.Loaded(UiText::Ok, QStringLiteral("OK")), this);
     btnOK_->setObjectName(QStringLiteral("btnOK"));
     btnOK_->setDefault(true);
-    btnCancel_ = new QPushButton(ui.Loaded(40, QStringLiteral("Cancel")), this);
+    btnCancel_ = new QPushButton(ui.Loaded(UiText::Cancel, QStringLiteral("Cancel")), this);
     btnCancel_->setObjectName(QStringLiteral("btnCancel"));
 
     auto* buttons = new QHBoxLayout;

@@ -29,7 +29,7 @@ EditTextWindow::EditTextWindow(AppState& app, QWidget* parent) : ProgramWindow(p
     QFont font(app.settings.fontName);
     font.setPointSize(24);
     Text1_->setFont(font);
-    setWindowTitle(app.uiText.Text(110));
+    setWindowTitle(app.uiText.Text(UiText::EditTitle));
 
     if (LoadEditWindow(app)) {
         const EditWindowState& e = app.tools.edit;
@@ -89,7 +89,7 @@ void EditTextWindow::showEvent(QShowEvent* event) {
 void EditTextWindow::reject() {
     EditWindowState& e = app_.tools.edit;
     if (isVisible() && !e.editLoadFailed &&
-        (!e.commitAsked || app_.dialogs().Question(app_.uiText.Text(115)))) {
+        (!e.commitAsked || app_.dialogs().Question(app_.uiText.Text(UiText::QuestionCommitEdit)))) {
         TakeText();
     }
     ProgramWindow::reject();

@@ -24,14 +24,15 @@ QFont DigitFont() {
 FillWindowDialog::FillWindowDialog(AppState& app, QWidget* parent)
     : ProgramWindow(parent), app_(app), selected_(app.settings.fillWindowStep) {
     setObjectName(QStringLiteral("frmFillWindowAdjustment"));
-    setWindowTitle(app.uiText.Loaded(49, QStringLiteral("Adjust Fill Window Mode")));
+    setWindowTitle(
+        app.uiText.Loaded(UiText::FillWindowTitle, QStringLiteral("Adjust Fill Window Mode")));
     // A fixed tool window: no entry in the task bar, centred on the main window.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    btnOkay_ = new QPushButton(app.uiText.Loaded(39, QStringLiteral("OK")), this);
+    btnOkay_ = new QPushButton(app.uiText.Loaded(UiText::Ok, QStringLiteral("OK")), this);
     btnOkay_->setObjectName(QStringLiteral("btnOkay"));
     btnOkay_->setDefault(true);
-    btnCancel_ = new QPushButton(app.uiText.Loaded(40, QStringLiteral("Cancel")), this);
+    btnCancel_ = new QPushButton(app.uiText.Loaded(UiText::Cancel, QStringLiteral("Cancel")), this);
     btnCancel_->setObjectName(QStringLiteral("btnCancel"));
     // Enter is OK wherever the focus is; Esc cancels.
     btnCancel_->setAutoDefault(false);

@@ -27,22 +27,22 @@
 QString FindWindow::Legend(const AppState& app) {
     const UiTextTable& t = app.uiText;
     // One line per sign; a label breaks lines at line feeds.
-    return QStringList{t.Text(121) + QLatin1Char(':'),
-                       QStringLiteral("?   ") + t.Text(122),
-                       QStringLiteral("*    ") + t.Text(123),
-                       QStringLiteral("@ ") + t.Text(125),
-                       QStringLiteral("#    ") + t.Text(126),
-                       QStringLiteral("=    ") + t.Text(129),
+    return QStringList{t.Text(UiText::WildcardsHeading) + QLatin1Char(':'),
+                       QStringLiteral("?   ") + t.Text(UiText::WildcardSingleCharacter),
+                       QStringLiteral("*    ") + t.Text(UiText::WildcardAnyCharacters),
+                       QStringLiteral("@ ") + t.Text(UiText::WildcardVowel),
+                       QStringLiteral("#    ") + t.Text(UiText::WildcardConsonant),
+                       QStringLiteral("=    ") + t.Text(UiText::WildcardInsideParentheses),
                        QString(),
-                       QStringLiteral("+    ") + t.Text(124),
-                       QStringLiteral("~    ") + t.Text(134)}
+                       QStringLiteral("+    ") + t.Text(UiText::WildcardCombine),
+                       QStringLiteral("~    ") + t.Text(UiText::WildcardSubtraction)}
         .join(QLatin1Char('\n'));
 }
 
 FindWindow::FindWindow(AppState& app, QWidget* parent) : ProgramWindow(parent), app_(app) {
     const UiTextTable& t = app.uiText;
     setObjectName(QStringLiteral("frmSearch"));
-    setWindowTitle(t.Loaded(11, QStringLiteral("Find")));
+    setWindowTitle(t.Loaded(UiText::Find, QStringLiteral("Find")));
     // Fixed border, no minimise or maximise button, above other windows.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint |
@@ -56,27 +56,31 @@ FindWindow::FindWindow(AppState& app, QWidget* parent) : ProgramWindow(parent), 
     Combo1_->setEditable(true);
     Combo1_->setInsertPolicy(QComboBox::NoInsert);
     Combo1_->setMinimumWidth(260);
-    btnSearch_ = new QPushButton(t.Loaded(74, QStringLiteral("Search")), this);
+    btnSearch_ = new QPushButton(t.Loaded(UiText::FindSearch, QStringLiteral("Search")), this);
     btnSearch_->setObjectName(QStringLiteral("btnSearch"));
     btnSearch_->setDefault(true);
     btnCancel_ = new QPushButton(QStringLiteral("Cancel"), this);
     btnCancel_->setObjectName(QStringLiteral("btnCancel"));
     btnCancel_->setAutoDefault(false);
-    btnOpenSearches_ = new QPushButton(t.Text(131) + QStringLiteral("..."), this);
+    btnOpenSearches_ =
+        new QPushButton(t.Text(UiText::FindDropDownList) + QStringLiteral("..."), this);
     btnOpenSearches_->setObjectName(QStringLiteral("btnOpenSearches"));
     btnOpenSearches_->setAutoDefault(false);
-    Check1_ = new QCheckBox(t.Loaded(75, QStringLiteral("Match Case")), this);
+    Check1_ = new QCheckBox(t.Loaded(UiText::FindMatchCase, QStringLiteral("Match Case")), this);
     Check1_->setObjectName(QStringLiteral("Check1"));
-    CheckClip_ = new QCheckBox(t.Text(127), this);
+    CheckClip_ = new QCheckBox(t.Text(UiText::FindLoadAllMatches), this);
     CheckClip_->setObjectName(QStringLiteral("CheckClip"));
-    CheckNoWildcards_ = new QCheckBox(t.Text(130), this);
+    CheckNoWildcards_ = new QCheckBox(t.Text(UiText::FindTurnOffWildcards), this);
     CheckNoWildcards_->setObjectName(QStringLiteral("CheckNoWildcards"));
 
     Frame1_ = new QGroupBox(QStringLiteral("Sort By"), this);
     Frame1_->setObjectName(QStringLiteral("Frame1"));
     auto* sortLayout = new QVBoxLayout(Frame1_);
+    const UiText orders[] = {UiText::FindOrderOfAppearance, UiText::FindAlphabeticalOrder,
+                             UiText::FindRightToLeftOrder, UiText::FindWordLength,
+                             UiText::FindFrequency};
     for (int k = 0; k < 5; ++k) {
-        auto* option = new QRadioButton(t.Text(135 + k), Frame1_);
+        auto* option = new QRadioButton(t.Text(orders[k]), Frame1_);
         option->setObjectName(QStringLiteral("Option%1").arg(k + 1));
         sortLayout->addWidget(option);
         Option_[size_t(k)] = option;
@@ -86,13 +90,13 @@ FindWindow::FindWindow(AppState& app, QWidget* parent) : ProgramWindow(parent), 
     lblWilds_->setObjectName(QStringLiteral("lblWilds"));
     lblWilds_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    FrameSub_ = new QGroupBox(t.Text(141), this);
+    FrameSub_ = new QGroupBox(t.Text(UiText::FindHiliteFrame), this);
     FrameSub_->setObjectName(QStringLiteral("FrameSub"));
     txtReplace_ = new QLineEdit(FrameSub_);
     txtReplace_->setObjectName(QStringLiteral("txtReplace"));
-    Label1_ = new QLabel(t.Text(142), FrameSub_);
+    Label1_ = new QLabel(t.Text(UiText::FindHiliteAllLetters), FrameSub_);
     Label1_->setObjectName(QStringLiteral("Label1"));
-    btnReplace_ = new QPushButton(t.Text(143), FrameSub_);
+    btnReplace_ = new QPushButton(t.Text(UiText::FindHilite), FrameSub_);
     btnReplace_->setObjectName(QStringLiteral("btnReplace"));
     btnReplace_->setAutoDefault(false);
     auto* subLayout = new QGridLayout(FrameSub_);
@@ -141,7 +145,7 @@ FindWindow::FindWindow(AppState& app, QWidget* parent) : ProgramWindow(parent), 
         w->setEnabled(hiLite);
     }
     state_.startPosition = 1;
-    lblSearch_->setText(t.Loaded(76, QStringLiteral("Find:")));
+    lblSearch_->setText(t.Loaded(UiText::FindPrompt, QStringLiteral("Find:")));
     CheckClip_->setChecked(app.settings.searchLoadAllMatches == 1);
     Check1_->setChecked(app.settings.searchMatchCase.trimmed().toInt() == 1);
     btnSearch_->setEnabled(false);
@@ -296,7 +300,7 @@ void FindWindow::CheckClip_Click() {
 
 void FindWindow::Combo1_Change() {
     RestartFromTheTop();
-    lblSearch_->setText(app_.uiText.Loaded(76, QStringLiteral("Find:")));
+    lblSearch_->setText(app_.uiText.Loaded(UiText::FindPrompt, QStringLiteral("Find:")));
     btnSearch_->setEnabled(!Combo1_->currentText().isEmpty());
 }
 

@@ -532,7 +532,7 @@ void MainWindow::DrawStartHint(QPainter& painter) {
     painter.setFont(FontOf(FontSpec{app_->settings.fontName, kStartHintHeight}));
     painter.setPen(faint);
     painter.drawText(rect().adjusted(16, 16, -16, -16), Qt::AlignCenter | Qt::TextWordWrap,
-                     app_->uiText.Extension(144));
+                     app_->uiText.Extension(UiText::StartHint));
     painter.restore();
 }
 

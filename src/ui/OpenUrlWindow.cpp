@@ -25,7 +25,7 @@ QString Legend(const QStringList& lines) {
 OpenUrlWindow::OpenUrlWindow(AppState& app, QWidget* parent) : ProgramWindow(parent), app_(app) {
     const UiTextTable& ui = app.uiText;
     setObjectName(QStringLiteral("frmOpenUrl"));
-    setWindowTitle(ui.Loaded(63, QStringLiteral("Open URL")));
+    setWindowTitle(ui.Loaded(UiText::OpenUrlTitle, QStringLiteral("Open URL")));
     setWindowFlags(Qt::Dialog | Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
@@ -36,14 +36,14 @@ OpenUrlWindow::OpenUrlWindow(AppState& app, QWidget* parent) : ProgramWindow(par
     bold.setPointSize(12);
     Text1_->setFont(bold);
     Text1_->setMinimumWidth(520);
-    btnOpen_ = new QPushButton(ui.Loaded(64, QStringLiteral("Open")), this);
+    btnOpen_ = new QPushButton(ui.Loaded(UiText::OpenUrlOpen, QStringLiteral("Open")), this);
     btnOpen_->setObjectName(QStringLiteral("btnOpen"));
     btnOpen_->setDefault(true);
-    btnCancel_ = new QPushButton(ui.Loaded(40, QStringLiteral("Cancel")), this);
+    btnCancel_ = new QPushButton(ui.Loaded(UiText::Cancel, QStringLiteral("Cancel")), this);
     btnCancel_->setObjectName(QStringLiteral("btnCancel"));
     btnCancel_->setAutoDefault(false);
-    btnDefaultBrowser_ =
-        new QPushButton(ui.Loaded(65, QStringLiteral("Open In Default Browser")), this);
+    btnDefaultBrowser_ = new QPushButton(
+        ui.Loaded(UiText::OpenUrlDefaultBrowser, QStringLiteral("Open In Default Browser")), this);
     btnDefaultBrowser_->setObjectName(QStringLiteral("btnDefaultBrowser"));
     btnDefaultBrowser_->setAutoDefault(false);
 

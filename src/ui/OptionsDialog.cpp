@@ -262,7 +262,7 @@ OptionsDialog::OptionsDialog(AppState& app, QWidget* parent)
     for (int i = 0; i < kModeCount; ++i) {
         connect(Option1_[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on) {
-                Option1_Click(i);
+                Option1_Click(static_cast<ReadingMode>(i + 1));  // the buttons go 1..5
             }
         });
     }
@@ -378,41 +378,43 @@ void OptionsDialog::Load() {
 
 void OptionsDialog::ApplyCaptions() {
     const UiTextTable& ui = app_.uiText;
-    setWindowTitle(ui.Text(6));
-    lblSpeed_->setText(ui.Text(73));
-    lblFlash_->setText(ui.Text(120));
-    btnForeColor_->setText(ui.Text(21));
-    btnBackColor_->setText(ui.Text(22));
-    btnFont_->setText(ui.Text(23));
-    btnPauses_->setText(ui.Text(36));
-    btnPrintFont_->setText(ui.Text(97));
-    CheckCycle_->setText(ui.Text(24));
-    CheckEmptyClip_->setText(ui.Text(25));
-    CheckNoLinks_->setText(ui.Text(26));
-    CheckShowPauze_->setText(ui.Text(89));
-    FrameModes_->setTitle(ui.Text(27));
-    const int modeTexts[kModeCount] = {28, 29, 30, 31, 72};
+    setWindowTitle(ui.Text(UiText::Options));
+    lblSpeed_->setText(ui.Text(UiText::OptionsDisplayTime));
+    lblFlash_->setText(ui.Text(UiText::OptionsBlankTime));
+    btnForeColor_->setText(ui.Text(UiText::OptionsTextColor));
+    btnBackColor_->setText(ui.Text(UiText::OptionsBackgroundColor));
+    btnFont_->setText(ui.Text(UiText::OptionsFont));
+    btnPauses_->setText(ui.Text(UiText::OptionsPauseMultipliers));
+    btnPrintFont_->setText(ui.Text(UiText::OptionsPrintingFont));
+    CheckCycle_->setText(ui.Text(UiText::OptionsCycleContinuously));
+    CheckEmptyClip_->setText(ui.Text(UiText::OptionsEmptyClipboardOnExit));
+    CheckNoLinks_->setText(ui.Text(UiText::OptionsDoNotShowLinks));
+    CheckShowPauze_->setText(ui.Text(UiText::OptionsShowPauseLength));
+    FrameModes_->setTitle(ui.Text(UiText::OptionsModes));
+    const UiText modeTexts[kModeCount] = {UiText::ModeOneWord, UiText::ModeMultipleWords,
+                                          UiText::ModeFlashCard, UiText::ModePage,
+                                          UiText::ModeTypeYourOwn};
     for (int i = 0; i < kModeCount; ++i) {
         Option1_[size_t(i)]->setText(ui.Text(modeTexts[i]));
     }
-    checkFlashy_->setText(ui.Text(118));
-    CheckTeleLetter_->setText(ui.Text(33));
-    CheckTeleWord_->setText(ui.Text(34));
-    checkTildes_->setText(ui.Text(119));
-    checkOneWordPerLine_->setText(ui.Text(116));
-    CheckLeftJustified_->setText(ui.Text(117));
-    CheckRightJustified_->setText(ui.Text(140));
-    CheckNewlines_->setText(ui.Text(80));
-    CheckScrolling_->setText(ui.Text(90));
-    Checktts_->setText(ui.Text(32));
-    btnChooseVoice_->setText(ui.Text(38));
-    CheckProCaps_->setText(ui.Text(35));
-    slowSpeaking_->setText(ui.Text(108));
-    phoneticPronunciations_->setText(ui.Text(104));
-    checkDebug_->setText(ui.Text(105));
-    btnRefreshPhonetics_->setText(ui.Text(109));
-    btnOK_->setText(ui.Text(39));
-    btnCancel_->setText(ui.Text(40));
+    checkFlashy_->setText(ui.Text(UiText::OptionsFlashWords));
+    CheckTeleLetter_->setText(ui.Text(UiText::OptionsTeletypeByLetter));
+    CheckTeleWord_->setText(ui.Text(UiText::OptionsTeletypeByWord));
+    checkTildes_->setText(ui.Text(UiText::OptionsProcessTildes));
+    checkOneWordPerLine_->setText(ui.Text(UiText::OptionsOneWordPerLineCentered));
+    CheckLeftJustified_->setText(ui.Text(UiText::OptionsOneWordPerLineLeft));
+    CheckRightJustified_->setText(ui.Text(UiText::OptionsOneWordPerLineRight));
+    CheckNewlines_->setText(ui.Text(UiText::OptionsObserveNewLines));
+    CheckScrolling_->setText(ui.Text(UiText::OptionsAutoScroll));
+    Checktts_->setText(ui.Text(UiText::OptionsUseTextToSpeech));
+    btnChooseVoice_->setText(ui.Text(UiText::OptionsChooseVoice));
+    CheckProCaps_->setText(ui.Text(UiText::OptionsSendLowerCaseToTts));
+    slowSpeaking_->setText(ui.Text(UiText::OptionsSlowSpeaking));
+    phoneticPronunciations_->setText(ui.Text(UiText::PhoneticPronunciations));
+    checkDebug_->setText(ui.Text(UiText::OptionsDebugPronunciations));
+    btnRefreshPhonetics_->setText(ui.Text(UiText::OptionsRefreshPronunciations));
+    btnOK_->setText(ui.Text(UiText::Ok));
+    btnCancel_->setText(ui.Text(UiText::Cancel));
 }
 
 void OptionsDialog::TypeA(const QString& letter) {
@@ -430,22 +432,23 @@ void OptionsDialog::TypeA(const QString& letter) {
     previewSquare_->update();
 }
 
-void OptionsDialog::Option1_Click(int index) {
-    selectedMode_ = index;
-    const bool page = index == 3;
+void OptionsDialog::Option1_Click(ReadingMode mode) {
+    selectedMode_ = mode;
+    const bool page = mode == ReadingMode::Page;
     // Auto Scroll belongs to Page alone; it is cleared first, so that the boxes it gives back
     // then take the enabling of the new mode.
     if (!page) {
         CheckScrolling_->setChecked(false);
     }
     CheckScrolling_->setEnabled(page);
-    const bool teleLetter = index == 0 || index == 3;
+    const bool teleLetter = mode == ReadingMode::OneWord || mode == ReadingMode::Page;
     if (!teleLetter) {
         CheckTeleLetter_->setChecked(false);
     }
     CheckTeleLetter_->setEnabled(teleLetter);
     CheckNewlines_->setEnabled(page);
-    const bool flashModes = index <= 2;
+    const bool flashModes = mode == ReadingMode::OneWord || mode == ReadingMode::MultipleWords ||
+                            mode == ReadingMode::FlashCard;
     checkFlashy_->setEnabled(flashModes);
     CheckShowPauze_->setEnabled(flashModes);
     checkFlashy_Click();
@@ -453,7 +456,7 @@ void OptionsDialog::Option1_Click(int index) {
         CheckTeleWord_->setChecked(false);
     }
     CheckTeleWord_->setEnabled(page);
-    const bool pageLayout = index == 3 || index == 4;
+    const bool pageLayout = mode == ReadingMode::Page || mode == ReadingMode::TypeYourOwn;
     slowSpeaking_->setEnabled(pageLayout);
     checkOneWordPerLine_->setEnabled(pageLayout);
     CheckLeftJustified_->setEnabled(pageLayout);
@@ -461,7 +464,7 @@ void OptionsDialog::Option1_Click(int index) {
     if (!pageLayout) {
         checkOneWordPerLine_->setChecked(false);
     }
-    checkTildes_->setEnabled(index == 0);
+    checkTildes_->setEnabled(mode == ReadingMode::OneWord);
     btnFillWindow_->setEnabled(page);
 }
 
@@ -728,9 +731,9 @@ void OptionsDialog::btnOK_Click() {
     ReadTime(txtFlash_, set.blankTime);
     SaveExtras();
 
-    set.mode = selectedMode_ + 1;
+    set.mode = static_cast<int>(selectedMode_);
     set.typingActive = false;
-    if (selectedMode_ == 4) {
+    if (selectedMode_ == ReadingMode::TypeYourOwn) {
         set.typingActive = true;
         set.fillWindowStep = 1;
         s.readingPosition = 0;
@@ -742,9 +745,9 @@ void OptionsDialog::btnOK_Click() {
         typing.lastWordStart = 0;
         typing.typedTextSaved = false;
         app_.surface().Clear();
-        SetCaption(app_,
-                   s.titleBase + QLatin1Char(' ') + app_.uiText.Text(82) + QStringLiteral("..."));
-        set.mode = 5;
+        SetCaption(app_, s.titleBase + QLatin1Char(' ') + app_.uiText.Text(UiText::CaptionTyping) +
+                             QStringLiteral("..."));
+        set.mode = static_cast<int>(ReadingMode::TypeYourOwn);
     }
     accept();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "settings/Settings.h"
 #include "ui/ProgramWindow.h"
 
 #include <QImage>
@@ -49,7 +50,7 @@ protected:
 
 private:
     void Load();
-    void Option1_Click(int index);
+    void Option1_Click(ReadingMode mode);
     void checkFlashy_Click();
     void CheckTeleLetter_Click();
     void CheckTeleWord_Click();
@@ -78,7 +79,7 @@ private:
     int workingTextColor_;
     int workingBackColor_;
     int workingRecognitionColor_;
-    int selectedMode_ = 0;
+    ReadingMode selectedMode_ = ReadingMode::OneWord;
     bool previewRunning_ = false;
     QImage preview_;
     bool rememberedTeleLetter_ = false;

@@ -29,7 +29,7 @@ QFont DialogFont() {
 PassPhraseDialog::PassPhraseDialog(AppState& app, QWidget* parent)
     : ProgramWindow(parent), app_(app) {
     setObjectName(QStringLiteral("frmPassword"));
-    setWindowTitle(app.uiText.Loaded(66, QStringLiteral("Password")));
+    setWindowTitle(app.uiText.Loaded(UiText::PasswordTitle, QStringLiteral("Password")));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFont(DialogFont());
@@ -59,19 +59,20 @@ PassPhraseDialog::PassPhraseDialog(AppState& app, QWidget* parent)
     lblFor_->setFont(forFont);
     const QString& forWhat = app.sources.passPhraseFor;
     if (!forWhat.isEmpty()) {
-        const QString line = app.uiText.Extension(145) + QLatin1Char(' ') + forWhat;
+        const QString line = app.uiText.Extension(UiText::PasswordFor) + QLatin1Char(' ') + forWhat;
         lblFor_->setText(
             QFontMetrics(forFont).elidedText(line, Qt::ElideMiddle, kColumns * kCell - 16));
         lblFor_->setToolTip(line);
     }
     lblFor_->setVisible(!forWhat.isEmpty());
 
-    Check1_ = new QCheckBox(app.uiText.Loaded(67, QStringLiteral("Show Characters")), this);
+    Check1_ = new QCheckBox(
+        app.uiText.Loaded(UiText::PasswordShowCharacters, QStringLiteral("Show Characters")), this);
     Check1_->setObjectName(QStringLiteral("Check1"));
     QFont small(QStringLiteral("Arial"));
     small.setPointSizeF(8.25);
     Check1_->setFont(small);
-    btnOkay_ = new QPushButton(app.uiText.Loaded(39, QStringLiteral("OK")), this);
+    btnOkay_ = new QPushButton(app.uiText.Loaded(UiText::Ok, QStringLiteral("OK")), this);
     // Below the keyboard nothing is highlighted, also where the mouse is over a control.
     for (QWidget* below : std::initializer_list<QWidget*>{lblFor_, Text1_, Check1_, btnOkay_}) {
         below->installEventFilter(this);

@@ -153,15 +153,16 @@ PauseMultiplierDialog::PauseMultiplierDialog(AppState& app, QWidget* parent)
 
     const UiTextTable& ui = app.uiText;
     if (ui.uiTextLoaded) {
-        setWindowTitle(ui.Text(41));
-        Label2_->setText(ui.Text(42) + QLatin1Char(' ') + ui.Text(43) + QLatin1Char(' ') +
-                         ui.Text(44));
-        Frame1_->setTitle(ui.Text(45));
-        btnDefault1_->setText(ui.Text(46));
-        btnDefault2_->setText(ui.Text(47));
-        Label1_->setText(ui.Text(48));
-        btnOk_->setText(ui.Text(39));
-        btnCancel_->setText(ui.Text(40));
+        setWindowTitle(ui.Text(UiText::PauseMultiplierTitle));
+        Label2_->setText(ui.Text(UiText::PauseMultiplierHint1) + QLatin1Char(' ') +
+                         ui.Text(UiText::PauseMultiplierHint2) + QLatin1Char(' ') +
+                         ui.Text(UiText::PauseMultiplierHint3));
+        Frame1_->setTitle(ui.Text(UiText::PauseMultiplierWordSizeFrame));
+        btnDefault1_->setText(ui.Text(UiText::PauseMultiplierDefault1));
+        btnDefault2_->setText(ui.Text(UiText::PauseMultiplierDefault2));
+        Label1_->setText(ui.Text(UiText::PauseMultiplierLabel));
+        btnOk_->setText(ui.Text(UiText::Ok));
+        btnCancel_->setText(ui.Text(UiText::Cancel));
     }
 
     connect(VScroll1_, &QScrollBar::valueChanged, this, &PauseMultiplierDialog::VScroll1_Change);

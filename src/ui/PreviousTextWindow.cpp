@@ -13,7 +13,7 @@
 PreviousTextWindow::PreviousTextWindow(AppState& app, QWidget* parent)
     : ProgramWindow(parent), app_(app) {
     setObjectName(QStringLiteral("ShowPrev"));
-    setWindowTitle(app.uiText.Loaded(10, QStringLiteral("Show Previous 350")));
+    setWindowTitle(app.uiText.Loaded(UiText::ShowPrevious350, QStringLiteral("Show Previous 350")));
     setAttribute(Qt::WA_OpaquePaintEvent);
     QPalette p = palette();
     p.setColor(QPalette::Window, ColorOf(app.settings.backColor));

@@ -30,7 +30,7 @@ QString WithoutMnemonic(const QString& caption) {
 SlotNameWindow::SlotNameWindow(AppState& app, QWidget* parent) : ProgramWindow(parent), app_(app) {
     const UiTextTable& ui = app.uiText;
     setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(ui.Loaded(69, QStringLiteral("Save Current Settings")));
+    setWindowTitle(ui.Loaded(UiText::SaveSettingsTitle, QStringLiteral("Save Current Settings")));
     // A fixed dialog without a close box; it is left only through its buttons or Esc.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -38,17 +38,18 @@ SlotNameWindow::SlotNameWindow(AppState& app, QWidget* parent) : ProgramWindow(p
     Label1_ = new QLabel(WithoutMnemonic(app.slotNameDialog.label), this);
     Label1_->setObjectName(QStringLiteral("Label1"));
     Label1_->setTextFormat(Qt::PlainText);
-    Label2_ = new QLabel(ui.Loaded(70, QStringLiteral("Menu Text:")), this);
+    Label2_ =
+        new QLabel(ui.Loaded(UiText::SaveSettingsMenuText, QStringLiteral("Menu Text:")), this);
     Label2_->setObjectName(QStringLiteral("Label2"));
     Label2_->setTextFormat(Qt::PlainText);
     Text1_ = new QLineEdit(app.slotNameDialog.name, this);
     Text1_->setObjectName(QStringLiteral("Text1"));
     Text1_->selectAll();
     Label2_->setBuddy(Text1_);
-    btnOK_ = new QPushButton(ui.Loaded(39, QStringLiteral("OK")), this);
+    btnOK_ = new QPushButton(ui.Loaded(UiText::Ok, QStringLiteral("OK")), this);
     btnOK_->setObjectName(QStringLiteral("btnOK"));
     btnOK_->setDefault(true);
-    btnCancel_ = new QPushButton(ui.Loaded(40, QStringLiteral("Cancel")), this);
+    btnCancel_ = new QPushButton(ui.Loaded(UiText::Cancel, QStringLiteral("Cancel")), this);
     btnCancel_->setObjectName(QStringLiteral("btnCancel"));
 
     auto* fields = new QGridLayout;

@@ -11,14 +11,14 @@
 
 VoiceDialog::VoiceDialog(AppState& app, QWidget* parent) : ProgramWindow(parent), app_(app) {
     setObjectName(QStringLiteral("frmSpeechEngine"));
-    setWindowTitle(app.uiText.Loaded(50, QStringLiteral("Choose a Voice")));
+    setWindowTitle(app.uiText.Loaded(UiText::ChooseVoiceTitle, QStringLiteral("Choose a Voice")));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     List1_ = new QListWidget(this);
     List1_->setObjectName(QStringLiteral("List1"));
-    btnOK_ = new QPushButton(app.uiText.Loaded(39, QStringLiteral("OK")), this);
+    btnOK_ = new QPushButton(app.uiText.Loaded(UiText::Ok, QStringLiteral("OK")), this);
     btnOK_->setObjectName(QStringLiteral("btnOK"));
     btnOK_->setDefault(true);
-    btnCancel_ = new QPushButton(app.uiText.Loaded(40, QStringLiteral("Cancel")), this);
+    btnCancel_ = new QPushButton(app.uiText.Loaded(UiText::Cancel, QStringLiteral("Cancel")), this);
     btnCancel_->setObjectName(QStringLiteral("btnCancel"));
 
     auto* buttons = new QHBoxLayout;

@@ -16,14 +16,14 @@ constexpr int kButtonHeight = 28;
 ZipMemberDialog::ZipMemberDialog(AppState& app, QWidget* parent)
     : ProgramWindow(parent), app_(app) {
     setObjectName(QStringLiteral("frmUnzip"));
-    setWindowTitle(app.uiText.Loaded(71, QStringLiteral("Unzip")));
+    setWindowTitle(app.uiText.Loaded(UiText::UnzipTitle, QStringLiteral("Unzip")));
     Ziplistbox_ = new QListWidget(this);
     Ziplistbox_->setObjectName(QStringLiteral("Ziplistbox"));
     Ziplistbox_->setSelectionMode(QAbstractItemView::SingleSelection);
-    btnUnzip_ = new QPushButton(app.uiText.Loaded(39, QStringLiteral("OK")), this);
+    btnUnzip_ = new QPushButton(app.uiText.Loaded(UiText::Ok, QStringLiteral("OK")), this);
     btnUnzip_->setObjectName(QStringLiteral("btnUnzip"));
     btnUnzip_->setDefault(true);
-    btnCancel_ = new QPushButton(app.uiText.Loaded(40, QStringLiteral("Cancel")), this);
+    btnCancel_ = new QPushButton(app.uiText.Loaded(UiText::Cancel, QStringLiteral("Cancel")), this);
     btnCancel_->setObjectName(QStringLiteral("btnCancel"));
 
     const SourceState& src = app.sources;

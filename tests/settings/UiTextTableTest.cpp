@@ -34,13 +34,13 @@ TEST(UiTextTable, BuiltInTextsWithoutAFile) {
     LoadUiTextTable(*h.app);
     const UiTextTable& t = h.app->uiText;
     EXPECT_FALSE(t.uiTextLoaded);
-    EXPECT_EQ(t.Text(81), QStringLiteral("Finished"));
-    EXPECT_EQ(t.Text(88), QStringLiteral("Save File"));
-    EXPECT_EQ(t.Text(143), QStringLiteral("Hi-lite"));
-    EXPECT_TRUE(t.Text(80).isEmpty());
-    EXPECT_TRUE(t.Text(89).isEmpty());
-    EXPECT_EQ(t.Text(147), QStringLiteral("the dropped text"));
-    EXPECT_TRUE(t.Text(148).isEmpty());
+    EXPECT_EQ(t.Text(UiText::CaptionFinished), QStringLiteral("Finished"));
+    EXPECT_EQ(t.Text(UiText::SaveFileTitle), QStringLiteral("Save File"));
+    EXPECT_EQ(t.Text(UiText::FindHilite), QStringLiteral("Hi-lite"));
+    EXPECT_TRUE(t.Text(UiText::OptionsObserveNewLines).isEmpty());
+    EXPECT_TRUE(t.Text(UiText::OptionsShowPauseLength).isEmpty());
+    EXPECT_EQ(t.Text(UiText::PasswordForDroppedText), QStringLiteral("the dropped text"));
+    EXPECT_TRUE(t.entry[148].isEmpty());
     EXPECT_TRUE(t.savePrefix.isEmpty());
     EXPECT_EQ(h.surface.Caption(), QStringLiteral("Lexiglide"));
 }
@@ -62,9 +62,9 @@ TEST(UiTextTable, LineEndsAreCrLfOrALoneCrButNotALoneLf) {
         Loaded l(c.file);
         EXPECT_TRUE(l.table().uiTextLoaded);
         for (int i = 0; i < c.entries.size(); ++i) {
-            EXPECT_EQ(l.table().Text(i + 1), c.entries[i]) << c.file.toStdString();
+            EXPECT_EQ(l.table().entry[size_t(i + 1)], c.entries[i]) << c.file.toStdString();
         }
-        EXPECT_TRUE(l.table().Text(static_cast<int>(c.entries.size()) + 1).isEmpty());
+        EXPECT_TRUE(l.table().entry[size_t(c.entries.size()) + 1].isEmpty());
         EXPECT_EQ(l.h.surface.Caption(), c.entries[0]);
     }
 }
@@ -77,22 +77,25 @@ TEST(UiTextTable, TheAdditionsKeepTheirEnglishWhereTheFileLeavesThemEmpty) {
     QByteArray file = QByteArray("\r\n").repeated(143);
     Loaded old(file + QByteArray("\r\n").repeated(7));
     EXPECT_TRUE(old.table().uiTextLoaded);
-    EXPECT_TRUE(old.table().Text(144).isEmpty());
-    EXPECT_EQ(old.table().Extension(144), hint);
-    EXPECT_EQ(old.table().Extension(146), QStringLiteral("the clipboard text"));
+    EXPECT_TRUE(old.table().Text(UiText::StartHint).isEmpty());
+    EXPECT_EQ(old.table().Extension(UiText::StartHint), hint);
+    EXPECT_EQ(old.table().Extension(UiText::PasswordForClipboardText),
+              QStringLiteral("the clipboard text"));
     // An empty classic entry stays empty.
-    EXPECT_TRUE(old.table().Extension(81).isEmpty());
+    EXPECT_TRUE(old.table().Extension(UiText::CaptionFinished).isEmpty());
 
     Loaded translated(file + "Rechtsklick: Men\xfc\r\nKennwort f\xfcr\r\n");
-    EXPECT_EQ(translated.table().Extension(144), QString::fromUtf8("Rechtsklick: Menü"));
-    EXPECT_EQ(translated.table().Extension(145), QString::fromUtf8("Kennwort für"));
-    EXPECT_EQ(translated.table().Extension(147), QStringLiteral("the dropped text"));
+    EXPECT_EQ(translated.table().Extension(UiText::StartHint),
+              QString::fromUtf8("Rechtsklick: Menü"));
+    EXPECT_EQ(translated.table().Extension(UiText::PasswordFor), QString::fromUtf8("Kennwort für"));
+    EXPECT_EQ(translated.table().Extension(UiText::PasswordForDroppedText),
+              QStringLiteral("the dropped text"));
 }
 
 TEST(UiTextTable, AcceptsAtMost150Lines) {
     Loaded exact(NumberedLines(150));
     EXPECT_TRUE(exact.table().uiTextLoaded);
-    EXPECT_EQ(exact.table().Text(150), QStringLiteral("line 150"));
+    EXPECT_EQ(exact.table().entry[150], QStringLiteral("line 150"));
     EXPECT_EQ(exact.table().savePrefix, QStringLiteral("line 19"));
     EXPECT_EQ(exact.table().loadPrefix, QStringLiteral("line 20"));
     EXPECT_EQ(exact.h.app->session.titleBase, QStringLiteral("line 1"));
@@ -100,8 +103,8 @@ TEST(UiTextTable, AcceptsAtMost150Lines) {
     // One line too many counts as no file read, but the lines stay in the table.
     Loaded over(NumberedLines(151));
     EXPECT_FALSE(over.table().uiTextLoaded);
-    EXPECT_EQ(over.table().Text(81), QStringLiteral("line 81"));
-    EXPECT_EQ(over.table().Text(150), QStringLiteral("line 150"));
+    EXPECT_EQ(over.table().entry[81], QStringLiteral("line 81"));
+    EXPECT_EQ(over.table().entry[150], QStringLiteral("line 150"));
     EXPECT_TRUE(over.table().savePrefix.isEmpty());
     EXPECT_EQ(over.h.app->session.titleBase, QStringLiteral("Lexiglide"));
     EXPECT_EQ(over.h.surface.Caption(), QStringLiteral("Lexiglide"));
@@ -115,7 +118,7 @@ TEST(UiTextTable, BinaryBytesAreReadAsTextAndNeverCrash) {
     Loaded l(bytes);
     int lines = 0;
     for (int n = 1; n <= 150; ++n) {
-        lines += l.table().Text(n).isEmpty() ? 0 : 1;
+        lines += l.table().entry[size_t(n)].isEmpty() ? 0 : 1;
     }
     EXPECT_GT(lines, 0);
 }
@@ -127,7 +130,7 @@ TEST(UiTextTable, AShortFileGivesEmptyCaptionsToTheWindowsItLacks) {
     EXPECT_EQ(window.windowTitle(), QString());
     EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("btnOK"))->text(), QString());
     // Entries with built-in texts keep them.
-    EXPECT_EQ(l.table().Text(85), QStringLiteral("Couldn't Open"));
+    EXPECT_EQ(l.table().Text(UiText::MessageCouldNotOpen), QStringLiteral("Couldn't Open"));
 }
 
 TEST(UiTextTable, EntriesUsedAlwaysComeFromTheFileEvenWhenItWasRejected) {
