@@ -133,6 +133,25 @@ void DeletePreviousWord(AppState& app) {
     ShowTyped(app, i - 1);
 }
 
+void BeginTyping(AppState& app) {
+    Settings& set = app.settings;
+    ReadingSession& s = app.session;
+    set.mode = static_cast<int>(ReadingMode::TypeYourOwn);
+    set.typingActive = true;
+    set.fillWindowStep = 1;
+    s.readingPosition = 0;
+    TypingState& t = app.typing;
+    t.typedText.clear();
+    t.typingPosition = 0;
+    t.typingPageStart = 0;
+    t.deletedText.clear();
+    t.lastWordStart = 0;
+    t.typedTextSaved = false;
+    app.surface().Clear();
+    SetCaption(app, s.titleBase + QLatin1Char(' ') + app.uiText.Text(UiText::CaptionTyping) +
+                        QStringLiteral("..."));
+}
+
 QString TypedPart(const AppState& app) {
     return app.typing.typedText.left(std::max(0, app.typing.typingPosition - 1));
 }

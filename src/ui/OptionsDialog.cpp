@@ -3,6 +3,7 @@
 
 #include "AppState.h"
 #include "engine/ReadingRun.h"
+#include "engine/Typing.h"
 #include "settings/CommonDialogs.h"
 #include "settings/ExtraSettings.h"
 #include "speech/PronunciationRules.h"
@@ -26,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <variant>
 
 namespace {
 
@@ -53,30 +55,117 @@ private:
     const QImage& image_;
 };
 
-// A time in milliseconds as typed: only whole numbers within a 16-bit field count.
-bool ReadTime(const QLineEdit* box, int& value) {
+// The number in a box as typed: only a whole number in [lo, hi] counts.
+bool ReadNumber(const QLineEdit* box, int lo, int hi, int& value) {
     bool ok = false;
     const qlonglong n = box->text().toLongLong(&ok);
-    if (!ok || n < 0 || n > 32767) {
+    if (!ok || n < lo || n > hi) {
         return false;
     }
     value = static_cast<int>(n);
     return true;
 }
 
-int Checked(const QCheckBox* box) {
-    return box->isChecked() ? 1 : 0;
+}  // namespace
+
+// How a control of the dialog shows its setting, and how OK takes it back.
+enum class OptionKind {
+    // Check box: ticked when the field is 1 (true); OK writes the tick, also of a box that the
+    // chosen mode disables.
+    Switch,
+    // The same, but filled only when the box is enabled when its turn comes: speech without an
+    // engine, and debugging while no pronunciation rules are applied, stay unticked.
+    SwitchWhenEnabled,
+    // Digits box: the number; OK takes a number in [lo, hi] and otherwise keeps the field.
+    Number,
+    // txtSpeed beside the bar VScr: the display time, or the auto-scroll time while Auto Scroll
+    // is ticked; OK takes a number in [lo, hi], then caps the two times.
+    DisplayTime,
+    // Colour button: the colour it stands for until OK; the preview shows the working text and
+    // background colours.
+    Color,
+    // The option buttons Option1(0) to Option1(4): the one of `mode` - 1 is selected. OK sets
+    // the mode last, after the extra settings are saved: Type Your Own begins there.
+    Mode,
+};
+
+// The field a row edits: one of the live settings or of the extra settings.
+using OptionField = std::variant<int Settings::*, int ExtraSettings::*, bool ExtraSettings::*>;
+
+struct OptionRow {
+    const char* codeName;  // the control's objectName
+    OptionField field;
+    OptionKind kind;
+    int lo = 0;  // Number, DisplayTime: the numbers OK takes
+    int hi = 0;
+};
+
+namespace {
+
+// A time in milliseconds lives in a 16-bit field.
+constexpr int kLongestTime = 32767;
+
+// Every setting the dialog edits. Opening fills the controls in this order, and the order
+// matters: a control's click rules run as it is filled (a mode clears what it cannot use, Auto
+// Scroll remembers the teletype and speech boxes), so each comes after what its rules read.
+const OptionRow kOptionRows[] = {
+    {"btnForeColor", &Settings::textColor, OptionKind::Color},
+    {"btnBackColor", &Settings::backColor, OptionKind::Color},
+    {"checkFlashy", &Settings::flashWords, OptionKind::Switch},
+    {"Option1", &Settings::mode, OptionKind::Mode},
+    {"CheckCycle", &Settings::cycleContinuously, OptionKind::Switch},
+    {"CheckEmptyClip", &Settings::emptyClipboardOnExit, OptionKind::Switch},
+    {"CheckProCaps", &Settings::sendLowerCaseToTts, OptionKind::Switch},
+    {"Checktts", &Settings::useTextToSpeech, OptionKind::SwitchWhenEnabled},
+    {"CheckNoLinks", &Settings::doNotShowLinks, OptionKind::Switch},
+    {"CheckTeleLetter", &Settings::teletypeByLetter, OptionKind::Switch},
+    {"CheckTeleWord", &Settings::teletypeByWord, OptionKind::Switch},
+    {"txtSpeed", &Settings::displayTime, OptionKind::DisplayTime, 0, kLongestTime},
+    {"CheckNewlines", &Settings::observeNewLines, OptionKind::Switch},
+    {"CheckShowPauze", &Settings::showPauseLength, OptionKind::Switch},
+    {"CheckScrolling", &Settings::autoScroll, OptionKind::Switch},
+    {"checkNewGer", &Settings::phoneticPronunciations, OptionKind::Switch},
+    {"checkDebug", &Settings::debugPronunciations, OptionKind::SwitchWhenEnabled},
+    {"checkFast", &Settings::slowSpeaking, OptionKind::Switch},
+    {"checkOneWordPerLine", &Settings::oneWordPerLineCentered, OptionKind::Switch},
+    {"CheckLeftJustified", &Settings::oneWordPerLineLeft, OptionKind::Switch},
+    {"CheckRightJustified", &Settings::oneWordPerLineRight, OptionKind::Switch},
+    {"checkTildes", &Settings::processTildes, OptionKind::Switch},
+    {"txtFlash", &Settings::blankTime, OptionKind::Number, 0, kLongestTime},
+    // The "More" group: the extra settings, saved to their own file on OK.
+    {"checkResume", &ExtraSettings::resumeDocuments, OptionKind::Switch},
+    {"checkLivePace", &ExtraSettings::livePace, OptionKind::Switch},
+    {"checkFollowVoice", &ExtraSettings::followVoice, OptionKind::Switch},
+    {"checkRecognition", &ExtraSettings::recognitionPoint, OptionKind::Switch},
+    {"btnRecognitionColor", &ExtraSettings::recognitionColor, OptionKind::Color},
+    {"txtDownloadLimit", &ExtraSettings::downloadTimeLimit, OptionKind::Number, 1,
+     kMaxDownloadTimeLimit},
+};
+
+int ValueOf(const AppState& app, const OptionField& field) {
+    if (const auto* m = std::get_if<int Settings::*>(&field)) {
+        return app.settings.*(*m);
+    }
+    if (const auto* m = std::get_if<int ExtraSettings::*>(&field)) {
+        return app.extras.*(*m);
+    }
+    return app.extras.*std::get<bool ExtraSettings::*>(field) ? 1 : 0;
+}
+
+void Store(AppState& app, const OptionField& field, int value) {
+    if (const auto* m = std::get_if<int Settings::*>(&field)) {
+        app.settings.*(*m) = value;
+    } else if (const auto* m = std::get_if<int ExtraSettings::*>(&field)) {
+        app.extras.*(*m) = value;
+    } else {
+        app.extras.*std::get<bool ExtraSettings::*>(field) = value != 0;
+    }
 }
 
 }  // namespace
 
 OptionsDialog::OptionsDialog(AppState& app, QWidget* parent)
-    : ProgramWindow(parent),
-      app_(app),
-      workingTextColor_(app.settings.textColor),
-      workingBackColor_(app.settings.backColor),
-      workingRecognitionColor_(app.extras.recognitionColor),
-      preview_(kPreviewSize, kPreviewSize, QImage::Format_RGB32) {
+    : ProgramWindow(parent), app_(app), preview_(kPreviewSize, kPreviewSize, QImage::Format_RGB32) {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Options"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -107,19 +196,19 @@ OptionsDialog::OptionsDialog(AppState& app, QWidget* parent)
 
     previewSquare_ = new PreviewSquare(preview_, this);
     previewSquare_->installEventFilter(this);
-    VScr_ = new QScrollBar(Qt::Vertical, this);
-    VScr_->setObjectName(QStringLiteral("VScr"));
-    VScr_->setRange(kScrollTop, kScrollBottom);
-    VScr_->setSingleStep(1);
-    VScr_->setPageStep(10);
-    VScr_->setValue(kScrollBottom);
-    VScr_->setFixedHeight(kPreviewSize);
-    lblSpeed_ = new QLabel(QStringLiteral("Display Time"), this);
-    lblSpeed_->setObjectName(QStringLiteral("lblSpeed"));
-    txtSpeed_ = timeBox("txtSpeed");
-    lblFlash_ = new QLabel(QStringLiteral("Blank Time"), this);
-    lblFlash_->setObjectName(QStringLiteral("lblFlash"));
-    txtFlash_ = timeBox("txtFlash");
+    displayTimeBar_ = new QScrollBar(Qt::Vertical, this);
+    displayTimeBar_->setObjectName(QStringLiteral("VScr"));
+    displayTimeBar_->setRange(kScrollTop, kScrollBottom);
+    displayTimeBar_->setSingleStep(1);
+    displayTimeBar_->setPageStep(10);
+    displayTimeBar_->setValue(kScrollBottom);
+    displayTimeBar_->setFixedHeight(kPreviewSize);
+    displayTimeLabel_ = new QLabel(QStringLiteral("Display Time"), this);
+    displayTimeLabel_->setObjectName(QStringLiteral("lblSpeed"));
+    displayTimeBox_ = timeBox("txtSpeed");
+    blankTimeLabel_ = new QLabel(QStringLiteral("Blank Time"), this);
+    blankTimeLabel_->setObjectName(QStringLiteral("lblFlash"));
+    blankTimeBox_ = timeBox("txtFlash");
 
     btnForeColor_ = button("btnForeColor", "Text Color...");
     btnBackColor_ = button("btnBackColor", "Background Color...");
@@ -127,65 +216,68 @@ OptionsDialog::OptionsDialog(AppState& app, QWidget* parent)
     btnPrintFont_ = button("btnPrintFont", "Printing Font...");
     btnPauses_ = button("btnPauses", "Pause Multipliers...");
 
-    CheckCycle_ = checkBox("CheckCycle", "Cycle Continuously");
-    CheckEmptyClip_ = checkBox("CheckEmptyClip", "Empty Clipboard on Exit");
-    CheckNoLinks_ = checkBox("CheckNoLinks", "Do Not Show Links");
-    CheckShowPauze_ = checkBox("CheckShowPauze", "Show Pause Length");
+    cycleContinuously_ = checkBox("CheckCycle", "Cycle Continuously");
+    emptyClipboardOnExit_ = checkBox("CheckEmptyClip", "Empty Clipboard on Exit");
+    doNotShowLinks_ = checkBox("CheckNoLinks", "Do Not Show Links");
+    showPauseLength_ = checkBox("CheckShowPauze", "Show Pause Length");
 
-    FrameModes_ = new QGroupBox(QStringLiteral("Modes"), this);
-    FrameModes_->setObjectName(QStringLiteral("FrameModes"));
+    modes_ = new QGroupBox(QStringLiteral("Modes"), this);
+    modes_->setObjectName(QStringLiteral("FrameModes"));
     static const char* const kModes[kModeCount] = {"One Word", "Multiple Words", "Flash Card",
                                                    "Page", "Type Your Own"};
-    auto* modes = new QVBoxLayout(FrameModes_);
+    auto* modes = new QVBoxLayout(modes_);
     for (int i = 0; i < kModeCount; ++i) {
-        auto* option = new QRadioButton(QString::fromLatin1(kModes[i]), FrameModes_);
+        auto* option = new QRadioButton(QString::fromLatin1(kModes[i]), modes_);
         option->setObjectName(QStringLiteral("Option1(%1)").arg(i));
-        Option1_[size_t(i)] = option;
+        modeOptions_[size_t(i)] = option;
         modes->addWidget(option);
     }
 
-    checkFlashy_ = checkBox("checkFlashy", "Flash Words");
-    CheckTeleLetter_ = checkBox("CheckTeleLetter", "Teletype by Letter");
-    CheckTeleWord_ = checkBox("CheckTeleWord", "Teletype by Word");
-    checkTildes_ = checkBox("checkTildes", "Process Tildes");
-    checkOneWordPerLine_ = checkBox("checkOneWordPerLine", "One Word Per Line, Centered");
-    CheckLeftJustified_ = checkBox("CheckLeftJustified", "One Word Per Line, Left-Justified");
-    CheckRightJustified_ = checkBox("CheckRightJustified", "One Word Per Line, Right-Justified");
-    CheckNewlines_ = checkBox("CheckNewlines", "Observe New Lines");
-    CheckScrolling_ = checkBox("CheckScrolling", "Auto Scroll");
+    flashWords_ = checkBox("checkFlashy", "Flash Words");
+    teletypeByLetter_ = checkBox("CheckTeleLetter", "Teletype by Letter");
+    teletypeByWord_ = checkBox("CheckTeleWord", "Teletype by Word");
+    processTildes_ = checkBox("checkTildes", "Process Tildes");
+    oneWordPerLineCentered_ = checkBox("checkOneWordPerLine", "One Word Per Line, Centered");
+    oneWordPerLineLeft_ = checkBox("CheckLeftJustified", "One Word Per Line, Left-Justified");
+    oneWordPerLineRight_ = checkBox("CheckRightJustified", "One Word Per Line, Right-Justified");
+    observeNewLines_ = checkBox("CheckNewlines", "Observe New Lines");
+    autoScroll_ = checkBox("CheckScrolling", "Auto Scroll");
     btnFillWindow_ = button("btnFillWindow", "Fill Window...");
 
-    Checktts_ = checkBox("Checktts", "Use Text to Speech");
+    useTextToSpeech_ = checkBox("Checktts", "Use Text to Speech");
     btnChooseVoice_ = button("btnChooseVoice", "Choose a Voice...");
-    CheckProCaps_ = checkBox("CheckProCaps", "Send Lower Case to TTS");
+    sendLowerCaseToTts_ = checkBox("CheckProCaps", "Send Lower Case to TTS");
     slowSpeaking_ = checkBox("checkFast", "Slow Speaking");
     phoneticPronunciations_ = checkBox("checkNewGer", "Phonetic  Pronunciations");
-    checkDebug_ = checkBox("checkDebug", "Debug  Pronunciations");
-    checkDebug_->setEnabled(false);
+    debugPronunciations_ = checkBox("checkDebug", "Debug  Pronunciations");
+    debugPronunciations_->setEnabled(false);
     btnRefreshPhonetics_ = button("btnRefreshPhonetics", "Refresh Pronunciations");
 
     // Settings beyond the classic set, kept in their own file.
-    FrameMore_ = new QGroupBox(QStringLiteral("More"), this);
-    FrameMore_->setObjectName(QStringLiteral("FrameMore"));
-    checkResume_ = checkBox("checkResume", "Resume Documents Where Left");
-    checkLivePace_ = checkBox("checkLivePace", "Pace and Time Left");
-    checkFollowVoice_ = checkBox("checkFollowVoice", "Follow the Voice");
-    checkRecognition_ = checkBox("checkRecognition", "Recognition Point");
+    more_ = new QGroupBox(QStringLiteral("More"), this);
+    more_->setObjectName(QStringLiteral("FrameMore"));
+    resumeDocuments_ = checkBox("checkResume", "Resume Documents Where Left");
+    livePace_ = checkBox("checkLivePace", "Pace and Time Left");
+    followVoice_ = checkBox("checkFollowVoice", "Follow the Voice");
+    recognitionPoint_ = checkBox("checkRecognition", "Recognition Point");
     btnRecognitionColor_ = button("btnRecognitionColor", "Highlight Color...");
-    lblDownloadLimit_ = new QLabel(QStringLiteral("Download Time Limit (s)"), this);
-    lblDownloadLimit_->setObjectName(QStringLiteral("lblDownloadLimit"));
-    txtDownloadLimit_ = timeBox("txtDownloadLimit");
-    auto* more = new QVBoxLayout(FrameMore_);
-    for (QWidget* w : std::initializer_list<QWidget*>{checkResume_, checkLivePace_,
-                                                      checkFollowVoice_, checkRecognition_}) {
-        w->setParent(FrameMore_);
+    // Enabled by ticking Recognition Point (the connection below).
+    btnRecognitionColor_->setEnabled(false);
+    downloadTimeLimitLabel_ = new QLabel(QStringLiteral("Download Time Limit (s)"), this);
+    downloadTimeLimitLabel_->setObjectName(QStringLiteral("lblDownloadLimit"));
+    downloadTimeLimitBox_ = timeBox("txtDownloadLimit");
+    auto* more = new QVBoxLayout(more_);
+    for (QWidget* w : std::initializer_list<QWidget*>{resumeDocuments_, livePace_, followVoice_,
+                                                      recognitionPoint_}) {
+        w->setParent(more_);
         more->addWidget(w);
     }
-    btnRecognitionColor_->setParent(FrameMore_);
+    btnRecognitionColor_->setParent(more_);
     more->addWidget(btnRecognitionColor_, 0, Qt::AlignLeft);
     auto* downloadLimit = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{lblDownloadLimit_, txtDownloadLimit_}) {
-        w->setParent(FrameMore_);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{downloadTimeLimitLabel_, downloadTimeLimitBox_}) {
+        w->setParent(more_);
         downloadLimit->addWidget(w);
     }
     downloadLimit->addStretch();
@@ -200,13 +292,13 @@ OptionsDialog::OptionsDialog(AppState& app, QWidget* parent)
     // switches and speech.
     auto* top = new QHBoxLayout;
     top->addWidget(previewSquare_);
-    top->addWidget(VScr_);
+    top->addWidget(displayTimeBar_);
     top->addStretch();
     auto* times = new QGridLayout;
-    times->addWidget(lblSpeed_, 0, 0);
-    times->addWidget(txtSpeed_, 0, 1);
-    times->addWidget(lblFlash_, 1, 0);
-    times->addWidget(txtFlash_, 1, 1);
+    times->addWidget(displayTimeLabel_, 0, 0);
+    times->addWidget(displayTimeBox_, 0, 1);
+    times->addWidget(blankTimeLabel_, 1, 0);
+    times->addWidget(blankTimeBox_, 1, 1);
     times->setColumnStretch(2, 1);
     auto* left = new QVBoxLayout;
     left->addLayout(top);
@@ -218,28 +310,30 @@ OptionsDialog::OptionsDialog(AppState& app, QWidget* parent)
     left->addStretch();
 
     auto* middle = new QVBoxLayout;
-    middle->addWidget(FrameModes_);
+    middle->addWidget(modes_);
     for (QCheckBox* b :
-         {checkFlashy_, checkTildes_, CheckTeleLetter_, CheckTeleWord_, checkOneWordPerLine_,
-          CheckLeftJustified_, CheckRightJustified_, CheckNewlines_, CheckScrolling_}) {
+         {flashWords_, processTildes_, teletypeByLetter_, teletypeByWord_, oneWordPerLineCentered_,
+          oneWordPerLineLeft_, oneWordPerLineRight_, observeNewLines_, autoScroll_}) {
         middle->addWidget(b);
     }
     middle->addWidget(btnFillWindow_, 0, Qt::AlignLeft);
     middle->addStretch();
 
     auto* right = new QVBoxLayout;
-    for (QCheckBox* b : {CheckCycle_, CheckEmptyClip_, CheckNoLinks_, CheckShowPauze_}) {
+    for (QCheckBox* b :
+         {cycleContinuously_, emptyClipboardOnExit_, doNotShowLinks_, showPauseLength_}) {
         right->addWidget(b);
     }
     right->addSpacing(12);
-    right->addWidget(Checktts_);
+    right->addWidget(useTextToSpeech_);
     right->addWidget(btnChooseVoice_, 0, Qt::AlignLeft);
-    for (QCheckBox* b : {CheckProCaps_, slowSpeaking_, phoneticPronunciations_, checkDebug_}) {
+    for (QCheckBox* b :
+         {sendLowerCaseToTts_, slowSpeaking_, phoneticPronunciations_, debugPronunciations_}) {
         right->addWidget(b);
     }
     right->addWidget(btnRefreshPhonetics_, 0, Qt::AlignLeft);
     right->addSpacing(12);
-    right->addWidget(FrameMore_);
+    right->addWidget(more_);
     right->addStretch();
 
     auto* columns = new QHBoxLayout;
@@ -260,22 +354,23 @@ OptionsDialog::OptionsDialog(AppState& app, QWidget* parent)
 
     // A change of value runs the click rules, whether a person or the opening made it.
     for (int i = 0; i < kModeCount; ++i) {
-        connect(Option1_[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
+        connect(modeOptions_[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on) {
-                Option1_Click(static_cast<ReadingMode>(i + 1));  // the buttons go 1..5
+                ModeOption_Click(static_cast<ReadingMode>(i + 1));  // the buttons go 1..5
             }
         });
     }
-    connect(checkFlashy_, &QCheckBox::toggled, this, &OptionsDialog::checkFlashy_Click);
-    connect(CheckTeleLetter_, &QCheckBox::toggled, this, &OptionsDialog::CheckTeleLetter_Click);
-    connect(CheckTeleWord_, &QCheckBox::toggled, this, &OptionsDialog::CheckTeleWord_Click);
-    for (QCheckBox* b : {checkOneWordPerLine_, CheckLeftJustified_, CheckRightJustified_}) {
+    connect(flashWords_, &QCheckBox::toggled, this, &OptionsDialog::FlashWords_Click);
+    connect(teletypeByLetter_, &QCheckBox::toggled, this, &OptionsDialog::TeletypeByLetter_Click);
+    connect(teletypeByWord_, &QCheckBox::toggled, this, &OptionsDialog::TeletypeByWord_Click);
+    for (QCheckBox* b : {oneWordPerLineCentered_, oneWordPerLineLeft_, oneWordPerLineRight_}) {
         connect(b, &QCheckBox::toggled, this, [this, b] { OneWordPerLine_Click(b); });
     }
     connect(phoneticPronunciations_, &QCheckBox::toggled, this,
-            &OptionsDialog::phoneticPronunciations_Click);
-    connect(CheckScrolling_, &QCheckBox::toggled, this, &OptionsDialog::CheckScrolling_Click);
-    connect(VScr_, &QScrollBar::valueChanged, this, &OptionsDialog::VScr_Change);
+            &OptionsDialog::PhoneticPronunciations_Click);
+    connect(autoScroll_, &QCheckBox::toggled, this, &OptionsDialog::AutoScroll_Click);
+    connect(displayTimeBar_, &QScrollBar::valueChanged, this,
+            &OptionsDialog::DisplayTimeBar_Change);
     connect(btnForeColor_, &QPushButton::clicked, this, &OptionsDialog::btnForeColor_Click);
     connect(btnBackColor_, &QPushButton::clicked, this, &OptionsDialog::btnBackColor_Click);
     connect(btnFont_, &QPushButton::clicked, this, &OptionsDialog::btnFont_Click);
@@ -287,7 +382,7 @@ OptionsDialog::OptionsDialog(AppState& app, QWidget* parent)
             &OptionsDialog::btnRefreshPhonetics_Click);
     connect(btnRecognitionColor_, &QPushButton::clicked, this,
             &OptionsDialog::btnRecognitionColor_Click);
-    connect(checkRecognition_, &QCheckBox::toggled, btnRecognitionColor_, &QPushButton::setEnabled);
+    connect(recognitionPoint_, &QCheckBox::toggled, btnRecognitionColor_, &QPushButton::setEnabled);
     connect(btnOK_, &QPushButton::clicked, this, &OptionsDialog::btnOK_Click);
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -302,188 +397,226 @@ QAbstractButton* OptionsDialog::CancelButton() const {
 }
 
 void OptionsDialog::Load() {
-    Settings& set = app_.settings;
-    const ReadingSession& s = app_.session;
     previewRunning_ = false;
-    TypeA(QStringLiteral("A"));
-
-    checkFlashy_->setChecked(set.flashWords == 1);
-    const int mode = std::clamp(set.mode, 1, kModeCount);
-    Option1_[size_t(mode - 1)]->setChecked(true);
-
-    CheckCycle_->setChecked(set.cycleContinuously == 1);
-    CheckEmptyClip_->setChecked(set.emptyClipboardOnExit == 1);
-    CheckProCaps_->setChecked(set.sendLowerCaseToTts == 1);
-
-    if (s.speechAvailable) {
-        Checktts_->setChecked(set.useTextToSpeech == 1);
-    } else {
-        Checktts_->setChecked(false);
-        set.useTextToSpeech = 0;
-        Checktts_->setEnabled(false);
+    // Speech first: without an engine its box is disabled, which the table leaves unticked.
+    if (!app_.session.speechAvailable) {
+        // Without an engine nothing can speak: speech is off at once, and stays off whether
+        // the dialog ends with OK or with Cancel.
+        useTextToSpeech_->setEnabled(false);
+        app_.settings.useTextToSpeech = 0;
     }
-    rememberedTts_ = Checktts_->isChecked();
-
-    CheckNoLinks_->setChecked(set.doNotShowLinks == 1);
-    CheckTeleLetter_->setChecked(set.teletypeByLetter == 1);
-    CheckTeleWord_->setChecked(set.teletypeByWord == 1);
-
-    txtSpeed_->setText(QString::number(set.displayTime));
-    {
-        // The bar only shows where the time lies; placing it must not put its clamped value
-        // into the box, or a time beyond the bar's range would be lost on OK.
-        const QSignalBlocker blocker(VScr_);
-        VScr_->setValue(-std::clamp(set.displayTime, 1, 2000));
-    }
-
-    CheckNewlines_->setChecked(set.observeNewLines == 1);
-    CheckNewlines_->setEnabled(set.InMode(ReadingMode::Page));
-
-    CheckShowPauze_->setChecked(set.showPauseLength == 1);
-    CheckScrolling_->setChecked(set.autoScroll == 1);
-
-    phoneticPronunciations_->setChecked(set.phoneticPronunciations == 1);
-    if (!app_.pronunciation.rulesLoaded) {
-        // Without rules there is nothing to apply or to debug.
-        phoneticPronunciations_->setEnabled(false);
-        checkDebug_->setEnabled(false);
-        btnRefreshPhonetics_->setEnabled(false);
-    } else if (set.phoneticPronunciations == 1) {
-        checkDebug_->setEnabled(true);
-        checkDebug_->setChecked(set.debugPronunciations == 1);
-    }
-
-    slowSpeaking_->setChecked(set.slowSpeaking == 1);
-    checkOneWordPerLine_->setChecked(set.oneWordPerLineCentered == 1);
-    CheckLeftJustified_->setChecked(set.oneWordPerLineLeft == 1);
-    CheckRightJustified_->setChecked(set.oneWordPerLineRight == 1);
-    checkTildes_->setChecked(set.processTildes == 1);
-    txtFlash_->setText(QString::number(set.blankTime));
-
-    const ExtraSettings& x = app_.extras;
-    checkResume_->setChecked(x.resumeDocuments);
-    checkLivePace_->setChecked(x.livePace);
-    checkFollowVoice_->setChecked(x.followVoice);
     // Following needs a voice that can tell when its words sound.
-    checkFollowVoice_->setEnabled(s.speechAvailable && app_.speech && app_.speech->HasWordEvents());
-    checkRecognition_->setChecked(x.recognitionPoint);
-    btnRecognitionColor_->setEnabled(x.recognitionPoint);
-    workingRecognitionColor_ = x.recognitionColor;
-    txtDownloadLimit_->setText(QString::number(x.downloadTimeLimit));
+    followVoice_->setEnabled(app_.session.speechAvailable && app_.speech &&
+                             app_.speech->HasWordEvents());
+
+    for (const OptionRow& row : kOptionRows) {
+        Fill(row);
+    }
+
+    if (!app_.pronunciation.rulesLoaded) {
+        // Without rules there is nothing to apply or to debug. Ticking Phonetic Pronunciations
+        // above enabled the debug box, which is taken back.
+        phoneticPronunciations_->setEnabled(false);
+        debugPronunciations_->setChecked(false);
+        debugPronunciations_->setEnabled(false);
+        btnRefreshPhonetics_->setEnabled(false);
+    }
+    TypeA(QStringLiteral("A"));
 
     if (app_.uiText.uiTextLoaded) {
         ApplyCaptions();
     }
 }
 
+namespace {
+
+// The control a row names; a row naming none is a fault of the table.
+template <typename Control>
+Control* RowControl(const QWidget& dialog, const OptionRow& row) {
+    auto* control = dialog.findChild<Control*>(QLatin1String(row.codeName));
+    if (control == nullptr) {
+        qFatal("frmOptions has no control %s of the kind its row needs", row.codeName);
+    }
+    return control;
+}
+
+}  // namespace
+
+void OptionsDialog::Fill(const OptionRow& row) {
+    const int value = ValueOf(app_, row.field);
+    switch (row.kind) {
+        case OptionKind::Switch: RowControl<QCheckBox>(*this, row)->setChecked(value == 1); break;
+        case OptionKind::SwitchWhenEnabled:
+            if (auto* box = RowControl<QCheckBox>(*this, row); box->isEnabled()) {
+                box->setChecked(value == 1);
+            }
+            break;
+        case OptionKind::Number:
+            RowControl<QLineEdit>(*this, row)->setText(QString::number(value));
+            break;
+        case OptionKind::DisplayTime: {
+            RowControl<QLineEdit>(*this, row)->setText(QString::number(value));
+            // The bar only shows where the time lies; placing it must not put its clamped
+            // value into the box, or a time beyond the bar's range would be lost on OK.
+            const QSignalBlocker blocker(displayTimeBar_);
+            displayTimeBar_->setValue(-std::clamp(value, 1, -kScrollTop));
+            break;
+        }
+        case OptionKind::Color: workingColors_[QLatin1String(row.codeName)] = value; break;
+        case OptionKind::Mode:
+            modeOptions_[size_t(std::clamp(value, 1, kModeCount) - 1)]->setChecked(true);
+            break;
+    }
+}
+
+void OptionsDialog::Take(const OptionRow& row) {
+    Settings& set = app_.settings;
+    switch (row.kind) {
+        case OptionKind::Switch:
+        case OptionKind::SwitchWhenEnabled:
+            Store(app_, row.field, RowControl<QCheckBox>(*this, row)->isChecked() ? 1 : 0);
+            break;
+        case OptionKind::Number: {
+            // An empty box or a number out of range keeps the value it replaces.
+            int value = 0;
+            if (ReadNumber(RowControl<QLineEdit>(*this, row), row.lo, row.hi, value)) {
+                Store(app_, row.field, value);
+            }
+            break;
+        }
+        case OptionKind::DisplayTime: {
+            // An empty box or a number beyond the field keeps the time it replaces.
+            int& time = autoScroll_->isChecked() ? set.autoScrollTime
+                                                 : set.*std::get<int Settings::*>(row.field);
+            ReadNumber(RowControl<QLineEdit>(*this, row), row.lo, row.hi, time);
+            set.displayTime = std::min(set.displayTime, kMaxDisplayTime);
+            set.autoScrollTime = std::min(set.autoScrollTime, kMaxAutoScrollTime);
+            break;
+        }
+        case OptionKind::Color:
+            Store(app_, row.field, workingColors_.value(QLatin1String(row.codeName)));
+            break;
+        case OptionKind::Mode:
+            Store(app_, row.field, static_cast<int>(selectedMode_));
+            if (set.InMode(ReadingMode::TypeYourOwn)) {
+                BeginTyping(app_);
+            } else {
+                set.typingActive = false;
+            }
+            break;
+    }
+}
+
 void OptionsDialog::ApplyCaptions() {
     const UiTextTable& ui = app_.uiText;
     setWindowTitle(ui.Text(UiText::Options));
-    lblSpeed_->setText(ui.Text(UiText::OptionsDisplayTime));
-    lblFlash_->setText(ui.Text(UiText::OptionsBlankTime));
+    displayTimeLabel_->setText(ui.Text(UiText::OptionsDisplayTime));
+    blankTimeLabel_->setText(ui.Text(UiText::OptionsBlankTime));
     btnForeColor_->setText(ui.Text(UiText::OptionsTextColor));
     btnBackColor_->setText(ui.Text(UiText::OptionsBackgroundColor));
     btnFont_->setText(ui.Text(UiText::OptionsFont));
     btnPauses_->setText(ui.Text(UiText::OptionsPauseMultipliers));
     btnPrintFont_->setText(ui.Text(UiText::OptionsPrintingFont));
-    CheckCycle_->setText(ui.Text(UiText::OptionsCycleContinuously));
-    CheckEmptyClip_->setText(ui.Text(UiText::OptionsEmptyClipboardOnExit));
-    CheckNoLinks_->setText(ui.Text(UiText::OptionsDoNotShowLinks));
-    CheckShowPauze_->setText(ui.Text(UiText::OptionsShowPauseLength));
-    FrameModes_->setTitle(ui.Text(UiText::OptionsModes));
+    cycleContinuously_->setText(ui.Text(UiText::OptionsCycleContinuously));
+    emptyClipboardOnExit_->setText(ui.Text(UiText::OptionsEmptyClipboardOnExit));
+    doNotShowLinks_->setText(ui.Text(UiText::OptionsDoNotShowLinks));
+    showPauseLength_->setText(ui.Text(UiText::OptionsShowPauseLength));
+    modes_->setTitle(ui.Text(UiText::OptionsModes));
     const UiText modeTexts[kModeCount] = {UiText::ModeOneWord, UiText::ModeMultipleWords,
                                           UiText::ModeFlashCard, UiText::ModePage,
                                           UiText::ModeTypeYourOwn};
     for (int i = 0; i < kModeCount; ++i) {
-        Option1_[size_t(i)]->setText(ui.Text(modeTexts[i]));
+        modeOptions_[size_t(i)]->setText(ui.Text(modeTexts[i]));
     }
-    checkFlashy_->setText(ui.Text(UiText::OptionsFlashWords));
-    CheckTeleLetter_->setText(ui.Text(UiText::OptionsTeletypeByLetter));
-    CheckTeleWord_->setText(ui.Text(UiText::OptionsTeletypeByWord));
-    checkTildes_->setText(ui.Text(UiText::OptionsProcessTildes));
-    checkOneWordPerLine_->setText(ui.Text(UiText::OptionsOneWordPerLineCentered));
-    CheckLeftJustified_->setText(ui.Text(UiText::OptionsOneWordPerLineLeft));
-    CheckRightJustified_->setText(ui.Text(UiText::OptionsOneWordPerLineRight));
-    CheckNewlines_->setText(ui.Text(UiText::OptionsObserveNewLines));
-    CheckScrolling_->setText(ui.Text(UiText::OptionsAutoScroll));
-    Checktts_->setText(ui.Text(UiText::OptionsUseTextToSpeech));
+    flashWords_->setText(ui.Text(UiText::OptionsFlashWords));
+    teletypeByLetter_->setText(ui.Text(UiText::OptionsTeletypeByLetter));
+    teletypeByWord_->setText(ui.Text(UiText::OptionsTeletypeByWord));
+    processTildes_->setText(ui.Text(UiText::OptionsProcessTildes));
+    oneWordPerLineCentered_->setText(ui.Text(UiText::OptionsOneWordPerLineCentered));
+    oneWordPerLineLeft_->setText(ui.Text(UiText::OptionsOneWordPerLineLeft));
+    oneWordPerLineRight_->setText(ui.Text(UiText::OptionsOneWordPerLineRight));
+    observeNewLines_->setText(ui.Text(UiText::OptionsObserveNewLines));
+    autoScroll_->setText(ui.Text(UiText::OptionsAutoScroll));
+    useTextToSpeech_->setText(ui.Text(UiText::OptionsUseTextToSpeech));
     btnChooseVoice_->setText(ui.Text(UiText::OptionsChooseVoice));
-    CheckProCaps_->setText(ui.Text(UiText::OptionsSendLowerCaseToTts));
+    sendLowerCaseToTts_->setText(ui.Text(UiText::OptionsSendLowerCaseToTts));
     slowSpeaking_->setText(ui.Text(UiText::OptionsSlowSpeaking));
     phoneticPronunciations_->setText(ui.Text(UiText::PhoneticPronunciations));
-    checkDebug_->setText(ui.Text(UiText::OptionsDebugPronunciations));
+    debugPronunciations_->setText(ui.Text(UiText::OptionsDebugPronunciations));
     btnRefreshPhonetics_->setText(ui.Text(UiText::OptionsRefreshPronunciations));
     btnOK_->setText(ui.Text(UiText::Ok));
     btnCancel_->setText(ui.Text(UiText::Cancel));
 }
 
 void OptionsDialog::TypeA(const QString& letter) {
-    preview_.fill(ColorOf(workingBackColor_));
+    preview_.fill(ColorOf(WorkingBackColor()));
     QPainter painter(&preview_);
     painter.setRenderHint(QPainter::TextAntialiasing);
     // The display font at its cell height, as the main window draws it.
     QFont font = CellHeightFont(app_.settings.fontName, app_.settings.fontSize);
     font.setStyleStrategy(QFont::PreferAntialias);
     painter.setFont(font);
-    painter.setPen(ColorOf(workingTextColor_));
+    painter.setPen(ColorOf(WorkingTextColor()));
     painter.drawText(QRect(0, 0, kPreviewSize, kPreviewSize),
                      Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, letter);
     painter.end();
     previewSquare_->update();
 }
 
-void OptionsDialog::Option1_Click(ReadingMode mode) {
+void OptionsDialog::ModeOption_Click(ReadingMode mode) {
     selectedMode_ = mode;
     const bool page = mode == ReadingMode::Page;
     // Auto Scroll belongs to Page alone; it is cleared first, so that the boxes it gives back
     // then take the enabling of the new mode.
     if (!page) {
-        CheckScrolling_->setChecked(false);
+        autoScroll_->setChecked(false);
     }
-    CheckScrolling_->setEnabled(page);
+    autoScroll_->setEnabled(page);
     const bool teleLetter = mode == ReadingMode::OneWord || mode == ReadingMode::Page;
     if (!teleLetter) {
-        CheckTeleLetter_->setChecked(false);
+        teletypeByLetter_->setChecked(false);
     }
-    CheckTeleLetter_->setEnabled(teleLetter);
-    CheckNewlines_->setEnabled(page);
+    teletypeByLetter_->setEnabled(teleLetter);
+    observeNewLines_->setEnabled(page);
     const bool flashModes = mode == ReadingMode::OneWord || mode == ReadingMode::MultipleWords ||
                             mode == ReadingMode::FlashCard;
-    checkFlashy_->setEnabled(flashModes);
-    CheckShowPauze_->setEnabled(flashModes);
-    checkFlashy_Click();
+    flashWords_->setEnabled(flashModes);
+    showPauseLength_->setEnabled(flashModes);
+    FlashWords_Click();
     if (!page) {
-        CheckTeleWord_->setChecked(false);
+        teletypeByWord_->setChecked(false);
     }
-    CheckTeleWord_->setEnabled(page);
+    teletypeByWord_->setEnabled(page);
     const bool pageLayout = mode == ReadingMode::Page || mode == ReadingMode::TypeYourOwn;
     slowSpeaking_->setEnabled(pageLayout);
-    checkOneWordPerLine_->setEnabled(pageLayout);
-    CheckLeftJustified_->setEnabled(pageLayout);
-    CheckRightJustified_->setEnabled(pageLayout);
+    oneWordPerLineCentered_->setEnabled(pageLayout);
+    oneWordPerLineLeft_->setEnabled(pageLayout);
+    oneWordPerLineRight_->setEnabled(pageLayout);
     if (!pageLayout) {
-        checkOneWordPerLine_->setChecked(false);
+        oneWordPerLineCentered_->setChecked(false);
     }
-    checkTildes_->setEnabled(mode == ReadingMode::OneWord);
+    processTildes_->setEnabled(mode == ReadingMode::OneWord);
     btnFillWindow_->setEnabled(page);
 }
 
-void OptionsDialog::checkFlashy_Click() {
-    const bool on = checkFlashy_->isEnabled() && checkFlashy_->isChecked();
-    txtFlash_->setVisible(on);
-    lblFlash_->setVisible(on);
+void OptionsDialog::FlashWords_Click() {
+    const bool on = flashWords_->isEnabled() && flashWords_->isChecked();
+    blankTimeBox_->setVisible(on);
+    blankTimeLabel_->setVisible(on);
+    // Written at once, before OK: the preview's letters flash by this setting, and Cancel keeps
+    // it as it stands when the dialog closes.
     app_.settings.flashWords = on ? 1 : 0;
 }
 
-void OptionsDialog::CheckTeleLetter_Click() {
-    if (CheckTeleLetter_->isChecked()) {
-        CheckTeleWord_->setChecked(false);
+void OptionsDialog::TeletypeByLetter_Click() {
+    if (teletypeByLetter_->isChecked()) {
+        teletypeByWord_->setChecked(false);
     }
 }
 
-void OptionsDialog::CheckTeleWord_Click() {
-    if (CheckTeleWord_->isChecked()) {
-        CheckTeleLetter_->setChecked(false);
+void OptionsDialog::TeletypeByWord_Click() {
+    if (teletypeByWord_->isChecked()) {
+        teletypeByLetter_->setChecked(false);
     }
 }
 
@@ -491,59 +624,74 @@ void OptionsDialog::OneWordPerLine_Click(QCheckBox* box) {
     if (!box->isChecked()) {
         return;
     }
-    for (QCheckBox* other : {checkOneWordPerLine_, CheckLeftJustified_, CheckRightJustified_}) {
+    for (QCheckBox* other : {oneWordPerLineCentered_, oneWordPerLineLeft_, oneWordPerLineRight_}) {
         if (other != box) {
             other->setChecked(false);
         }
     }
 }
 
-void OptionsDialog::phoneticPronunciations_Click() {
+void OptionsDialog::PhoneticPronunciations_Click() {
     if (phoneticPronunciations_->isChecked()) {
-        checkDebug_->setEnabled(true);
+        debugPronunciations_->setEnabled(true);
     } else {
-        checkDebug_->setChecked(false);
-        checkDebug_->setEnabled(false);
+        debugPronunciations_->setChecked(false);
+        debugPronunciations_->setEnabled(false);
     }
 }
 
-void OptionsDialog::CheckScrolling_Click() {
+void OptionsDialog::AutoScroll_Click() {
     Settings& set = app_.settings;
-    if (CheckScrolling_->isChecked()) {
-        rememberedTeleLetter_ = CheckTeleLetter_->isChecked();
-        rememberedTeleWord_ = CheckTeleWord_->isChecked();
-        rememberedTts_ = Checktts_->isChecked();
-        for (QCheckBox* b : {CheckTeleLetter_, CheckTeleWord_, Checktts_}) {
+    if (autoScroll_->isChecked()) {
+        rememberedTeleLetter_ = teletypeByLetter_->isChecked();
+        rememberedTeleWord_ = teletypeByWord_->isChecked();
+        rememberedTts_ = useTextToSpeech_->isChecked();
+        for (QCheckBox* b : {teletypeByLetter_, teletypeByWord_, useTextToSpeech_}) {
             b->setChecked(false);
             b->setEnabled(false);
         }
-        CheckProCaps_->setEnabled(false);
-        txtSpeed_->setText(QString::number(set.autoScrollTime));
+        sendLowerCaseToTts_->setEnabled(false);
+        displayTimeBox_->setText(QString::number(set.autoScrollTime));
+        // Written at once: ticking Auto Scroll releases a halt left by Space or a click, so the
+        // page scrolls again. It is state of the run, not a setting, and Cancel keeps it.
         app_.page.autoScrollHalted = 0;
     } else {
-        CheckTeleLetter_->setEnabled(true);
-        CheckTeleWord_->setEnabled(true);
+        teletypeByLetter_->setEnabled(true);
+        teletypeByWord_->setEnabled(true);
         // Speech comes back only where there is an engine to speak with.
-        Checktts_->setEnabled(app_.session.speechAvailable);
-        CheckTeleLetter_->setChecked(rememberedTeleLetter_);
-        CheckTeleWord_->setChecked(rememberedTeleWord_);
-        Checktts_->setChecked(rememberedTts_ && app_.session.speechAvailable);
-        CheckProCaps_->setEnabled(true);
-        txtSpeed_->setText(QString::number(set.displayTime));
+        useTextToSpeech_->setEnabled(app_.session.speechAvailable);
+        teletypeByLetter_->setChecked(rememberedTeleLetter_);
+        teletypeByWord_->setChecked(rememberedTeleWord_);
+        useTextToSpeech_->setChecked(rememberedTts_ && app_.session.speechAvailable);
+        sendLowerCaseToTts_->setEnabled(true);
+        displayTimeBox_->setText(QString::number(set.displayTime));
     }
 }
 
-void OptionsDialog::VScr_Change(int value) {
-    txtSpeed_->setText(QString::number(-value));
+void OptionsDialog::DisplayTimeBar_Change(int value) {
+    displayTimeBox_->setText(QString::number(-value));
+}
+
+int OptionsDialog::WorkingTextColor() const {
+    return workingColors_.value(btnForeColor_->objectName());
+}
+
+int OptionsDialog::WorkingBackColor() const {
+    return workingColors_.value(btnBackColor_->objectName());
+}
+
+void OptionsDialog::ChooseWorkingColor(const QPushButton* button) {
+    const int chosen = ChooseColorSetting(app_, workingColors_.value(button->objectName()));
+    workingColors_[button->objectName()] = chosen;
 }
 
 void OptionsDialog::btnForeColor_Click() {
-    workingTextColor_ = ChooseColorSetting(app_, workingTextColor_);
+    ChooseWorkingColor(btnForeColor_);
     TypeA(QStringLiteral("A"));
 }
 
 void OptionsDialog::btnBackColor_Click() {
-    workingBackColor_ = ChooseColorSetting(app_, workingBackColor_);
+    ChooseWorkingColor(btnBackColor_);
     TypeA(QStringLiteral("A"));
 }
 
@@ -578,7 +726,7 @@ void OptionsDialog::btnRefreshPhonetics_Click() {
 
 int OptionsDialog::TakeIntoRange(QLineEdit* box) {
     int value = 0;
-    if (!ReadTime(box, value)) {
+    if (!ReadNumber(box, 0, kLongestTime, value)) {
         value = box->text().isEmpty() ? 1 : 2000;
     }
     const int taken = std::clamp(value, 1, 2000);
@@ -601,8 +749,8 @@ void OptionsDialog::MouseMoved(int x, int y) {
 }
 
 void OptionsDialog::RunLetters() {
-    const int speed = TakeIntoRange(txtSpeed_);
-    const int blank = TakeIntoRange(txtFlash_);
+    const int speed = TakeIntoRange(displayTimeBox_);
+    const int blank = TakeIntoRange(blankTimeBox_);
     QString letters;
     for (char c = 'A'; c <= 'Z'; ++c) {
         letters += QLatin1Char(c);
@@ -667,24 +815,11 @@ void OptionsDialog::hideEvent(QHideEvent* event) {
 }
 
 void OptionsDialog::btnRecognitionColor_Click() {
-    workingRecognitionColor_ = ChooseColorSetting(app_, workingRecognitionColor_);
+    ChooseWorkingColor(btnRecognitionColor_);
 }
 
-void OptionsDialog::SaveExtras() {
-    ExtraSettings& x = app_.extras;
-    const ExtraSettings before = x;
-    x.resumeDocuments = checkResume_->isChecked();
-    x.livePace = checkLivePace_->isChecked();
-    x.followVoice = checkFollowVoice_->isChecked();
-    x.recognitionPoint = checkRecognition_->isChecked();
-    x.recognitionColor = workingRecognitionColor_;
-    // An empty box or a number out of range keeps the limit it replaces.
-    bool ok = false;
-    const qlonglong limit = txtDownloadLimit_->text().toLongLong(&ok);
-    if (ok && limit >= 1 && limit <= kMaxDownloadTimeLimit) {
-        x.downloadTimeLimit = int(limit);
-    }
-    if (x == before) {
+void OptionsDialog::SaveExtras(const ExtraSettings& before) {
+    if (app_.extras == before) {
         return;
     }
     QString why;
@@ -696,58 +831,19 @@ void OptionsDialog::SaveExtras() {
 }
 
 void OptionsDialog::btnOK_Click() {
-    Settings& set = app_.settings;
-    ReadingSession& s = app_.session;
     hide();
-    set.textColor = workingTextColor_;
-    set.backColor = workingBackColor_;
-    app_.surface().SetColors(set.backColor, set.textColor);
-
-    set.cycleContinuously = Checked(CheckCycle_);
-    set.emptyClipboardOnExit = Checked(CheckEmptyClip_);
-    set.sendLowerCaseToTts = Checked(CheckProCaps_);
-    set.useTextToSpeech = Checked(Checktts_);
-    set.doNotShowLinks = Checked(CheckNoLinks_);
-    set.teletypeByLetter = Checked(CheckTeleLetter_);
-    set.teletypeByWord = Checked(CheckTeleWord_);
-
-    // An empty box or a number beyond the field keeps the time it replaces.
-    int& speedField = CheckScrolling_->isChecked() ? set.autoScrollTime : set.displayTime;
-    ReadTime(txtSpeed_, speedField);
-    set.displayTime = std::min(set.displayTime, kMaxDisplayTime);
-    set.autoScrollTime = std::min(set.autoScrollTime, kMaxAutoScrollTime);
-
-    set.observeNewLines = Checked(CheckNewlines_);
-    set.showPauseLength = Checked(CheckShowPauze_);
-    set.autoScroll = Checked(CheckScrolling_);
-    set.phoneticPronunciations = Checked(phoneticPronunciations_);
-    set.debugPronunciations = Checked(checkDebug_);
-    set.slowSpeaking = Checked(slowSpeaking_);
-    set.oneWordPerLineCentered = Checked(checkOneWordPerLine_);
-    set.oneWordPerLineLeft = Checked(CheckLeftJustified_);
-    set.oneWordPerLineRight = Checked(CheckRightJustified_);
-    set.flashWords = Checked(checkFlashy_);
-    set.processTildes = Checked(checkTildes_);
-    ReadTime(txtFlash_, set.blankTime);
-    SaveExtras();
-
-    set.mode = static_cast<int>(selectedMode_);
-    set.typingActive = false;
-    if (selectedMode_ == ReadingMode::TypeYourOwn) {
-        set.typingActive = true;
-        set.fillWindowStep = 1;
-        s.readingPosition = 0;
-        TypingState& typing = app_.typing;
-        typing.typedText.clear();
-        typing.typingPosition = 0;
-        typing.typingPageStart = 0;
-        typing.deletedText.clear();
-        typing.lastWordStart = 0;
-        typing.typedTextSaved = false;
-        app_.surface().Clear();
-        SetCaption(app_, s.titleBase + QLatin1Char(' ') + app_.uiText.Text(UiText::CaptionTyping) +
-                             QStringLiteral("..."));
-        set.mode = static_cast<int>(ReadingMode::TypeYourOwn);
+    const ExtraSettings extrasBefore = app_.extras;
+    for (const OptionRow& row : kOptionRows) {
+        if (row.kind != OptionKind::Mode) {
+            Take(row);
+        }
+    }
+    app_.surface().SetColors(app_.settings.backColor, app_.settings.textColor);
+    SaveExtras(extrasBefore);
+    for (const OptionRow& row : kOptionRows) {
+        if (row.kind == OptionKind::Mode) {
+            Take(row);
+        }
     }
     accept();
 }

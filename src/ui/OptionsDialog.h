@@ -4,6 +4,7 @@
 #include "settings/Settings.h"
 #include "ui/ProgramWindow.h"
 
+#include <QHash>
 #include <QImage>
 
 #include <array>
@@ -16,11 +17,14 @@ class QPushButton;
 class QRadioButton;
 class QScrollBar;
 struct AppState;
+struct ExtraSettings;
 
 // "Options": colours and display font with a live preview, the reading mode, display and blank
 // times, and the switches of the presentations and of speech. Most controls are copied from the
 // settings on opening and written back by OK; the font, colour, pause and voice dialogs it opens
 // commit on their own.
+struct OptionRow;
+
 class OptionsDialog : public ProgramWindow {
     Q_OBJECT
 public:
@@ -34,8 +38,8 @@ public:
     // Draws the preview: one letter in the working colours and the display font.
     void TypeA(const QString& letter);
     const QImage& Preview() const { return preview_; }
-    int WorkingTextColor() const { return workingTextColor_; }
-    int WorkingBackColor() const { return workingBackColor_; }
+    int WorkingTextColor() const;
+    int WorkingBackColor() const;
     bool PreviewRunning() const { return previewRunning_; }
 
     // The mouse moved to (x, y) of the dialog: inside the preview square the letters run until
@@ -50,14 +54,17 @@ protected:
 
 private:
     void Load();
-    void Option1_Click(ReadingMode mode);
-    void checkFlashy_Click();
-    void CheckTeleLetter_Click();
-    void CheckTeleWord_Click();
+    // One row of the table: its control shows the setting; OK takes it back.
+    void Fill(const OptionRow& row);
+    void Take(const OptionRow& row);
+    void ModeOption_Click(ReadingMode mode);
+    void FlashWords_Click();
+    void TeletypeByLetter_Click();
+    void TeletypeByWord_Click();
     void OneWordPerLine_Click(QCheckBox* box);
-    void phoneticPronunciations_Click();
-    void CheckScrolling_Click();
-    void VScr_Change(int value);
+    void PhoneticPronunciations_Click();
+    void AutoScroll_Click();
+    void DisplayTimeBar_Change(int value);
     void btnForeColor_Click();
     void btnBackColor_Click();
     void btnFont_Click();
@@ -67,18 +74,19 @@ private:
     void btnChooseVoice_Click();
     void btnRefreshPhonetics_Click();
     void btnRecognitionColor_Click();
+    // The colour dialog from the button's working colour; its answer becomes that colour.
+    void ChooseWorkingColor(const QPushButton* button);
     void btnOK_Click();
-    // The extra settings (their own file) on OK.
-    void SaveExtras();
+    // The extra settings (their own file) on OK, when they differ from `before`.
+    void SaveExtras(const ExtraSettings& before);
     void RunLetters();
     // The number in a time box taken into 1 to 2000, written back when it changed.
     int TakeIntoRange(QLineEdit* box);
     void ApplyCaptions();
 
     AppState& app_;
-    int workingTextColor_;
-    int workingBackColor_;
-    int workingRecognitionColor_;
+    // The colour each colour button stands for until OK, by the button's code name.
+    QHash<QString, int> workingColors_;
     ReadingMode selectedMode_ = ReadingMode::OneWord;
     bool previewRunning_ = false;
     QImage preview_;
@@ -86,48 +94,50 @@ private:
     bool rememberedTeleWord_ = false;
     bool rememberedTts_ = false;
 
+    // The controls the click rules, the preview and the layout work with; each is named for
+    // what it edits (its code name, the objectName, is in the constructor).
     QWidget* previewSquare_;
-    QScrollBar* VScr_;
-    QLabel* lblSpeed_;
-    QLineEdit* txtSpeed_;
-    QLabel* lblFlash_;
-    QLineEdit* txtFlash_;
+    QScrollBar* displayTimeBar_;
+    QLabel* displayTimeLabel_;
+    QLineEdit* displayTimeBox_;
+    QLabel* blankTimeLabel_;
+    QLineEdit* blankTimeBox_;
     QPushButton* btnForeColor_;
     QPushButton* btnBackColor_;
     QPushButton* btnFont_;
     QPushButton* btnPauses_;
     QPushButton* btnPrintFont_;
-    QCheckBox* CheckCycle_;
-    QCheckBox* CheckEmptyClip_;
-    QCheckBox* CheckNoLinks_;
-    QCheckBox* CheckShowPauze_;
-    QGroupBox* FrameModes_;
-    std::array<QRadioButton*, kModeCount> Option1_{};
-    QCheckBox* checkFlashy_;
-    QCheckBox* CheckTeleLetter_;
-    QCheckBox* CheckTeleWord_;
-    QCheckBox* checkTildes_;
-    QCheckBox* checkOneWordPerLine_;
-    QCheckBox* CheckLeftJustified_;
-    QCheckBox* CheckRightJustified_;
-    QCheckBox* CheckNewlines_;
-    QCheckBox* CheckScrolling_;
+    QCheckBox* cycleContinuously_;
+    QCheckBox* emptyClipboardOnExit_;
+    QCheckBox* doNotShowLinks_;
+    QCheckBox* showPauseLength_;
+    QGroupBox* modes_;
+    std::array<QRadioButton*, kModeCount> modeOptions_{};
+    QCheckBox* flashWords_;
+    QCheckBox* teletypeByLetter_;
+    QCheckBox* teletypeByWord_;
+    QCheckBox* processTildes_;
+    QCheckBox* oneWordPerLineCentered_;
+    QCheckBox* oneWordPerLineLeft_;
+    QCheckBox* oneWordPerLineRight_;
+    QCheckBox* observeNewLines_;
+    QCheckBox* autoScroll_;
     QPushButton* btnFillWindow_;
-    QCheckBox* Checktts_;
+    QCheckBox* useTextToSpeech_;
     QPushButton* btnChooseVoice_;
-    QCheckBox* CheckProCaps_;
+    QCheckBox* sendLowerCaseToTts_;
     QCheckBox* slowSpeaking_;
     QCheckBox* phoneticPronunciations_;
-    QCheckBox* checkDebug_;
+    QCheckBox* debugPronunciations_;
     QPushButton* btnRefreshPhonetics_;
-    QGroupBox* FrameMore_;
-    QCheckBox* checkResume_;
-    QCheckBox* checkLivePace_;
-    QCheckBox* checkFollowVoice_;
-    QCheckBox* checkRecognition_;
+    QGroupBox* more_;
+    QCheckBox* resumeDocuments_;
+    QCheckBox* livePace_;
+    QCheckBox* followVoice_;
+    QCheckBox* recognitionPoint_;
     QPushButton* btnRecognitionColor_;
-    QLabel* lblDownloadLimit_;
-    QLineEdit* txtDownloadLimit_;
+    QLabel* downloadTimeLimitLabel_;
+    QLineEdit* downloadTimeLimitBox_;
     QPushButton* btnOK_;
     QPushButton* btnCancel_;
 };

@@ -275,6 +275,52 @@ TEST_F(Options, OkWritesEverySwitchAndTheMode) {
     EXPECT_FALSE(set.typingActive);
 }
 
+// Each switch shows its setting on opening, and OK writes its tick back: both ways, in a mode
+// that enables it, so a switch tied to another setting shows here.
+TEST_F(Options, EverySwitchShowsItsSettingAndOkWritesItBack) {
+    app.session.speechAvailable = true;
+    app.pronunciation.rulesLoaded = true;
+    const struct {
+        const char* name;
+        int Settings::*field;
+        int mode;
+    } switches[] = {
+        {"checkFlashy", &Settings::flashWords, 1},
+        {"CheckCycle", &Settings::cycleContinuously, 1},
+        {"CheckEmptyClip", &Settings::emptyClipboardOnExit, 1},
+        {"CheckProCaps", &Settings::sendLowerCaseToTts, 1},
+        {"Checktts", &Settings::useTextToSpeech, 1},
+        {"CheckNoLinks", &Settings::doNotShowLinks, 1},
+        {"CheckTeleLetter", &Settings::teletypeByLetter, 1},
+        {"CheckTeleWord", &Settings::teletypeByWord, 4},
+        {"CheckNewlines", &Settings::observeNewLines, 4},
+        {"CheckShowPauze", &Settings::showPauseLength, 1},
+        {"CheckScrolling", &Settings::autoScroll, 4},
+        {"checkNewGer", &Settings::phoneticPronunciations, 1},
+        {"checkDebug", &Settings::debugPronunciations, 1},
+        {"checkFast", &Settings::slowSpeaking, 4},
+        {"checkOneWordPerLine", &Settings::oneWordPerLineCentered, 4},
+        {"CheckLeftJustified", &Settings::oneWordPerLineLeft, 4},
+        {"CheckRightJustified", &Settings::oneWordPerLineRight, 4},
+        {"checkTildes", &Settings::processTildes, 1},
+    };
+    for (const auto& c : switches) {
+        for (const int value : {1, 0}) {
+            SCOPED_TRACE(testing::Message() << c.name << " from " << value);
+            set = Settings{};
+            set.mode = c.mode;
+            set.phoneticPronunciations = 1;  // the debug switch works only beside it
+            set.*c.field = value;
+            Open();
+            ASSERT_TRUE(Box(c.name)->isEnabled());
+            EXPECT_EQ(Box(c.name)->isChecked(), value == 1);
+            Box(c.name)->click();
+            Press("btnOK");
+            EXPECT_EQ(set.*c.field, 1 - value);
+        }
+    }
+}
+
 TEST_F(Options, TypeYourOwnStartsAFreshTypingPage) {
     app.uiText.StoreBuiltInTexts();
     app.typing.typedText = QStringLiteral("old words   ");
