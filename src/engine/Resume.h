@@ -1,32 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/EngineState.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVector>
 
 struct AppState;
-
-// Where the reader left each document (a file, an archive member or a web address), so that
-// opening it again continues there. Clipboard and typed texts have no entry.
-struct ResumeEntry {
-    QString key;        // the file's full path, ARCHIVE>>MEMBER, or the web address
-    qint64 length = 0;  // the text's length when it was left; another length starts afresh
-    int position = 0;   // the word start the reader was at
-    int mode = 0;       // the reading mode then
-    qint64 leftAt = 0;  // seconds since 1970 (UTC)
-};
-
-struct ResumeTable {
-    static constexpr int kMaxEntries = 500;
-    // The file holds far less than this; a larger one is damaged and counts as empty.
-    static constexpr qint64 kMaxFileBytes = 4 << 20;
-    QVector<ResumeEntry>
-        entries;  // most recent first: the file as last read, with `unwritten` on top
-    // This run's places that are not in the file yet (a write failed), oldest first; each write
-    // applies them again to the table as the file then holds it.
-    QVector<ResumeEntry> unwritten;
-};
 
 // The file's format: one JSON array of objects; pure functions, so damaged files are testable.
 QVector<ResumeEntry> ParseResumeFile(const QByteArray& bytes);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "settings/SettingsTable.h"
+#include "settings/SettingsState.h"
 
 #include <QByteArray>
 #include <QString>

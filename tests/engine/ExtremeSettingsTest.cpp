@@ -7,7 +7,7 @@
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsRows.h"
-#include "settings/SettingsTable.h"
+#include "settings/SettingsState.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
