@@ -269,6 +269,27 @@ TEST(PrintToPdf, AChapterPrintsPageByPageAsPrepared) {
     EXPECT_FALSE(p.h.surface.busy_);
 }
 
+TEST(PrintToPdf, TheBookPrintsTheSamePagesAsItAlwaysHas) {
+    // Prose that wraps, blank lines in a row, a word wider than a line, short lines with CR LF
+    // and with LF so that pages end exactly at a line's end, double blanks and right-to-left
+    // words. The expected text is what the printer has always put on these pages.
+    QFile book(TestData(QStringLiteral("printing/pages.txt")));
+    QFile expected(TestData(QStringLiteral("printing/pages.pdf.txt")));
+    ASSERT_TRUE(book.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(book.readAll());
+    const QString expectedText = QString::fromUtf8(expected.readAll());
+    const int expectedPages = static_cast<int>(expectedText.count(QLatin1Char('\f')));
+    ASSERT_GE(expectedPages, 4);
+    PdfPrint p;
+    p.h.app->settings.printFontName = QStringLiteral("DejaVu Sans");
+    p.h.app->settings.printFontSize = 40;
+    const QString question = p.Print(text, QStringLiteral("yes"));
+    EXPECT_TRUE(question.contains(QStringLiteral("Pages: %1\\r\\n").arg(expectedPages)))
+        << question.toStdString();
+    EXPECT_EQ(PdfPages(p.pdf), expectedPages);
+    EXPECT_EQ(RunTool("pdftotext", {p.pdf, "-"}).toStdString(), expectedText.toStdString());
+}
+
 TEST(PrintToPdf, WhatIsPrintedAndWhatIsSent) {
     const struct {
         const char* name;
