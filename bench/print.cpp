@@ -24,6 +24,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -104,6 +106,13 @@ QString VersesText(qint64 bytes) {
     return text;
 }
 
+// The processor time of this process, which a busy machine lengthens less than the wall clock.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -163,18 +172,23 @@ int main(int argc, char** argv) {
     // Printing and finding the pages alone take turns, so that both see the same machine.
     std::vector<double> printing;
     std::vector<double> paginating;
+    std::vector<double> printingCpu;
+    std::vector<double> paginatingCpu;
     qsizetype pageCount = 0;
     int measures = 0;
     for (int run = 0; run < runs; ++run) {
         headless.answers.Push(QStringLiteral("yes"));
         QElapsedTimer timer;
         timer.start();
+        double cpu = CpuSeconds();
         PrintText(app);
         printing.push_back(timer.nsecsElapsed() / 1e9);
+        printingCpu.push_back(CpuSeconds() - cpu);
 
         printer.BeginJob(app.settings.printFontName, app.settings.printFontSize);
         measures = 0;
         timer.restart();
+        cpu = CpuSeconds();
         const auto pages = PaginateText(
             text, printer.PageHeight(),
             [&](qsizetype start, qsizetype end) {
@@ -183,6 +197,7 @@ int main(int argc, char** argv) {
             },
             [] { return true; });
         paginating.push_back(timer.nsecsElapsed() / 1e9);
+        paginatingCpu.push_back(CpuSeconds() - cpu);
         pageCount = pages->size();
         printer.KillJob();
     }
@@ -197,9 +212,11 @@ int main(int argc, char** argv) {
                 static_cast<long long>(text.size()), static_cast<long long>(pageCount),
                 QFileInfo(pdf).size() / 1e6, measures,
                 double(measures) / std::max<qsizetype>(1, pageCount));
-    std::printf("printing to PDF (prepare and send): %s\n", qPrintable(range(printing)));
-    std::printf("finding the pages alone:            %s\n", qPrintable(range(paginating)));
-    std::printf("goal: printing under 1.000 s: %s; printing is %.2f x finding the pages\n",
+    std::printf("printing to PDF (prepare and send): %s, processor %s\n",
+                qPrintable(range(printing)), qPrintable(range(printingCpu)));
+    std::printf("finding the pages alone:            %s, processor %s\n",
+                qPrintable(range(paginating)), qPrintable(range(paginatingCpu)));
+    std::printf("goal: printing under 1.000 s (median): %s; printing is %.2f x finding the pages\n",
                 Median(printing) < 1.0 ? "met" : "NOT met", Median(printing) / Median(paginating));
 
     if (check) {
