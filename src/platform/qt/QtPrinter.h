@@ -64,8 +64,7 @@ private:
     void ForgetLayouts();
     std::unordered_map<QString, Piece> pieces_;
     qsizetype keptCharacters_ = 0;  // of the layouts kept
-    // The pieces of the text measured last and the height before each piece and after the last
-    // but one.
+    // The pieces of the text measured last and the height above each of them.
     struct Measured {
         QString text;
         Pieces pieces;
