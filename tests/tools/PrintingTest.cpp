@@ -7,9 +7,12 @@
 #include "tools/Printing.h"
 
 #include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +203,78 @@ TEST(Pagination, PrinterMeasuresTheSameWhateverItMeasuredBefore) {
     reusing.KillJob();
 }
 
+TEST(Pagination, PrinterMeasuresWhatALayoutOfTheWholeTextMeasures) {
+    // The printer lays a text out in pieces between line breaks where it can; the height must be
+    // that of one layout of the whole text, measured as pages are, from one start to ever other
+    // word ends.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("a.pdf"));
+    QtPrinter printer(pdf);
+    ASSERT_TRUE(printer.BeginJob(QStringLiteral("DejaVu Sans"), 40));
+    QPrinter device(QPrinter::HighResolution);
+    device.setOutputFormat(QPrinter::PdfFormat);
+    device.setOutputFileName(dir.filePath(QStringLiteral("b.pdf")));
+    QFont wanted(QStringLiteral("DejaVu Sans"));
+    wanted.setPointSize(40);
+    const QFont font(wanted, &device);
+    const auto whole = [&](const QString& part) {
+        QString t = part;
+        t.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+        t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        t.replace(QLatin1Char('\r'), QChar::LineSeparator);
+        QTextLayout layout(t, font, &device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        qreal y = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(printer.PageWidth());
+            y += line.height();
+        }
+        layout.endLayout();
+        return static_cast<int>(std::ceil(y));
+    };
+    const QString verse = QStringLiteral("And the evening and the morning were the third day.");
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"verses, CR LF and blank lines",
+         QStringLiteral("1:1 ") + verse + QStringLiteral("\r\n\r\n1:2 ") + verse +
+             QStringLiteral("\r\n\r\n\r\n1:3 ") + verse + QStringLiteral("\r\n")},
+        {"lines of digits and signs only between lines of words",
+         QStringLiteral("12:3\n") + verse + QStringLiteral("\n* * *\n\n42\n") + verse +
+             QStringLiteral("\n2024-01-02")},
+        {"a word wider than a line after a line feed",
+         QStringLiteral("Short\n") + QString(90, QLatin1Char('w')) + QStringLiteral("\n") + verse},
+        {"accents, a lone CR and a tab",
+         QStringLiteral("Caf\u00e9 na\u00efve\r\u00fcber\talles ") + verse},
+        {"a sign only the fall-back font has",
+         QStringLiteral("Stars \u2605\u2606\n\U0001F600 smile\n") + verse},
+        {"Greek after Latin, line by line",
+         verse + QStringLiteral("\n1:1 \u1f18\u03bd \u1f00\u03c1\u03c7\u1fc7\n") + verse},
+        {"right to left in one line, left to right in the next",
+         QStringLiteral("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd, 12.\n") + verse},
+        {"left to right first, right to left later",
+         verse + QStringLiteral("\n\u05e9\u05dc\u05d5\u05dd.\n") + verse},
+        {"Arabic digits", verse + QStringLiteral("\n\u0661\u0662\u0663\n") + verse},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (qsizetype end = 1; end <= c.text.size(); ++end) {
+            if (end < c.text.size() && c.text[end] != QLatin1Char(' ') &&
+                c.text[end] != QLatin1Char('\n')) {
+                continue;
+            }
+            const QString part = c.text.left(end);
+            ASSERT_EQ(printer.MeasureWrapped(part), whole(part))
+                << "first " << end << " characters";
+        }
+    }
+    printer.KillJob();
+}
+
 TEST(Pagination, EdgeCases) {
     // Each word takes a line of `lineHeight`; a page is 20 pixels tall.
     struct Case {
@@ -267,6 +342,91 @@ TEST(PrintToPdf, AChapterPrintsPageByPageAsPrepared) {
     EXPECT_EQ(all, Words(text));
     EXPECT_EQ(p.h.surface.Caption(), QStringLiteral("Lexiglide... book"));
     EXPECT_FALSE(p.h.surface.busy_);
+}
+
+TEST(PrintToPdf, TheBookPrintsTheSamePagesAsItAlwaysHas) {
+    // Prose that wraps, blank lines in a row, a word wider than a line, short lines with CR LF
+    // and with LF so that pages end exactly at a line's end, double blanks and right-to-left
+    // words. The expected text is what the printer has always put on these pages.
+    QFile book(TestData(QStringLiteral("printing/pages.txt")));
+    QFile expected(TestData(QStringLiteral("printing/pages.pdf.txt")));
+    ASSERT_TRUE(book.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(book.readAll());
+    const QString expectedText = QString::fromUtf8(expected.readAll());
+    const int expectedPages = static_cast<int>(expectedText.count(QLatin1Char('\f')));
+    ASSERT_GE(expectedPages, 4);
+    PdfPrint p;
+    p.h.app->settings.printFontName = QStringLiteral("DejaVu Sans");
+    p.h.app->settings.printFontSize = 40;
+    const QString question = p.Print(text, QStringLiteral("yes"));
+    EXPECT_TRUE(question.contains(QStringLiteral("Pages: %1\\r\\n").arg(expectedPages)))
+        << question.toStdString();
+    EXPECT_EQ(PdfPages(p.pdf), expectedPages);
+    EXPECT_EQ(RunTool("pdftotext", {p.pdf, "-"}).toStdString(), expectedText.toStdString());
+}
+
+TEST(PrintToPdf, APageIsDrawnAsALayoutOfItsWholeText) {
+    // The printer draws a page from the layouts of its pieces between line breaks where it can;
+    // the page must look as one layout of its whole text draws it.
+    const QString verse = QStringLiteral("And the evening and the morning were the third day.");
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"verses and blank lines",
+         QStringLiteral("1:1 ") + verse + QStringLiteral("\r\n\r\n12\r\n") + verse},
+        {"a left-to-right mark, then right-to-left words with a stop at a line's end",
+         QStringLiteral("\u200e\u05e9\u05dc\u05d5\u05dd.\n\u05e2\u05d5\u05dc\u05dd")},
+        {"left to right, right to left at a line's end",
+         verse + QStringLiteral(" \u05e9\u05dc\u05d5\u05dd.\n\u05e2\u05d5\u05dc\u05dd")},
+        {"Greek after Latin",
+         verse + QStringLiteral("\n1:1 \u1f18\u03bd \u1f00\u03c1\u03c7\u1fc7")},
+    };
+    // The first page as a picture.
+    const auto picture = [](const QString& pdf) {
+        RunTool("pdftoppm", {"-r", "40", "-gray", "-singlefile", pdf, pdf});
+        QFile image(pdf + QStringLiteral(".pgm"));
+        return image.open(QIODevice::ReadOnly) ? image.readAll() : QByteArray();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfPrint p;
+        p.h.app->settings.printFontName = QStringLiteral("DejaVu Sans");
+        p.h.app->settings.printFontSize = 20;
+        EXPECT_TRUE(p.Print(c.text, QStringLiteral("yes")).contains(QLatin1String("Pages: 1")));
+
+        const QString whole = p.dir.filePath(QStringLiteral("whole.pdf"));
+        QPrinter device(QPrinter::HighResolution);
+        device.setOutputFormat(QPrinter::PdfFormat);
+        device.setOutputFileName(whole);
+        device.setFullPage(false);
+        const QRect page = device.pageLayout().paintRectPixels(device.resolution());
+        QFont wanted(QStringLiteral("DejaVu Sans"));
+        wanted.setPointSize(20);
+        QString t = c.text;
+        t.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+        t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        QTextLayout layout(t, QFont(wanted, &device), &device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        qreal y = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(page.width());
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout.endLayout();
+        QPainter painter(&device);
+        painter.setClipRect(QRect(0, 0, page.width(), page.height()));
+        painter.setPen(Qt::black);
+        layout.draw(&painter, QPointF(0, 0));
+        painter.end();
+        const QByteArray printed = picture(p.pdf);
+        EXPECT_FALSE(printed.isEmpty());
+        EXPECT_TRUE(printed == picture(whole));
+    }
 }
 
 TEST(PrintToPdf, WhatIsPrintedAndWhatIsSent) {

@@ -14,43 +14,107 @@ namespace {
 
 // Line feeds (CR LF, LF or a lone CR) become the layout's forced line breaks.
 QString WithLineBreaks(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\r')) {
-            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
-                ++i;
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* o = out.data();
+    const QChar* const end = text.constData() + text.size();
+    for (const QChar* c = text.constData(); c < end; ++c) {
+        if (*c == QLatin1Char('\r')) {
+            if (c + 1 < end && c[1] == QLatin1Char('\n')) {
+                ++c;
             }
-            out += QChar::LineSeparator;
-        } else if (c == QLatin1Char('\n')) {
-            out += QChar::LineSeparator;
+            *o++ = QChar::LineSeparator;
+        } else if (*c == QLatin1Char('\n')) {
+            *o++ = QChar::LineSeparator;
         } else {
-            out += c;
+            *o++ = *c;
         }
     }
+    out.truncate(o - out.constData());
     return out;
 }
 
-// Lays `text` out in lines of `width` the way an edit control breaks them: at blanks, and
-// inside a word that is wider than a whole line. Returns the height.
-qreal LayOut(QTextLayout& layout, qreal width) {
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    qreal y = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
+// Layouts are kept for drawing up to about this many characters (some 50 bytes each); past
+// that a page's pieces are laid out again when it is drawn.
+constexpr qsizetype kKeptCharacters = qsizetype(1) << 21;
+// The heights of at most this many distinct pieces are remembered.
+constexpr std::size_t kKeptPieces = std::size_t(1) << 16;
+
+// Whether a character can give the text a direction other than left to right.
+bool OutsideLeftToRight(char32_t c) {
+    switch (QChar::direction(c)) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirLRE:
+        case QChar::DirLRO:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirPDF:
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+        case QChar::DirPDI: return true;
+        default: return false;
     }
-    layout.endLayout();
-    return y;
 }
 
 }  // namespace
+
+// Shaping and line breaking stop at a line break, but the direction of a neutral character and
+// the script of a character without one of its own (digits, punctuation, blanks) are found
+// across line breaks. So a text is laid out in pieces only when it runs left to right in one
+// script, and a piece ends at a line break only where the next hard line holds a letter of that
+// script (and the piece does too): every character then takes the script it takes in a layout
+// of the whole.
+QtPrinter::Pieces QtPrinter::Split(const QString& t) {
+    Pieces p;
+    int script = -1;
+    bool letterSeen = false;
+    qsizetype pending = -1;  // the start of a hard line that may begin a piece
+    const qsizetype n = t.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = t[i].unicode();
+        const qsizetype at = i;
+        if (c == QChar::LineSeparator) {
+            if (letterSeen) {
+                pending = i + 1;
+            }
+            continue;
+        }
+        int own = -1;  // the character's script, when it has one of its own
+        if (c < 0x80) {
+            if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') {
+                own = QChar::Script_Latin;
+            }
+        } else {
+            if (QChar::isHighSurrogate(c) && i + 1 < n && t[i + 1].isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(char16_t(c), t[i + 1].unicode());
+                ++i;
+            }
+            if (OutsideLeftToRight(c)) {
+                return Pieces{};
+            }
+            if (const QChar::Script s = QChar::script(c); s > QChar::Script_Common) {
+                own = s;
+            }
+        }
+        if (own < 0) {
+            continue;
+        }
+        if (script >= 0 && own != script) {
+            return Pieces{};
+        }
+        script = own;
+        letterSeen = true;
+        if (pending >= 0) {
+            p.ends.push_back(pending);
+            p.letters.push_back(at);
+            pending = -1;
+        }
+    }
+    p.apart = true;
+    return p;
+}
 
 QtPrinter::QtPrinter(QString pdfFile) : pdfFile_(std::move(pdfFile)) {}
 
@@ -62,7 +126,7 @@ bool QtPrinter::HasDefault() const {
 
 bool QtPrinter::BeginJob(const QString& fontName, int fontSize) {
     pages_.clear();
-    lines_ = Lines{};
+    ForgetLayouts();
     pageDrawn_ = false;
     const PrinterChoice choice = choice_.value_or(PrinterChoice{{}, pdfFile_});
     choice_.reset();
@@ -102,11 +166,49 @@ double QtPrinter::FontSize() const {
     return std::round(QFontInfo(font_).pointSizeF() * 100.0) / 100.0;
 }
 
-int QtPrinter::MeasureWrapped(const QString& text) {
-    if (text.isEmpty() || !printer_) {
-        return 0;
+// Lays `text` out in lines of the page width the way an edit control breaks them: at blanks,
+// and inside a word that is wider than a whole line.
+std::unique_ptr<QTextLayout> QtPrinter::LayOut(const QString& text) const {
+    auto layout = std::make_unique<QTextLayout>(text, font_, printer_.get());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    qreal y = 0;
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLineWidth(pageWidth_);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
     }
-    const QString t = WithLineBreaks(text);
+    layout->endLayout();
+    return layout;
+}
+
+// A piece that ends with a line break, laid out once.
+const QtPrinter::Piece& QtPrinter::LaidOut(const QString& piece) {
+    if (const auto it = pieces_.find(piece); it != pieces_.end()) {
+        return it->second;
+    }
+    if (pieces_.size() >= kKeptPieces) {
+        ForgetPieces();
+    }
+    Piece& kept = pieces_[piece];
+    kept.layout = LayOut(piece);
+    // Its last line is the empty one after the line break, which the next piece's lines take.
+    for (int i = 0; i + 1 < kept.layout->lineCount(); ++i) {
+        kept.height += kept.layout->lineAt(i).height();
+    }
+    if (keptCharacters_ + piece.size() <= kKeptCharacters) {
+        keptCharacters_ += piece.size();
+    } else {
+        kept.layout.reset();
+    }
+    return kept;
+}
+
+// The height of a text laid out whole.
+qreal QtPrinter::MeasureWhole(const QString& t) {
     Lines& c = lines_;
     const qsizetype shared = static_cast<qsizetype>(
         std::mismatch(t.begin(), t.end(), c.text.begin(), c.text.end()).first - t.begin());
@@ -149,8 +251,68 @@ int QtPrinter::MeasureWrapped(const QString& text) {
     }
     layout.endLayout();
     c.text = t;
-    c.height = y;
+    return y;
+}
+
+int QtPrinter::MeasureWrapped(const QString& text) {
+    if (text.isEmpty() || !printer_) {
+        return 0;
+    }
+    const QString t = WithLineBreaks(text);
+    Pieces p = Split(t);
+    Measured& m = measured_;
+    if (!p.apart) {
+        m = Measured{};
+        return static_cast<int>(std::ceil(MeasureWhole(t)));
+    }
+    // The pieces of the text measured before that end where shared text decides are the same.
+    const qsizetype shared = static_cast<qsizetype>(
+        std::mismatch(t.begin(), t.end(), m.text.begin(), m.text.end()).first - t.begin());
+    std::size_t kept = 0;
+    while (kept < p.ends.size() && kept < m.pieces.ends.size() && m.pieces.letters[kept] < shared) {
+        ++kept;
+    }
+    m.tops.resize(kept + 1);
+    qreal y = m.tops.back();
+    for (std::size_t k = kept; k < p.ends.size(); ++k) {
+        const qsizetype from = k == 0 ? 0 : p.ends[k - 1];
+        y += LaidOut(t.sliced(from, p.ends[k] - from)).height;
+        m.tops.push_back(y);
+    }
+    const qsizetype last = p.ends.empty() ? 0 : p.ends.back();
+    y += MeasureWhole(t.sliced(last));
+    m.text = t;
+    m.pieces = std::move(p);
     return static_cast<int>(std::ceil(y));
+}
+
+// Draws the lines of `t` from the top of the page, from the layouts kept where there are.
+void QtPrinter::DrawText(QPainter& painter, const QString& t) {
+    qreal y = 0;
+    const auto draw = [&](QTextLayout& layout, int lines) {
+        for (int i = 0; i < lines; ++i) {
+            QTextLine line = layout.lineAt(i);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+            line.draw(&painter, QPointF(0, 0));
+        }
+    };
+    const Pieces p = Split(t);
+    if (p.apart) {
+        for (std::size_t k = 0; k < p.ends.size(); ++k) {
+            const qsizetype from = k == 0 ? 0 : p.ends[k - 1];
+            const QString piece = t.sliced(from, p.ends[k] - from);
+            QTextLayout* layout = LaidOut(piece).layout.get();
+            std::unique_ptr<QTextLayout> again;
+            if (layout == nullptr) {
+                again = LayOut(piece);
+                layout = again.get();
+            }
+            draw(*layout, layout->lineCount() - 1);  // the empty line after the break is the next's
+        }
+    }
+    const std::unique_ptr<QTextLayout> last = LayOut(p.ends.empty() ? t : t.sliced(p.ends.back()));
+    draw(*last, last->lineCount());
 }
 
 bool QtPrinter::DrawPage(const QString& text) {
@@ -196,10 +358,8 @@ bool QtPrinter::EndJob() {
                 break;
             }
             painter.setClipRect(QRect(0, 0, pageWidth_, pageHeight_));
-            QTextLayout layout(WithLineBreaks(pages_[i]), font_, printer_.get());
-            LayOut(layout, pageWidth_);
             painter.setPen(Qt::black);
-            layout.draw(&painter, QPointF(0, 0));
+            DrawText(painter, WithLineBreaks(pages_[i]));
         }
         if (painter.isActive()) {
             if (!ok) {
@@ -209,11 +369,24 @@ bool QtPrinter::EndJob() {
         }
     }
     pages_.clear();
+    ForgetLayouts();
     printer_.reset();
     return ok;
 }
 
 void QtPrinter::KillJob() {
     pages_.clear();
+    ForgetLayouts();
     printer_.reset();
+}
+
+void QtPrinter::ForgetPieces() {
+    pieces_.clear();
+    keptCharacters_ = 0;
+}
+
+void QtPrinter::ForgetLayouts() {
+    ForgetPieces();
+    lines_ = Lines{};
+    measured_ = Measured{};
 }
