@@ -151,6 +151,10 @@ void OpenFile(AppState& app) {
         } else if (IsEpubPath(path)) {
             SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(87));
             const EpubResult book = ReadEpub(app, path, s.pendingText, bookTitle);
+            if (book == EpubResult::Unavailable) {
+                FailOpen(app, ZipUnavailableNote());
+                return;
+            }
             if (book != EpubResult::Read) {
                 FailOpen(app, book == EpubResult::TooLarge ? SizeCapNote(app) : QString());
                 return;
@@ -164,6 +168,10 @@ void OpenFile(AppState& app) {
             }
             if (pdf == PdfResult::WrongPassword) {
                 FailOpen(app, QStringLiteral(" (wrong password)"));
+                return;
+            }
+            if (pdf == PdfResult::Unavailable) {
+                FailOpen(app, app.platform.documents->UnavailableNote());
                 return;
             }
             if (pdf == PdfResult::NoText) {
