@@ -4,7 +4,6 @@
 
 #include "ScriptMain.h"
 #include "ScriptDriver.h"
-#include "platform/qt/CellFont.h"
 
 #include <QApplication>
 #include <QDir>
@@ -91,7 +90,6 @@ int Run(int argc, char** argv) {
     // The program's own windows run on Qt's offscreen platform.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    AddDefaultFace();
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {
         return Usage();

@@ -2,7 +2,6 @@
 // Lexiglide: a reading aid that presents a text at a controlled pace.
 
 #include "AppState.h"
-#include "platform/qt/CellFont.h"
 #include "platform/qt/PdfReader.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtTranslations.h"
@@ -49,13 +48,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Lexiglide"));
     // Lets the desktop tie the window to its launcher and icon.
     QGuiApplication::setDesktopFileName(QLatin1String(kDesktopId));
-    QApplication::setWindowIcon(
-        QIcon::fromTheme(QLatin1String(kDesktopId),
-                         QIcon(QStringLiteral(":/lexiglide/io.github.lexiglide.lexiglide.svg"))));
     QApplication::setApplicationVersion(QStringLiteral(LEXIGLIDE_VERSION));
     InstallQtTranslations(QLocale::system());
     InstallAccessibleViews();
-    AddDefaultFace();
     // Qt has taken its own options (-platform, -style, ...) out of the list by now.
     const ProgramArguments arguments = ParseProgramArguments(QCoreApplication::arguments().mid(1));
     if (!arguments.error.isEmpty()) {
@@ -72,7 +67,6 @@ int main(int argc, char** argv) {
     Platform& platform = qt.platform;
     PdfReader pdf;
     platform.documents = &pdf;
-    platform.createSpeechEngine = [] { return EspeakEngine::Create(); };
     platform.findProgram = [](const QString& name) { return QStandardPaths::findExecutable(name); };
     platform.programDir =
         ChooseProgramDir(QCoreApplication::applicationDirPath(),
@@ -94,5 +88,18 @@ int main(int argc, char** argv) {
     // The first size notification: a maximised window has its size once it is shown.
     QMetaObject::invokeMethod(
         &window, [&app] { FormResize(app); }, Qt::QueuedConnection);
+    // The icon (a theme lookup and the SVG reader) and the speech engine, with the sound
+    // libraries it brings, are taken once the window is up and before any input is handled:
+    // nothing speaks before a reader asks.
+    QMetaObject::invokeMethod(
+        &window,
+        [&app] {
+            QApplication::setWindowIcon(QIcon::fromTheme(
+                QLatin1String(kDesktopId),
+                QIcon(QStringLiteral(":/lexiglide/io.github.lexiglide.lexiglide.svg"))));
+            app.platform.createSpeechEngine = [] { return EspeakEngine::Create(); };
+            StartSpeech(app);
+        },
+        Qt::QueuedConnection);
     return application.exec();
 }
