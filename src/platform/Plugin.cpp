@@ -2,6 +2,7 @@
 #include "platform/Plugin.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFileInfo>
 
 #include <dlfcn.h>
@@ -32,8 +33,9 @@ PluginEntry LoadPlugin(const char* part, const char* entry) {
     if (name.isEmpty()) {
         // Installed: the program's own library folder. In the build tree the programs' search
         // path leads to it.
-        const QByteArray installed = ProgramFolder() + LEXIGLIDE_PLUGIN_DIR "/" + file;
-        name = QFileInfo::exists(QString::fromLocal8Bit(installed)) ? installed : file;
+        const QString installed = QDir::cleanPath(
+            QString::fromLocal8Bit(ProgramFolder() + LEXIGLIDE_PLUGIN_DIR "/" + file));
+        name = QFileInfo::exists(installed) ? installed.toLocal8Bit() : file;
     }
     void* library = ::dlopen(name.constData(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
