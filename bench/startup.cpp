@@ -2,7 +2,8 @@
 // Start-up times of the programs beside empty Qt programs of the same kind, in interleaved runs:
 //   the window program from start to its window mapped (needs an X display: run under xvfb-run -a)
 //     beside an empty QWidget program;
-//   lexiglide-cli script with an empty script beside an empty QCoreApplication;
+//   lexiglide-cli script with an empty script beside an empty QCoreApplication (and, for
+//     reference, an empty QApplication on the offscreen platform);
 //   lexiglide-cli html on a 16 KB page beside the same empty QCoreApplication.
 // Prints the medians and the ratios beside the goals.
 // usage: bench_startup [--runs N] [--app PATH] [--cli PATH]
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
     }
     const std::string emptyCore = BENCH_EMPTY_CORE;
     const std::string emptyWidget = BENCH_EMPTY_WIDGET;
+    const std::string emptyGui = BENCH_EMPTY_GUI;
 
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
@@ -169,13 +171,16 @@ int main(int argc, char** argv) {
     const std::vector<std::string> core{emptyCore};
     const std::vector<std::string> scriptRun{cli, "script", "--program-dir", programDir, script};
     const std::vector<std::string> htmlRun{cli, "html", page};
-    std::vector<double> coreMs, scriptMs, htmlMs;
+    const std::vector<std::string> gui{emptyGui};
+    std::vector<double> coreMs, scriptMs, htmlMs, guiMs;
     for (int i = 0; i < runs + 1; ++i) {
         // The first round warms the file cache and is not counted.
         const double c = TimeToExit(core);
         const double s = TimeToExit(scriptRun);
         const double h = TimeToExit(htmlRun);
+        const double g = TimeToExit(gui);
         if (i > 0) {
+            guiMs.push_back(g);
             coreMs.push_back(c);
             scriptMs.push_back(s);
             htmlMs.push_back(h);
@@ -214,6 +219,10 @@ int main(int argc, char** argv) {
 #endif
     Row("lexiglide-cli script, empty script", Median(scriptMs), "empty QCoreApplication",
         Median(coreMs), 2.0, "<= 2 x");
+    // What the driver cannot go below while it makes an application object for windows.
+    std::printf("%-44s %7.1f ms   %-24s %6.1f ms   %5.2f x\n", "  empty QApplication (offscreen)",
+                Median(guiMs), "empty QCoreApplication", Median(coreMs),
+                Median(guiMs) / Median(coreMs));
     // The peer of the goal (a text-mode HTML converter at 9 ms) is not on this machine; the
     // empty QCoreApplication is the floor any Qt program starts from.
     Row("lexiglide-cli html, 16 KB page", Median(htmlMs), "empty QCoreApplication", Median(coreMs),
