@@ -85,12 +85,9 @@ int main(int argc, char** argv) {
     FormLoad(app);
     window.show();
     window.StartNotifyingSizes();
-    // The first size notification: a maximised window has its size once it is shown.
-    QMetaObject::invokeMethod(
-        &window, [&app] { FormResize(app); }, Qt::QueuedConnection);
     // The icon (a theme lookup and the SVG reader) and the speech engine, with the sound
-    // libraries it brings, are taken once the window is up and before any input is handled:
-    // nothing speaks before a reader asks.
+    // libraries it brings, are taken once the window is shown, before the first size
+    // notification and any input: nothing speaks before a reader asks.
     QMetaObject::invokeMethod(
         &window,
         [&app] {
@@ -101,5 +98,8 @@ int main(int argc, char** argv) {
             StartSpeech(app);
         },
         Qt::QueuedConnection);
+    // The first size notification: a maximised window has its size once it is shown.
+    QMetaObject::invokeMethod(
+        &window, [&app] { FormResize(app); }, Qt::QueuedConnection);
     return application.exec();
 }

@@ -8,6 +8,9 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <vector>
+
 namespace {
 
 // The folder of the running program, from the system rather than from QCoreApplication, which a
@@ -23,6 +26,34 @@ QByteArray ProgramFolder() {
     return folder;
 }
 
+// The folders the program's own libraries are searched in (its search path, as in the build tree,
+// and the system's), asked of the loader for the program itself: a dlopen without a folder
+// searches the path of the object that calls it, which under a sanitizer is not the program.
+QString FindOnProgramPath(const QByteArray& file) {
+    void* self = ::dlopen(nullptr, RTLD_LAZY);
+    if (self == nullptr) {
+        return {};
+    }
+    Dl_serinfo size{};
+    QString found;
+    if (::dlinfo(self, RTLD_DI_SERINFOSIZE, &size) == 0 && size.dls_size > 0) {
+        std::vector<std::max_align_t> buffer(size.dls_size / sizeof(std::max_align_t) + 1);
+        auto* info = reinterpret_cast<Dl_serinfo*>(buffer.data());
+        *info = size;
+        if (::dlinfo(self, RTLD_DI_SERINFO, info) == 0) {
+            for (unsigned i = 0; i < info->dls_cnt && found.isEmpty(); ++i) {
+                const QString path = QString::fromLocal8Bit(info->dls_serpath[i].dls_name) + u'/' +
+                                     QString::fromLocal8Bit(file);
+                if (QFileInfo::exists(path)) {
+                    found = path;
+                }
+            }
+        }
+    }
+    ::dlclose(self);
+    return found;
+}
+
 }  // namespace
 
 PluginEntry LoadPlugin(const char* part, const char* entry) {
@@ -33,9 +64,12 @@ PluginEntry LoadPlugin(const char* part, const char* entry) {
     if (name.isEmpty()) {
         // Installed: the program's own library folder. In the build tree the programs' search
         // path leads to it.
-        const QString installed = QDir::cleanPath(
+        QString path = QDir::cleanPath(
             QString::fromLocal8Bit(ProgramFolder() + LEXIGLIDE_PLUGIN_DIR "/" + file));
-        name = QFileInfo::exists(installed) ? installed.toLocal8Bit() : file;
+        if (!QFileInfo::exists(path)) {
+            path = FindOnProgramPath(file);
+        }
+        name = path.isEmpty() ? file : path.toLocal8Bit();
     }
     void* library = ::dlopen(name.constData(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
