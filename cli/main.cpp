@@ -2,88 +2,12 @@
 // lexiglide-cli: runs the program logic without a display from a script, or converts one HTML
 // document as the program does.
 
-#include "ScriptDriver.h"
-#include "ui/CellFont.h"
+#include "ScriptMain.h"
+#include "platform/Plugin.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QTextStream>
+#include <QCoreApplication>
 
 #include <cstdio>
-
-namespace {
-
-int Usage() {
-    std::fputs(
-        "usage: lexiglide-cli script [--program-dir DIR] [--size WxH] [--args TEXT] "
-        "[--clock SECONDS] [--surface window] [FILE|-]\n",
-        stderr);
-    return 2;
-}
-
-QStringList ReadScript(const QString& path, bool& ok) {
-    QFile file;
-    if (path == QLatin1String("-")) {
-        ok = file.open(stdin, QIODevice::ReadOnly);
-    } else {
-        file.setFileName(path);
-        ok = file.open(QIODevice::ReadOnly);
-    }
-    if (!ok) {
-        return {};
-    }
-    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-}
-
-int RunScript(const QStringList& args) {
-    DriverOptions options;
-    options.programDir = QDir::currentPath();
-    QString file = QStringLiteral("-");
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == QLatin1String("--program-dir") && hasValue) {
-            options.programDir = args[++i];
-        } else if (a == QLatin1String("--size") && hasValue) {
-            const QStringList wh = args[++i].split(QLatin1Char('x'));
-            bool okW = false;
-            bool okH = false;
-            if (wh.size() != 2 || (options.width = wh[0].toInt(&okW), !okW) ||
-                (options.height = wh[1].toInt(&okH), !okH)) {
-                return Usage();
-            }
-        } else if (a == QLatin1String("--args") && hasValue) {
-            options.args = args[++i];
-        } else if (a == QLatin1String("--clock") && hasValue) {
-            bool ok = false;
-            options.clockSeconds = args[++i].toDouble(&ok);
-            if (!ok) {
-                return Usage();
-            }
-        } else if (a == QLatin1String("--surface") && hasValue) {
-            const QString surface = args[++i];
-            if (surface != QLatin1String("window")) {
-                return Usage();
-            }
-            options.windowSurface = true;
-        } else if (!a.startsWith(QLatin1String("--")) || a == QLatin1String("-")) {
-            file = a;
-        } else {
-            return Usage();
-        }
-    }
-    bool ok = false;
-    const QStringList lines = ReadScript(file, ok);
-    if (!ok) {
-        std::fprintf(stderr, "lexiglide-cli: cannot read %s\n", file.toLocal8Bit().constData());
-        return 2;
-    }
-    ScriptDriver driver(options);
-    return driver.Run(lines);
-}
-
-}  // namespace
 
 int HtmlCommand(const QStringList& args);
 
@@ -93,17 +17,11 @@ int main(int argc, char** argv) {
         QCoreApplication application(argc, argv);
         return HtmlCommand(QCoreApplication::arguments().mid(2));
     }
-    // The program's own windows run on Qt's offscreen platform.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    AddDefaultFace();
-    QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.isEmpty()) {
-        return Usage();
+    const PluginEntry part = LoadPlugin("script", kScriptTableEntry);
+    if (part.table == nullptr) {
+        std::fprintf(stderr, "lexiglide-cli: the script driver could not be loaded: %s\n",
+                     part.error.toLocal8Bit().constData());
+        return 2;
     }
-    const QString command = args.takeFirst();
-    if (command == QLatin1String("script")) {
-        return RunScript(args);
-    }
-    return Usage();
+    return static_cast<const ScriptTable*>(part.table)->run(argc, argv);
 }

@@ -49,13 +49,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Lexiglide"));
     // Lets the desktop tie the window to its launcher and icon.
     QGuiApplication::setDesktopFileName(QLatin1String(kDesktopId));
-    QApplication::setWindowIcon(
-        QIcon::fromTheme(QLatin1String(kDesktopId),
-                         QIcon(QStringLiteral(":/lexiglide/io.github.lexiglide.lexiglide.svg"))));
     QApplication::setApplicationVersion(QStringLiteral(LEXIGLIDE_VERSION));
     InstallQtTranslations(QLocale::system());
     InstallAccessibleViews();
-    AddDefaultFace();
     // Qt has taken its own options (-platform, -style, ...) out of the list by now.
     const ProgramArguments arguments = ParseProgramArguments(QCoreApplication::arguments().mid(1));
     if (!arguments.error.isEmpty()) {
@@ -72,7 +68,6 @@ int main(int argc, char** argv) {
     Platform& platform = qt.platform;
     PdfReader pdf;
     platform.documents = &pdf;
-    platform.createSpeechEngine = [] { return EspeakEngine::Create(); };
     platform.findProgram = [](const QString& name) { return QStandardPaths::findExecutable(name); };
     platform.programDir =
         ChooseProgramDir(QCoreApplication::applicationDirPath(),
@@ -91,6 +86,19 @@ int main(int argc, char** argv) {
     FormLoad(app);
     window.show();
     window.StartNotifyingSizes();
+    // The icon (a theme lookup and the SVG reader) and the speech engine, with the sound
+    // libraries it brings, are taken once the window is shown, before the first size
+    // notification and any input: nothing speaks before a reader asks.
+    QMetaObject::invokeMethod(
+        &window,
+        [&app] {
+            QApplication::setWindowIcon(QIcon::fromTheme(
+                QLatin1String(kDesktopId),
+                QIcon(QStringLiteral(":/lexiglide/io.github.lexiglide.lexiglide.svg"))));
+            app.platform.createSpeechEngine = [] { return EspeakEngine::Create(); };
+            StartSpeech(app);
+        },
+        Qt::QueuedConnection);
     // The first size notification: a maximised window has its size once it is shown.
     QMetaObject::invokeMethod(
         &window, [&app] { FormResize(app); }, Qt::QueuedConnection);

@@ -89,6 +89,18 @@ bool LastCharsAre(const QString& path, int count, const QString& ending) {
 }
 }  // namespace
 
+void StartSpeech(AppState& app) {
+    app.session.speechAvailable = false;
+    if (app.platform.createSpeechEngine) {
+        app.speech = app.platform.createSpeechEngine();
+        if (app.speech && app.speech->CountEngines() > 0) {
+            app.session.speechAvailable = true;
+        } else {
+            app.speech.reset();
+        }
+    }
+}
+
 void FormLoad(AppState& app) {
     Settings& set = app.settings;
     ReadingSession& s = app.session;
@@ -107,15 +119,7 @@ void FormLoad(AppState& app) {
     app.sources.pgpAvailable = !app.sources.pgpProgram.isEmpty();
     app.sources.gunzipAvailable = !app.sources.gunzipProgram.isEmpty();
 
-    s.speechAvailable = false;
-    if (app.platform.createSpeechEngine) {
-        app.speech = app.platform.createSpeechEngine();
-        if (app.speech && app.speech->CountEngines() > 0) {
-            s.speechAvailable = true;
-        } else {
-            app.speech.reset();
-        }
-    }
+    StartSpeech(app);
 
     set.useTextToSpeech = 0;
     set.blankTime = 1000;

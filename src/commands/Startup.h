@@ -7,6 +7,9 @@ struct AppState;
 
 // Loading the main window: the start-up steps, before the window is first shown.
 void FormLoad(AppState& app);
+// The start-up step that starts the speech engine (platform.createSpeechEngine) and tells whether
+// speech is available. FormLoad takes it unless the platform starts speech itself later.
+void StartSpeech(AppState& app);
 // The window's size changed (also at its first showing).
 void FormResize(AppState& app);
 // Removes what saves of the program's own files (its settings, bookmarks, extras, resume table

@@ -8,8 +8,11 @@
 // Reads document formats whose libraries need the desktop toolkit (PDF).
 class DocumentReader {
 public:
-    enum class Result { Read, Damaged, NeedsPassword, TooLarge };
+    // Unavailable: the reader's library could not be loaded; UnavailableNote tells why.
+    enum class Result { Read, Damaged, NeedsPassword, TooLarge, Unavailable };
     virtual ~DocumentReader() = default;
+    // " (REASON)" after the message that the document could not be opened.
+    virtual QString UnavailableNote() const { return {}; }
     // The text of each page in reading order and the document's title (empty when it has none).
     // `password` opens an encrypted document; NeedsPassword when it is missing or wrong. The
     // pages together hold at most `maxCharacters`.

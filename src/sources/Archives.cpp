@@ -3,7 +3,9 @@
 
 #include "AppState.h"
 #include "base/FileAccess.h"
+#include "platform/Plugin.h"
 #include "settings/SettingsExport.h"
+#include "sources/ArchivesZip.h"
 #include "sources/ChildProcess.h"
 #include "sources/SettingsImport.h"
 
@@ -12,19 +14,34 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include <zip.h>
-
 #include <memory>
 
 #include <unistd.h>
 
 namespace {
 
+const PluginEntry& ZipPart() {
+    static const PluginEntry part = LoadPlugin("zip", kZipTableEntry);
+    return part;
+}
+
+}  // namespace
+
+const ZipTable* LoadZip() {
+    return static_cast<const ZipTable*>(ZipPart().table);
+}
+
+QString ZipUnavailableNote() {
+    return QStringLiteral(" (the archive reader could not be loaded: ") + ZipPart().error + u')';
+}
+
+namespace {
+
 struct ZipCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
+    void operator()(zip_t* archive) const { LoadZip()->discard(archive); }
 };
 struct ZipFileCloser {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
+    void operator()(zip_file_t* file) const { LoadZip()->fclose(file); }
 };
 using ZipArchive = std::unique_ptr<zip_t, ZipCloser>;
 using ZipFile = std::unique_ptr<zip_file_t, ZipFileCloser>;
@@ -32,12 +49,15 @@ using ZipFile = std::unique_ptr<zip_file_t, ZipFileCloser>;
 // Only a regular file is opened as an archive: a FIFO or a device named like one would hold the
 // program or never end.
 ZipArchive OpenZip(const QString& path) {
+    if (LoadZip() == nullptr) {
+        return nullptr;
+    }
     const int fd = OpenRegularFile(path);
     if (fd < 0) {
         return nullptr;
     }
     int error = 0;
-    zip_t* archive = zip_fdopen(fd, 0, &error);
+    zip_t* archive = LoadZip()->fdopen(fd, 0, &error);
     if (archive == nullptr) {
         ::close(fd);
     }
@@ -46,7 +66,7 @@ ZipArchive OpenZip(const QString& path) {
 
 QString MemberName(zip_t* archive, zip_uint64_t index) {
     // Names flagged as UTF-8 or valid as such are taken as UTF-8, others as code page 437.
-    const char* name = zip_get_name(archive, index, ZIP_FL_ENC_GUESS);
+    const char* name = LoadZip()->get_name(archive, index, ZIP_FL_ENC_GUESS);
     return name != nullptr ? QString::fromUtf8(name) : QString();
 }
 
@@ -67,7 +87,7 @@ Extraction ExtractMember(const QString& archivePath, const QString& member, cons
     if (!archive) {
         return Extraction::Failed;
     }
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    const zip_int64_t count = LoadZip()->get_num_entries(archive.get(), 0);
     zip_int64_t found = -1;
     for (zip_int64_t i = 0; i < count && found < 0; ++i) {
         if (MemberName(archive.get(), zip_uint64_t(i)) == member) {
@@ -78,12 +98,12 @@ Extraction ExtractMember(const QString& archivePath, const QString& member, cons
         return Extraction::Failed;
     }
     zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(archive.get(), zip_uint64_t(found), 0, &stat) == 0 &&
+    LoadZip()->stat_init(&stat);
+    if (LoadZip()->stat_index(archive.get(), zip_uint64_t(found), 0, &stat) == 0 &&
         (stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > zip_uint64_t(cap)) {
         return Extraction::TooLarge;
     }
-    ZipFile in(zip_fopen_index(archive.get(), zip_uint64_t(found), 0));
+    ZipFile in(LoadZip()->fopen_index(archive.get(), zip_uint64_t(found), 0));
     if (!in) {
         return Extraction::Failed;
     }
@@ -96,7 +116,8 @@ Extraction ExtractMember(const QString& archivePath, const QString& member, cons
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     qint64 total = 0;
     for (;;) {
-        const zip_int64_t n = zip_fread(in.get(), buffer.data(), zip_uint64_t(buffer.size()));
+        const zip_int64_t n =
+            LoadZip()->fread(in.get(), buffer.data(), zip_uint64_t(buffer.size()));
         if (n < 0) {
             result = Extraction::Damaged;
             break;
@@ -196,7 +217,7 @@ bool ListZipMembers(const QString& archivePath, QStringList& names) {
     if (!archive) {
         return false;
     }
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    const zip_int64_t count = LoadZip()->get_num_entries(archive.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const QString name = MemberName(archive.get(), zip_uint64_t(i));
         if (!IsFolderEntry(name)) {
@@ -215,7 +236,7 @@ void ZippityDooDah(AppState& app) {
     const QString archive = s.currentFilePath;
     if (!ListZipMembers(archive, src.memberList)) {
         src.memberList.clear();
-        CouldNotUnzip(app, archive);
+        CouldNotUnzip(app, archive, LoadZip() == nullptr ? ZipUnavailableNote() : QString());
         return;
     }
     src.memberCount = static_cast<int>(src.memberList.size());

@@ -39,6 +39,8 @@ bool ListZipMembers(const QString& archive, QStringList& names);
 bool IsSafeMemberName(const QString& name);
 // The part of a path after its last "/".
 QString NamePart(const QString& path);
+// " (the archive reader could not be loaded: REASON)" when libzip could not be loaded.
+QString ZipUnavailableNote();
 // " (larger than 512 MB)" for the size cap in force.
 QString SizeCapNote(const AppState& app);
 // Creates the folder "~<tick count>" in the program's private temporary folder for the owner

@@ -5,14 +5,13 @@
 #include "base/FileAccess.h"
 #include "base/TextCodec.h"
 #include "sources/Archives.h"
+#include "sources/ArchivesZip.h"
 #include "sources/HtmlToText.h"
 
 #include <QDir>
 #include <QHash>
 #include <QUrl>
 #include <QXmlStreamReader>
-
-#include <zip.h>
 
 #include <memory>
 
@@ -21,28 +20,29 @@
 namespace {
 
 struct ZipCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
+    void operator()(zip_t* archive) const { LoadZip()->discard(archive); }
 };
 struct ZipFileCloser {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
+    void operator()(zip_file_t* file) const { LoadZip()->fclose(file); }
 };
 
 enum class MemberRead { Read, Missing, TooLarge };
 
 // Reads one member whole, counting its bytes against what the book may still unpack.
 MemberRead ReadMember(zip_t* archive, const QString& name, qint64& budget, QByteArray& bytes) {
-    const zip_int64_t index = zip_name_locate(archive, name.toUtf8().constData(), 0);
+    const zip_int64_t index = LoadZip()->name_locate(archive, name.toUtf8().constData(), 0);
     if (index < 0) {
         return MemberRead::Missing;
     }
-    std::unique_ptr<zip_file_t, ZipFileCloser> in(zip_fopen_index(archive, zip_uint64_t(index), 0));
+    std::unique_ptr<zip_file_t, ZipFileCloser> in(
+        LoadZip()->fopen_index(archive, zip_uint64_t(index), 0));
     if (!in) {
         return MemberRead::Missing;
     }
     bytes.clear();
     char buffer[1 << 16];
     for (;;) {
-        const zip_int64_t n = zip_fread(in.get(), buffer, sizeof buffer);
+        const zip_int64_t n = LoadZip()->fread(in.get(), buffer, sizeof buffer);
         if (n < 0) {
             return MemberRead::Missing;
         }
@@ -146,6 +146,9 @@ EpubPackage ParseEpubPackage(const QByteArray& packageXml, const QString& packag
 }
 
 EpubResult ReadEpub(AppState& app, const QString& path, QString& text, QString& title) {
+    if (LoadZip() == nullptr) {
+        return EpubResult::Unavailable;
+    }
     // Opened here, without waiting and only as a regular file, and handed to the library open:
     // a FIFO or a device, also one swapped in under the name, never reaches it.
     const int fd = OpenRegularFile(path);
@@ -153,7 +156,7 @@ EpubResult ReadEpub(AppState& app, const QString& path, QString& text, QString& 
         return EpubResult::Damaged;
     }
     int error = 0;
-    std::unique_ptr<zip_t, ZipCloser> archive(zip_fdopen(fd, 0, &error));
+    std::unique_ptr<zip_t, ZipCloser> archive(LoadZip()->fdopen(fd, 0, &error));
     if (!archive) {
         ::close(fd);
         return EpubResult::Damaged;

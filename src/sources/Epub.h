@@ -21,7 +21,8 @@ QString EpubPackagePath(const QByteArray& containerXml);
 // left out.
 EpubPackage ParseEpubPackage(const QByteArray& packageXml, const QString& packagePath);
 
-enum class EpubResult { Read, Damaged, TooLarge };
+// Unavailable: the archive reader could not be loaded (ZipUnavailableNote tells why).
+enum class EpubResult { Read, Damaged, TooLarge, Unavailable };
 // Reads the EPUB book at `path` into `text`: each spine document converted as a web page would be,
 // with link numbers left out and nothing fetched, joined by a blank line as the converter writes
 // one; `title` is the book's title (the file's name part when it has none). The unpacked bytes stay

@@ -156,6 +156,10 @@ void OpenFile(AppState& app) {
             SetCaption(app, s.titleBase + QStringLiteral("... ") +
                                 app.uiText.Text(UiText::CaptionLoadingFile));
             const EpubResult book = ReadEpub(app, path, s.pendingText, bookTitle);
+            if (book == EpubResult::Unavailable) {
+                FailOpen(app, ZipUnavailableNote());
+                return;
+            }
             if (book != EpubResult::Read) {
                 FailOpen(app, book == EpubResult::TooLarge ? SizeCapNote(app) : QString());
                 return;
@@ -170,6 +174,10 @@ void OpenFile(AppState& app) {
             }
             if (pdf == PdfResult::WrongPassword) {
                 FailOpen(app, QStringLiteral(" (wrong password)"));
+                return;
+            }
+            if (pdf == PdfResult::Unavailable) {
+                FailOpen(app, app.platform.documents->UnavailableNote());
                 return;
             }
             if (pdf == PdfResult::NoText) {

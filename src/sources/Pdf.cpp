@@ -102,6 +102,7 @@ PdfResult ReadPdfFile(AppState& app, const QString& path, QString& text, QString
         case DocumentReader::Result::NeedsPassword: return PdfResult::WrongPassword;
         case DocumentReader::Result::TooLarge: return PdfResult::TooLarge;
         case DocumentReader::Result::Damaged: return PdfResult::Failed;
+        case DocumentReader::Result::Unavailable: return PdfResult::Unavailable;
     }
     text = JoinPdfPages(pages);
     // No text at all (pages that are pictures only, or no pages): nothing to read.

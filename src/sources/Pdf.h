@@ -11,7 +11,7 @@ struct AppState;
 // line.
 QString JoinPdfPages(const QStringList& pages);
 
-enum class PdfResult { Read, Failed, NoText, WrongPassword, Cancelled, TooLarge };
+enum class PdfResult { Read, Failed, NoText, WrongPassword, Cancelled, TooLarge, Unavailable };
 // Reads the PDF document at `path` into `text` with its title (the file's name part when it has
 // none). An encrypted document asks for its password in the pass-phrase dialog: Cancelled when
 // none was given, WrongPassword when it did not open the document.

@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "speech/EspeakEngine.h"
 
-#include <espeak-ng/espeak_ng.h>
-#include <espeak-ng/speak_lib.h>
-#include <pcaudiolib/audio.h>
+#include "platform/Plugin.h"
+#include "speech/EspeakEngineLibrary.h"
 
 #include <QByteArray>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 std::atomic<qint64> EspeakEngine::samples_{0};
@@ -18,6 +19,16 @@ EspeakEngine::Followed EspeakEngine::followed_;
 bool EspeakEngine::retrieval_ = false;
 
 namespace {
+const PluginEntry& EspeakPart() {
+    static const PluginEntry part = LoadPlugin("espeak", kEspeakTableEntry);
+    return part;
+}
+
+// Called only once the part has loaded (Create returns no engine otherwise).
+const EspeakTable& Espeak() {
+    return *static_cast<const EspeakTable*>(EspeakPart().table);
+}
+
 // The library cannot be started again once terminated, so it starts once per process and stays,
 // with the output chosen first. Its own start would end the program when its data are missing;
 // the parts it is made of report that instead.
@@ -25,19 +36,19 @@ int StartLibrary(bool retrievalWanted, const QByteArray& device, bool& retrieval
     static const QByteArray kept = device;  // the library keeps the pointer
     static const int sampleRate = [&] {
         retrieval = retrievalWanted;
-        espeak_ng_InitializePath(nullptr);
+        Espeak().ng_InitializePath(nullptr);
         espeak_ng_ERROR_CONTEXT context = nullptr;
-        if (espeak_ng_Initialize(&context) != ENS_OK) {
-            espeak_ng_ClearErrorContext(&context);
+        if (Espeak().ng_Initialize(&context) != ENS_OK) {
+            Espeak().ng_ClearErrorContext(&context);
             return 0;
         }
         const espeak_ng_OUTPUT_MODE mode =
             retrievalWanted ? espeak_ng_OUTPUT_MODE(0) : ENOUTPUT_MODE_SPEAK_AUDIO;
-        if (espeak_ng_InitializeOutput(mode, 200, kept.isEmpty() ? nullptr : kept.constData()) !=
+        if (Espeak().ng_InitializeOutput(mode, 200, kept.isEmpty() ? nullptr : kept.constData()) !=
             ENS_OK) {
             return 0;
         }
-        return espeak_ng_GetSampleRate();
+        return Espeak().ng_GetSampleRate();
     }();
     return sampleRate;
 }
@@ -79,6 +90,17 @@ int EspeakEngine::OnSamples(short* /*wav*/, int count, espeak_EVENT* events) {
 }
 
 std::unique_ptr<EspeakEngine> EspeakEngine::Create(Output output, const QByteArray& device) {
+    if (EspeakPart().table == nullptr) {
+        // The program goes on without speech, as on a system without voices.
+        static const bool told = [] {
+            std::fprintf(stderr, "%s: speech is off: the speech engine could not be loaded: %s\n",
+                         program_invocation_short_name,
+                         EspeakPart().error.toLocal8Bit().constData());
+            return true;
+        }();
+        Q_UNUSED(told);
+        return nullptr;
+    }
     if (alive_.exchange(true)) {
         return nullptr;
     }
@@ -89,8 +111,8 @@ std::unique_ptr<EspeakEngine> EspeakEngine::Create(Output output, const QByteArr
     }
     std::unique_ptr<EspeakEngine> engine(new EspeakEngine);
     samples_ = 0;
-    espeak_SetSynthCallback(&EspeakEngine::OnSamples);
-    if (const espeak_VOICE** voices = espeak_ListVoices(nullptr)) {
+    Espeak().SetSynthCallback(&EspeakEngine::OnSamples);
+    if (const espeak_VOICE** voices = Espeak().ListVoices(nullptr)) {
         for (const espeak_VOICE** v = voices; *v != nullptr; ++v) {
             engine->voiceNames_.append(QString::fromUtf8((*v)->name));
         }
@@ -107,7 +129,7 @@ EspeakEngine::~EspeakEngine() {
     if (probe_.joinable()) {
         probe_.join();
     }
-    espeak_Cancel();
+    Espeak().Cancel();
     alive_ = false;
 }
 
@@ -127,22 +149,22 @@ void EspeakEngine::StartProbe() {
 // rate) and closes it again. The library itself only complains on the terminal when it cannot
 // and then never reports the words of what it was given.
 void EspeakEngine::ProbeOutput(const QByteArray& device, int sampleRate) {
-    audio_object* audio = create_audio_device_object(
-        device.isEmpty() ? nullptr : device.constData(), "Lexiglide", "Text-to-Speech");
+    audio_object* audio = Espeak().audio_create(device.isEmpty() ? nullptr : device.constData(),
+                                                "Lexiglide", "Text-to-Speech");
     QString reason;
     if (audio == nullptr) {
         reason = QStringLiteral("no sound output");
     } else {
-        const int error = audio_object_open(audio, AUDIO_OBJECT_FORMAT_S16LE,
-                                            static_cast<uint32_t>(sampleRate), 1);
+        const int error = Espeak().audio_open(audio, AUDIO_OBJECT_FORMAT_S16LE,
+                                              static_cast<uint32_t>(sampleRate), 1);
         if (error != 0) {
-            const char* text = audio_object_strerror(audio, error);
+            const char* text = Espeak().audio_strerror(audio, error);
             reason = text != nullptr && *text != 0 ? QString::fromLocal8Bit(text)
                                                    : QStringLiteral("no sound output");
         } else {
-            audio_object_close(audio);
+            Espeak().audio_close(audio);
         }
-        audio_object_destroy(audio);
+        Espeak().audio_destroy(audio);
     }
     std::lock_guard<std::mutex> hold(probeLock_);
     unheard_ = reason;
@@ -162,7 +184,7 @@ int EspeakEngine::VoiceInUse() {
     // Until a voice is chosen the library speaks its own default, which it names once it has
     // spoken; before that no voice is in use.
     if (inUse_ == 0) {
-        if (const espeak_VOICE* current = espeak_GetCurrentVoice();
+        if (const espeak_VOICE* current = Espeak().GetCurrentVoice();
             current != nullptr && current->name != nullptr) {
             return static_cast<int>(voiceNames_.indexOf(QString::fromUtf8(current->name))) + 1;
         }
@@ -181,7 +203,7 @@ void EspeakEngine::Select(int voice) {
     if (voice < 1 || voice > voiceNames_.size()) {
         return;
     }
-    if (espeak_SetVoiceByName(voiceNames_[voice - 1].toUtf8().constData()) == EE_OK) {
+    if (Espeak().SetVoiceByName(voiceNames_[voice - 1].toUtf8().constData()) == EE_OK) {
         inUse_ = voice;
     }
 }
@@ -192,16 +214,16 @@ void EspeakEngine::Speak(const QString& text) {
     // Following the voice sets a rate of its own; every other speech keeps the library's.
     if (followRate_ != 0) {
         followRate_ = 0;
-        espeak_SetParameter(espeakRATE, espeakRATE_NORMAL, 0);
+        Espeak().SetParameter(espeakRATE, espeakRATE_NORMAL, 0);
     }
     const QByteArray utf8 = text.toUtf8();
-    espeak_Synth(utf8.constData(), static_cast<size_t>(utf8.size()) + 1, 0, POS_CHARACTER, 0,
-                 espeakCHARS_UTF8, nullptr, nullptr);
+    Espeak().Synth(utf8.constData(), static_cast<size_t>(utf8.size()) + 1, 0, POS_CHARACTER, 0,
+                   espeakCHARS_UTF8, nullptr, nullptr);
 }
 
 void EspeakEngine::AudioReset() {
     abort_ = true;
-    espeak_Cancel();
+    Espeak().Cancel();
     std::lock_guard<std::mutex> hold(followed_.lock);
     followed_.heard.clear();
     followed_.ended = true;
@@ -232,9 +254,9 @@ void EspeakEngine::SpeakFollowed(const QString& text) {
         std::lock_guard<std::mutex> hold(followed_.lock);
         tag = reinterpret_cast<void*>(followed_.generation);
     }
-    espeak_SetParameter(espeakRATE, followRate_ != 0 ? followRate_ : espeakRATE_NORMAL, 0);
-    if (espeak_Synth(wide.c_str(), (wide.size() + 1) * sizeof(wchar_t), 0, POS_CHARACTER, 0,
-                     espeakCHARS_WCHAR, nullptr, tag) != EE_OK) {
+    Espeak().SetParameter(espeakRATE, followRate_ != 0 ? followRate_ : espeakRATE_NORMAL, 0);
+    if (Espeak().Synth(wide.c_str(), (wide.size() + 1) * sizeof(wchar_t), 0, POS_CHARACTER, 0,
+                       espeakCHARS_WCHAR, nullptr, tag) != EE_OK) {
         // Nothing will be heard: the follower must not wait for words that never come.
         std::lock_guard<std::mutex> hold(followed_.lock);
         followed_.ended = true;
@@ -263,9 +285,9 @@ void EspeakEngine::SetRate(int wordsPerMinute) {
 }
 
 bool EspeakEngine::IsSpeaking() const {
-    return espeak_IsPlaying() != 0;
+    return Espeak().IsPlaying() != 0;
 }
 
 void EspeakEngine::WaitUntilDone() {
-    espeak_Synchronize();
+    Espeak().Synchronize();
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -24,6 +25,7 @@ int CellOf(QFont font, int pixelSize) {
 }  // namespace
 
 QFont CellHeightFont(const QString& face, int cellHeight) {
+    AddDefaultFace();
     const int wanted = std::max(1, cellHeight);
     // Layout measures the same font many times per page; the search is done once per size.
     static QHash<QPair<QString, int>, int> chosen;
@@ -49,6 +51,12 @@ QFont CellHeightFont(const QString& face, int cellHeight) {
 }
 
 void AddDefaultFace() {
+    // Listing the families reads every font the system has: done once, with the first font the
+    // program asks for rather than at start.
+    static bool added = false;
+    if (std::exchange(added, true)) {
+        return;
+    }
     if (QFontDatabase::families().contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive)) {
         return;
     }

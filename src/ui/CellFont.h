@@ -12,5 +12,6 @@ QFont CellHeightFont(const QString& face, int cellHeight);
 
 // The settings' default face is Tahoma. Debian's fonts-wine package holds a free, metric-
 // compatible one, but outside the folders fontconfig reads: when fontconfig has no Tahoma, that
-// one is made known to Qt. Needs the application object.
+// one is made known to Qt. Needs the application object. Done once per process, by the first
+// CellHeightFont or printer font at the latest.
 void AddDefaultFace();

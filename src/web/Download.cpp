@@ -4,13 +4,14 @@
 #include "AppState.h"
 #include "base/TextCodec.h"
 #include "engine/ReadingRun.h"
+#include "platform/Plugin.h"
+#include "web/DownloadCurl.h"
 #include "web/HandOver.h"
 
 #include <QElapsedTimer>
 #include <QStringDecoder>
 #include <QUrl>
 
-#include <curl/curl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 
@@ -175,38 +176,38 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 // curl_easy_perform lets the progress call slow down to once a second while a server is silent;
 // driving the transfer here lets window input act at least every EventPump::kInputLatencyMs.
-CURLcode PerformWithEvents(CURL* h, Transfer& t) {
-    CURLM* multi = curl_multi_init();
-    if (multi == nullptr || curl_multi_add_handle(multi, h) != CURLM_OK) {
+CURLcode PerformWithEvents(const CurlTable& curl, CURL* h, Transfer& t) {
+    CURLM* multi = curl.multi_init();
+    if (multi == nullptr || curl.multi_add_handle(multi, h) != CURLM_OK) {
         if (multi != nullptr) {
-            curl_multi_cleanup(multi);
+            curl.multi_cleanup(multi);
         }
-        return curl_easy_perform(h);
+        return curl.easy_perform(h);
     }
     CURLcode result = CURLE_OK;
     for (;;) {
         int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+        if (curl.multi_perform(multi, &running) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
             break;
         }
         if (running == 0) {
             int left = 0;
-            while (const CURLMsg* m = curl_multi_info_read(multi, &left)) {
+            while (const CURLMsg* m = curl.multi_info_read(multi, &left)) {
                 if (m->msg == CURLMSG_DONE && m->easy_handle == h) {
                     result = m->data.result;
                 }
             }
             break;
         }
-        curl_multi_poll(multi, nullptr, 0, EventPump::kInputLatencyMs, nullptr);
+        curl.multi_poll(multi, nullptr, 0, EventPump::kInputLatencyMs, nullptr);
         if (!KeepGoing(t)) {
             result = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
     }
-    curl_multi_remove_handle(multi, h);
-    curl_multi_cleanup(multi);
+    curl.multi_remove_handle(multi, h);
+    curl.multi_cleanup(multi);
     return result;
 }
 
@@ -284,13 +285,23 @@ void SetBusy(AppState& app, bool busy) {
     app.surface().SetBusyPointer(busy);
 }
 
+// The downloader's library, loaded with the first download; null when it cannot be, and `why`
+// tells the reason.
+const CurlTable* LoadCurl(QString& why) {
+    static const PluginEntry part = LoadPlugin("curl", kCurlTableEntry);
+    why = part.error;
+    return static_cast<const CurlTable*>(part.table);
+}
+
 struct CurlHandle {
-    CURL* handle = curl_easy_init();
+    explicit CurlHandle(const CurlTable& table) : curl(table) {}
     ~CurlHandle() {
         if (handle != nullptr) {
-            curl_easy_cleanup(handle);
+            curl.easy_cleanup(handle);
         }
     }
+    const CurlTable& curl;
+    CURL* handle = curl.easy_init();
 };
 
 QString Fetch(AppState& app, QString& address) {
@@ -318,8 +329,19 @@ QString Fetch(AppState& app, QString& address) {
 
     SetBusy(app, true);
     const QString failure = QStringLiteral("Couldn't download ") + address + u'.';
-    CurlHandle curl;
-    if (curl.handle == nullptr) {
+    QString why;
+    const CurlTable* table = LoadCurl(why);
+    if (table == nullptr) {
+        // Nothing can be downloaded in this run; the program goes on without.
+        app.dialogs().MessageBox(QStringLiteral("Couldn't download ") + address +
+                                 QStringLiteral(" (the downloader could not be loaded: ") + why +
+                                 QStringLiteral(")."));
+        SetBusy(app, false);
+        return {};
+    }
+    const CurlTable& curl = *table;
+    CurlHandle transferHandle(curl);
+    if (transferHandle.handle == nullptr) {
         app.dialogs().MessageBox(failure);
         SetBusy(app, false);
         return {};
@@ -343,38 +365,38 @@ QString Fetch(AppState& app, QString& address) {
         }
     } captionBack{transfer};
     const QByteArray url = address.toUtf8();
-    CURL* h = curl.handle;
-    curl_easy_setopt(h, CURLOPT_URL, url.constData());
-    curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
+    CURL* h = transferHandle.handle;
+    curl.easy_setopt(h, CURLOPT_URL, url.constData());
+    curl.easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
     // Pages are fetched; nothing on this machine is read for them.
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
+    curl.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+    curl.easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
     if (IsLocalAddress(address)) {
         // No proxy can reach this machine's own servers.
-        curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
+        curl.easy_setopt(h, CURLOPT_NOPROXY, "*");
     }
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl.easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+    curl.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     // A server that stops sending holds the program no longer than this.
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, app.web.stallSeconds);
+    curl.easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl.easy_setopt(h, CURLOPT_LOW_SPEED_TIME, app.web.stallSeconds);
     // And one that keeps sending, however slowly, no longer than the reader's limit: the
     // callbacks hold to it; this is the last resort when they are not called.
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(transfer.limitMs + 1000));
-    curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+    curl.easy_setopt(h, CURLOPT_TIMEOUT_MS, long(transfer.limitMs + 1000));
+    curl.easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
     if (maxBytes > 0) {  // 0 would mean no limit
-        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBytes));
+        curl.easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBytes));
     }
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, TakeBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, Progress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+    curl.easy_setopt(h, CURLOPT_WRITEFUNCTION, TakeBody);
+    curl.easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl.easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl.easy_setopt(h, CURLOPT_XFERINFOFUNCTION, Progress);
+    curl.easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
 
-    const CURLcode rc = PerformWithEvents(h, transfer);
+    const CURLcode rc = PerformWithEvents(curl, h, transfer);
     app.web.bytesFetched += transfer.body.size();
 
     if (transfer.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
@@ -410,9 +432,9 @@ QString Fetch(AppState& app, QString& address) {
     }
     // A transfer that broke off after some bytes keeps what was read, as one ended by Esc does.
     char* contentType = nullptr;
-    curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType);
+    curl.easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType);
     char* effective = nullptr;
-    curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective);
+    curl.easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective);
     // Relative links of a page that was redirected belong to where it ended up.
     SetPageAddress(app.web, effective != nullptr ? QString::fromUtf8(effective) : address);
     return DecodeDownload(transfer.body,

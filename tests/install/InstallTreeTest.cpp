@@ -215,3 +215,40 @@ TEST_F(InstallTree, InstalledProgramKeepsItsFilesInTheUsersFolder) {
 }
 
 }  // namespace
+
+// The parts loaded on first use lie in the program's own library folder, and the installed
+// programs, which have no search path of the build tree, load them from there.
+TEST_F(InstallTree, InstalledProgramsLoadTheirPartsFromTheirOwnLibraryFolder) {
+    const QString parts = In(QStringLiteral(LEXIGLIDE_PLUGIN_INSTALL_DIR));
+    for (const char* part : {"pdf", "curl", "zip", "espeak", "script"}) {
+        SCOPED_TRACE(part);
+        const QFileInfo info(parts + QStringLiteral("/lexiglide-%1.so").arg(QLatin1String(part)));
+        EXPECT_TRUE(info.isFile());
+    }
+    QTemporaryDir work;
+    const QString program = work.filePath(QStringLiteral("program"));
+    ASSERT_TRUE(QDir().mkpath(program));
+    QFile pdf(work.filePath(QStringLiteral("paper.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write("not a document");
+    pdf.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
+    // The script driver is a part of its own; the PDF reader comes with the first PDF.
+    const ToolRun run =
+        RunTool(In(QStringLiteral("bin/lexiglide-cli")),
+                {QStringLiteral("script"), QStringLiteral("--program-dir"), program,
+                 QStringLiteral("--args"), pdf.fileName(), QStringLiteral("/dev/null")},
+                env);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    for (const char* part : {"script", "pdf"}) {
+        SCOPED_TRACE(part);
+        EXPECT_TRUE(
+            run.output.contains(QStringLiteral("calling init: ") + QDir::cleanPath(parts) +
+                                QStringLiteral("/lexiglide-%1.so").arg(QLatin1String(part))))
+            << run.output.toStdString();
+    }
+    EXPECT_TRUE(run.output.contains(QStringLiteral("message \"Couldn't Open paper.pdf\"")))
+        << run.output.toStdString();
+}

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qt/QtPrinter.h"
 
+#include "ui/CellFont.h"
+
 #include <QFontInfo>
 #include <QPainter>
 #include <QPrinter>
@@ -151,6 +153,7 @@ bool QtPrinter::BeginJob(const QString& fontName, int fontSize) {
         printer_.reset();
         return false;
     }
+    AddDefaultFace();
     QFont wanted(fontName);
     wanted.setPointSize(std::max(1, fontSize));
     font_ = QFont(wanted, printer_.get());
