@@ -29,6 +29,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -114,6 +115,31 @@ bool Measure(AppState& app, TimedSurface& surface, const QString& text, Figures&
     return true;
 }
 
+// The scheduler's own figure beside the run's: how late a bare sleep of this thread on an
+// absolute time wakes up, `count` sleeps `periodMs` apart.
+struct WakeUps {
+    double p50 = 0;
+    double p99 = 0;
+};
+
+WakeUps BareWakeUps(int count, int periodMs) {
+    const auto nanos = [] {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    };
+    std::vector<double> late;
+    late.reserve(size_t(count));
+    qint64 due = nanos();
+    for (int i = 0; i < count; ++i) {
+        due += qint64(periodMs) * 1'000'000;
+        const timespec until{time_t(due / 1'000'000'000), long(due % 1'000'000'000)};
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+        late.push_back(double(nanos() - due) / 1e6);
+    }
+    return WakeUps{Percentile(late, 50), Percentile(late, 99)};
+}
+
 // One busy loop per core, as child processes forked before anything else runs (so they inherit
 // no threads and none of the presentation thread's timing settings). They wait on a pipe until
 // Start and spin until Stop; they die with the benchmark if it dies.
@@ -189,7 +215,8 @@ void PrintOne(const Figures& f, int displayMs) {
     std::printf("behind the line max %.3f ms\n", f.lateMax);
 }
 
-void PrintSideBySide(const Figures& idle, const Figures& busy, int loops, int displayMs) {
+void PrintSideBySide(const Figures& idle, const Figures& busy, const WakeUps& idleWake,
+                     const WakeUps& busyWake, int loops, int displayMs) {
     std::printf("%zu words at %d ms, planned %.3f ms; busy: one loop on each of %d cores\n",
                 busy.shown, displayMs, busy.plannedTotal, loops);
     std::printf("%-22s %12s %12s %12s\n", "", "idle", "busy", "goal (busy)");
@@ -200,6 +227,8 @@ void PrintSideBySide(const Figures& idle, const Figures& busy, int loops, int di
     std::printf("%-22s %9.3f ms %9.3f ms\n", "per-word error max", idle.errorMax, busy.errorMax);
     std::printf("%-22s %9.3f ms %9.3f ms\n", "behind the line p99", idle.lateP99, busy.lateP99);
     std::printf("%-22s %9.3f ms %9.3f ms\n", "behind the line max", idle.lateMax, busy.lateMax);
+    std::printf("%-22s %9.3f ms %9.3f ms\n", "bare sleep late p50", idleWake.p50, busyWake.p50);
+    std::printf("%-22s %9.3f ms %9.3f ms\n", "bare sleep late p99", idleWake.p99, busyWake.p99);
     const bool met = std::fabs(busy.drift) < 0.01 && busy.errorP99 < 1.0;
     std::printf("goal under load      %s\n", met ? "met" : "not met");
 }
@@ -254,16 +283,18 @@ int main(int argc, char** argv) {
         PrintOne(idle, displayMs);
         return 0;
     }
+    const WakeUps idleWake = BareWakeUps(300, std::max(1, displayMs));
     loops->Start();
     // Let every loop reach its core before the run begins.
     QThread::msleep(200);
     Figures busy;
     const bool ok = Measure(app, surface, text, busy);
+    const WakeUps busyWake = BareWakeUps(300, std::max(1, displayMs));
     const int count = loops->Count();
     loops->Stop();
     if (!ok) {
         return 1;
     }
-    PrintSideBySide(idle, busy, count, displayMs);
+    PrintSideBySide(idle, busy, idleWake, busyWake, count, displayMs);
     return 0;
 }
