@@ -27,6 +27,7 @@
 #include <QTime>
 #include <QUrl>
 
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
