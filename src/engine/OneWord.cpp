@@ -168,6 +168,7 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
         bool following = !s.stopRequested && settings.teletypeByLetter == 0 &&
                          settings.flashWords != 1 && FollowingVoice(app);
         if (following) {
+            dueAt = 0;  // the voice sets the time, not the line
             const VoiceStep step = FollowVoiceTo(app, text, wordIndex, position);
             if (step == VoiceStep::Stopped) {
                 return;
@@ -185,8 +186,9 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
             DrawWord(app, s.visibleText, s.visibleText.size(), window, font);
             surface.Invalidate(band);
         }
-        const qint64 drawnAt =
-            settings.teletypeByLetter != 0 ? app.pump().NowMicros() : UnitDrawnAt(app, dueAt);
+        const qint64 drawnAt = settings.teletypeByLetter != 0
+                                   ? app.pump().NowMicros()
+                                   : UnitDrawnAt(app, dueAt, qint64(wordMs) * 1000);
         ShowProgress(app, position);
         NoteLivePace(app, text, position);
 
@@ -243,7 +245,8 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
         if (settings.flashWords == 1) {
             surface.Fill(band);
             surface.Repaint();
-            dueAt = UnitDrawnAt(app, dueAt) + qint64(settings.blankTime) * 1000;
+            const qint64 blankMicros = qint64(settings.blankTime) * 1000;
+            dueAt = UnitDrawnAt(app, dueAt, blankMicros) + blankMicros;
             if (!WaitForUnit(app, dueAt, text, position) && s.stopRequested) {
                 speakStop();  // the word is blanked already
                 return;

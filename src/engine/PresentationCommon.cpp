@@ -49,11 +49,14 @@ void EndOfTextWithSpeed(AppState& app, int& position) {
     s.stopRequested = true;
 }
 
-qint64 UnitDrawnAt(AppState& app, qint64 dueAt) {
-    // Within this much of its due time a unit is on schedule; beyond it the run was held up.
-    constexpr qint64 kOnScheduleMicros = 2000;
+qint64 UnitDrawnAt(AppState& app, qint64 dueAt, qint64 unitMicros) {
+    // Up to this late the run catches up on the following waits; later than that the reader
+    // saw a halt, and the words after it are not rushed to make it good.
+    constexpr qint64 kCatchUpMicros = 50'000;
     const qint64 now = app.pump().NowMicros();
-    if (dueAt > 0 && now >= dueAt && now - dueAt <= kOnScheduleMicros) {
+    const qint64 late = now - dueAt;
+    // A unit that lost its whole time to the delay would flash by: it starts the line afresh.
+    if (dueAt > 0 && late >= 0 && late <= kCatchUpMicros && (late == 0 || late < unitMicros)) {
         return dueAt;
     }
     return now;

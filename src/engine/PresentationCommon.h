@@ -19,10 +19,12 @@ void KeepAwake(AppState& app, double& lastNudge);
 // End of the text in One Word and Multiple Words: the reading speed in the caption, or drawn in
 // the window in full screen; then the run ends. `position` is the presentation's position.
 void EndOfTextWithSpeed(AppState& app, int& position);
-// The moment a unit counts as drawn, for its deadline (`dueAt` 0: none). A unit drawn promptly
-// after the deadline it was due at counts from that deadline, so the cost of drawing does not
-// add up over a long run; one drawn well after it (a dialog held the loop) counts from now.
-qint64 UnitDrawnAt(AppState& app, qint64 dueAt);
+// The moment a unit counts as drawn, for its deadline (`dueAt` 0: none) and its own time. A run
+// keeps its planned time line: a unit drawn late counts from the time it was due, so the
+// following waits make up for the delay and lateness never adds up to drift. The line starts
+// afresh from now after a pause (a new pass, `dueAt` 0), after a wait that ended early, and
+// after a delay longer than 50 ms or than the unit's own time.
+qint64 UnitDrawnAt(AppState& app, qint64 dueAt, qint64 unitMicros);
 // A unit's wait: input acts meanwhile (at least every EventPump::kInputLatencyMs), and the wait
 // ends as soon as a handler stopped or ended reading, moved `position`, replaced `text`, changed
 // the mode, asked to finish a teletype, halted auto scroll or closed the window, so that the

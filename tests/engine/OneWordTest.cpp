@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 // A command due at once would be delivered inside the run's first event processing; this one
@@ -421,4 +423,86 @@ TEST(OneWord, ErasesOnlyTheWordBandWhichFollowsTheFontSize) {
     const Rect small{0, 350 - 21, 1000, 350 + 21};
     const Rect large{0, 350 - 41, 1000, 350 + 41};
     EXPECT_EQ(surface.fills, (std::vector<Rect>{small, large, large}));
+}
+
+namespace {
+
+// How a run keeps time after one unit was drawn late. The machine's lateness is played by the
+// virtual clock: the wait after the second word wakes up `lateMs` after its deadline.
+struct CatchUpCase {
+    const char* what;
+    int displayTime;
+    qint64 lateMs;      // the second wait wakes up this late
+    qint64 pauseMs;     // or: the reader stops at the third word and resumes this much later
+    bool keepsTheLine;  // the words after the delay keep their planned times
+};
+
+// The virtual ms of each "show" line.
+std::vector<qint64> ShowTimes(const QStringList& log) {
+    std::vector<qint64> times;
+    for (const QString& line : log) {
+        if (line.section(QLatin1Char(' '), 1, 1) == QLatin1String("show")) {
+            times.push_back(line.section(QLatin1Char(' '), 0, 0).toLongLong());
+        }
+    }
+    return times;
+}
+
+}  // namespace
+
+TEST(OneWord, LateUnitsCatchUpOnThePlannedTimeLine) {
+    const CatchUpCase cases[] = {
+        {"late by 1 ms", 100, 1, 0, true},
+        {"late by 5 ms", 100, 5, 0, true},
+        {"late by 50 ms", 100, 50, 0, true},
+        {"late by 60 ms: a halt", 100, 60, 0, false},
+        {"held up longer than the word's own time", 10, 30, 0, false},
+        {"stopped and resumed", 100, 0, 777, false},
+    };
+    for (const CatchUpCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessApp h;
+        AppState& app = *h.app;
+        app.settings.mode = 1;
+        app.settings.displayTime = c.displayTime;
+        app.session.stopRequested = false;
+        h.clock.lateWakeUp = [&](qint64 wait) { return wait == 2 ? c.lateMs : 0; };
+        int processed = 0;
+        h.clock.deliverDue = [&] {
+            if (++processed == 3 && c.pauseMs > 0) {
+                app.session.stopRequested = true;
+            }
+        };
+        QString text = QStringLiteral("aaaa bbbb cccc dddd eeee ffff");
+        int position = 0;
+        PresentOneWord(app, text, position);
+        if (c.pauseMs > 0) {
+            h.clock.AdvanceTo(h.clock.TickCount() + c.pauseMs);
+            app.session.stopRequested = false;
+            PresentOneWord(app, text, position);
+        }
+
+        // Every word but the last has the same time: the first wait is all of it.
+        const QStringList waits = h.Of(QStringLiteral("wait"));
+        ASSERT_FALSE(waits.isEmpty());
+        const qint64 w = waits.first().toLongLong();
+        // The slow case needs a word time shorter than its delay, the others a longer one.
+        if (c.displayTime == 10) {
+            ASSERT_LT(w, c.lateMs);
+        } else {
+            ASSERT_GT(w, c.lateMs);
+        }
+        // The third word (index 2) is the one drawn after the delay.
+        std::vector<qint64> expected;
+        for (qint64 j = 0; j < 6; ++j) {
+            qint64 t = j * w;
+            if (c.pauseMs > 0 && j > 2) {
+                t = (j - 1) * w + c.pauseMs;  // the stop on the third word had no wait
+            } else if (j == 2 || (j > 2 && !c.keepsTheLine)) {
+                t += c.lateMs;
+            }
+            expected.push_back(t);
+        }
+        EXPECT_EQ(ShowTimes(h.log), expected) << h.log.join(QLatin1Char('\n')).toStdString();
+    }
 }

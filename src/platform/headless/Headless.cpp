@@ -71,6 +71,9 @@ bool VirtualClock::WaitUntil(qint64 deadlineMicros, const Changed& changed) {
         }
     }
     AdvanceTo(deadline);
+    if (lateWakeUp) {
+        AdvanceTo(deadline + lateWakeUp(waits_));
+    }
     return true;
 }
 

@@ -50,6 +50,9 @@ public:
     std::function<qint64()> nextInputDue;
     // Timed waits so far, of any length.
     qint64 WaitCount() const { return waits_; }
+    // Stands in for a busy machine in tests: how many ms after its deadline the WaitUntil of
+    // that number (WaitCount, from 1) wakes up. Unset, every wait ends on the dot.
+    std::function<qint64(qint64 wait)> lateWakeUp;
 
 private:
     HeadlessLog& log_;

@@ -27,11 +27,103 @@
 #include <QTime>
 #include <QUrl>
 
-#include <algorithm>
-#include <chrono>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
-QtEventPump::QtEventPump() {
-    timer_.start();
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+
+namespace {
+
+qint64 MonotonicNanos() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// Sleeps until the monotonic clock reads `nanos` (or a signal wakes the thread).
+void SleepUntilNanos(qint64 nanos) {
+    timespec until{};
+    until.tv_sec = time_t(nanos / 1'000'000'000);
+    until.tv_nsec = long(nanos % 1'000'000'000);
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+}
+
+// The scheduler's request for the thread's own slice; the C library offers no call for it.
+struct SchedAttr {
+    quint32 size;
+    quint32 policy;
+    quint64 flags;
+    qint32 nice;
+    quint32 priority;
+    quint64 runtime;
+    quint64 deadline;
+    quint64 period;
+};
+
+// Asks for a slice of `nanos` (0: the scheduler's default) for the calling thread. A thread with
+// a short slice that wakes up takes its core from a busy one at once instead of after the busy
+// one's slice (several ms). Kernels without slice requests ignore it; real-time and idle threads
+// keep what they were given.
+void RequestSlice(quint64 nanos) {
+#ifdef SYS_sched_setattr
+    const int policy = sched_getscheduler(0);
+    if (policy != SCHED_OTHER && policy != SCHED_BATCH) {
+        return;
+    }
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, 0);
+    if (errno != 0) {
+        return;
+    }
+    SchedAttr attr{};
+    attr.size = sizeof attr;
+    attr.policy = quint32(policy);
+    attr.nice = nice;
+    attr.runtime = nanos;
+    syscall(SYS_sched_setattr, 0, &attr, 0U);
+#else
+    Q_UNUSED(nanos);
+#endif
+}
+
+// The approach to a unit's deadline asks for short slices meanwhile, so that its wake-ups are
+// prompt on a busy machine; event handlers and the work between waits run on the default slice.
+class PromptWakeUps {
+public:
+    PromptWakeUps() {
+        if (depth_++ == 0) {
+            RequestSlice(kSliceNanos);
+        }
+    }
+    ~PromptWakeUps() {
+        if (--depth_ == 0) {
+            RequestSlice(0);
+        }
+    }
+    PromptWakeUps(const PromptWakeUps&) = delete;
+    PromptWakeUps& operator=(const PromptWakeUps&) = delete;
+
+private:
+    // The shortest the scheduler grants is 0.1 ms; this leaves room for the final spin and the
+    // event processing after the wake-up.
+    static constexpr quint64 kSliceNanos = 200'000;
+    // A timer run during the approach may wait itself; the outermost approach restores.
+    static thread_local int depth_;
+};
+
+thread_local int PromptWakeUps::depth_ = 0;
+
+}  // namespace
+
+QtEventPump::QtEventPump() : originNanos_(MonotonicNanos()) {
+    // The kernel may otherwise move each wake-up of this thread by up to 50 us.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 }
 
 QtPlatformSet::QtPlatformSet(QWidget* owner, Surface& surface) : desktop(owner), windows(owner) {
@@ -57,22 +149,36 @@ void QtEventPump::ProcessEvents() {
 }
 
 qint64 QtEventPump::NowMicros() const {
-    return timer_.nsecsElapsed() / 1000;
+    return (MonotonicNanos() - originNanos_) / 1000;
 }
 
-void QtEventPump::HoldInputUntil(qint64 deadlineMicros) {
+void QtEventPump::HoldInputUntil(qint64 untilMicros, bool onTheDot) {
+    // A wake-up from a sleep comes some tens of us after its time on a quiet machine: the last
+    // stretch before a deadline is spun instead.
+    constexpr qint64 kSpinMicros = 100;
+    // Painting and timers go on in steps of this length.
+    constexpr qint64 kStepMicros = 2000;
     for (;;) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        const qint64 remaining = deadlineMicros - NowMicros();
-        if (remaining <= 0) {
+        const qint64 now = NowMicros();
+        if (now >= untilMicros) {
             return;
         }
-        // Sleep in short steps so painting goes on, and spin through the last stretch: a
-        // yield there can hand the processor away for a whole time slice and miss the deadline
-        // by several milliseconds when the machine is busy.
-        if (remaining > 1500) {
-            QThread::usleep(static_cast<unsigned long>(std::min<qint64>(remaining - 1000, 2000)));
+        const qint64 spin = onTheDot ? kSpinMicros : 0;
+        if (untilMicros - now > spin) {
+            // A sleep on the absolute time, so that a late wake-up from one step is not added
+            // to the next one.
+            SleepUntilNanos(originNanos_ + std::min(untilMicros - spin, now + kStepMicros) * 1000);
+            continue;
         }
+        // The last stretch is spun without event processing: a sleep this short would end late
+        // more often than not on a busy machine.
+        while (NowMicros() < untilMicros) {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        return;
     }
 }
 
@@ -80,7 +186,13 @@ bool QtEventPump::WaitUntil(qint64 deadlineMicros, const Changed& changed) {
     constexpr qint64 kSliceMicros = qint64(kInputLatencyMs) * 1000;
     qint64 processAt = NowMicros() + kSliceMicros;
     for (;;) {
-        HoldInputUntil(std::min(deadlineMicros, processAt));
+        // Only the unit's own deadline needs to be met to the microsecond.
+        if (deadlineMicros <= processAt) {
+            const PromptWakeUps prompt;
+            HoldInputUntil(deadlineMicros, true);
+        } else {
+            HoldInputUntil(processAt, false);
+        }
         if (NowMicros() >= deadlineMicros) {
             return true;
         }

@@ -4,7 +4,6 @@
 #include "platform/Platform.h"
 #include "platform/qt/QtPrinter.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 
@@ -25,9 +24,11 @@ public:
     double SecondsSinceMidnight() const override;
 
 private:
-    // Paints and runs timers until the deadline; keys and clicks stay queued.
-    void HoldInputUntil(qint64 deadlineMicros);
-    QElapsedTimer timer_;
+    // Paints and runs timers until `untilMicros`; keys and clicks stay queued. `onTheDot`: the
+    // moment is a unit's deadline, so the last stretch is spun rather than slept.
+    void HoldInputUntil(qint64 untilMicros, bool onTheDot);
+    // CLOCK_MONOTONIC at construction; deadlines are microseconds from it.
+    qint64 originNanos_;
 };
 
 // The system clipboard, the shell's "open" and the standard dialogs, owned by the main window.
