@@ -16,11 +16,6 @@ QString U(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
 TEST(BookmarkFile, LinesAreFourQuotedFieldsEndingInCrLf) {
     const QVector<BookmarkRecord> records = {
         {U("a.txt at 1520"), {}, U("/home/r/a.txt"), U("1520")},
