@@ -26,14 +26,22 @@ public:
     bool Ok() const { return value_.has_value(); }
     explicit operator bool() const { return Ok(); }
     // Only after Ok().
-    const T& Value() const& { return *value_; }
-    T&& Value() && { return std::move(*value_); }
-    const T& operator*() const& { return *value_; }
-    const T* operator->() const { return &*value_; }
+    const T& Value() const& { return Checked(); }
+    T&& Value() && {
+        Q_ASSERT(value_.has_value());
+        return std::move(*value_);
+    }
+    const T& operator*() const& { return Checked(); }
+    const T* operator->() const { return &Checked(); }
     // Why it failed; empty on success.
     const QString& Reason() const { return reason_; }
 
 private:
+    const T& Checked() const {
+        Q_ASSERT(value_.has_value());
+        return *value_;
+    }
+
     std::optional<T> value_;
     QString reason_;
 };
