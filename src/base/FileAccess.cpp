@@ -32,15 +32,10 @@ QString SystemError(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-}  // namespace
-
-int OpenRegularFile(const QString& path, FileReadStatus* status, QString* error) {
-    FileReadStatus dummyStatus;
-    QString dummyError;
-    FileReadStatus& why = status != nullptr ? *status : dummyStatus;
-    QString& reason = error != nullptr ? *error : dummyError;
+// Opens `path` as OpenRegularFile does, telling `result` why when it gives -1.
+int OpenInto(const QString& path, FileBytes& result) {
     if (path.isEmpty()) {
-        why = FileReadStatus::Missing;
+        result.status = FileReadStatus::Missing;
         return -1;
     }
     const QByteArray name = QFile::encodeName(path);
@@ -51,21 +46,28 @@ int OpenRegularFile(const QString& path, FileReadStatus* status, QString* error)
     if (fd < 0) {
         const int code = errno;
         // A folder cannot be opened for reading as a file on some systems; it is not a file.
-        why = code == EISDIR ? FileReadStatus::NotRegular : FileReadStatus::Missing;
-        reason = SystemError(code);
+        result.status = code == EISDIR ? FileReadStatus::NotRegular : FileReadStatus::Missing;
+        result.error = SystemError(code);
         return -1;
     }
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        why = FileReadStatus::NotRegular;
-        reason = QStringLiteral("It is not a regular file.");
+        result.status = FileReadStatus::NotRegular;
+        result.error = QStringLiteral("It is not a regular file.");
         return -1;
     }
     // Reads of a regular file never wait; the flag only kept the open from waiting.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    why = FileReadStatus::Read;
+    result.status = FileReadStatus::Read;
     return fd;
+}
+
+}  // namespace
+
+int OpenRegularFile(const QString& path) {
+    FileBytes unused;
+    return OpenInto(path, unused);
 }
 
 namespace {
@@ -132,7 +134,7 @@ FileBytes ReadOpenFile(int fd, qint64 cap) {
 
 FileBytes ReadRegularFile(const QString& path, qint64 cap) {
     FileBytes result;
-    const int fd = OpenRegularFile(path, &result.status, &result.error);
+    const int fd = OpenInto(path, result);
     if (fd < 0) {
         return result;
     }
@@ -143,7 +145,7 @@ FileBytes ReadRegularFile(const QString& path, qint64 cap) {
 
 FileBytes ReadRegularFileHead(const QString& path, qint64 cap) {
     FileBytes result;
-    const int fd = OpenRegularFile(path, &result.status, &result.error);
+    const int fd = OpenInto(path, result);
     if (fd < 0) {
         return result;
     }
@@ -164,18 +166,18 @@ FileBytes ReadRegularFileHead(const QString& path, qint64 cap) {
     return result;
 }
 
-QString RefusedWriteReason(const QString& path) {
+Outcome CheckWritable(const QString& path) {
     const QFileInfo entry(path);
     if (!entry.exists() && !entry.isSymLink()) {
         return {};
     }
     struct stat info;
     if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
-        return entry.isSymLink() ? QStringLiteral("It is a link that leads nowhere.")
-                                 : SystemError(errno);
+        return Failure(entry.isSymLink() ? QStringLiteral("It is a link that leads nowhere.")
+                                         : SystemError(errno));
     }
     if (!S_ISREG(info.st_mode)) {
-        return QStringLiteral("It is not a regular file.");
+        return Failure(QStringLiteral("It is not a regular file."));
     }
     return {};
 }
@@ -189,32 +191,31 @@ QString WriteTarget(const QString& path) {
     return target.isEmpty() ? path : target;
 }
 
-QString WriteWholeFile(const QString& path, const QByteArray& bytes, bool ownerOnly) {
-    const QString refused = RefusedWriteReason(path);
-    if (!refused.isEmpty()) {
-        return refused;
+Outcome WriteWholeFile(const QString& path, const QByteArray& bytes, bool ownerOnly) {
+    if (Outcome writable = CheckWritable(path); !writable) {
+        return writable;
     }
     // Unbuffered, so that a short write (a full disk, a size limit) shows in write()'s result
     // instead of being lost in a flush that commit() does not check.
     QSaveFile file(WriteTarget(path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        return file.errorString();
+        return Failure(file.errorString());
     }
     if (ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        const QString failure = file.errorString();
+        Failure failure(file.errorString());
         file.cancelWriting();
         return failure;
     }
     if (file.write(bytes) != bytes.size()) {
-        const QString failure =
+        Failure failure(
             file.error() != QFileDevice::NoError
                 ? file.errorString()
-                : QStringLiteral("Only part of it could be written; the disk may be full.");
+                : QStringLiteral("Only part of it could be written; the disk may be full."));
         file.cancelWriting();
         return failure;
     }
     if (!file.commit()) {
-        return file.errorString();
+        return Failure(file.errorString());
     }
     return {};
 }

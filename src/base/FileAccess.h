@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -26,9 +28,8 @@ struct FileBytes {
 };
 
 // Opens `path` for reading without blocking (a FIFO with no writer never holds the program) and
-// gives the descriptor only when it is a regular file; -1 otherwise, with the reason in `status`.
-int OpenRegularFile(const QString& path, FileReadStatus* status = nullptr,
-                    QString* error = nullptr);
+// gives the descriptor only when it is a regular file; -1 otherwise.
+int OpenRegularFile(const QString& path);
 
 // The whole regular file at `path`, at most `cap` bytes; a file that grows past the cap while it
 // is read is TooLarge too.
@@ -39,18 +40,17 @@ FileBytes ReadOpenFile(int fd, qint64 cap);
 // when that was the whole file, TooLarge with the first `cap` bytes when more followed.
 FileBytes ReadRegularFileHead(const QString& path, qint64 cap);
 
-// Why the program may not write a file at `path`, or empty when it may: the path must name
-// nothing yet, a regular file, or a link that ends at one (followed, so users' links keep
-// working). Anything else (a device, a FIFO, a folder, a dangling link) is refused.
-QString RefusedWriteReason(const QString& path);
+// Whether the program may write a file at `path`, or why not: the path must name nothing yet, a
+// regular file, or a link that ends at one (followed, so users' links keep working). Anything
+// else (a device, a FIFO, a folder, a dangling link) is refused.
+Outcome CheckWritable(const QString& path);
 // Where a write to `path` goes: a link's final target, else the path itself.
 QString WriteTarget(const QString& path);
 
 // Makes `bytes` the whole content of the file at `path`, written beside it and renamed over it,
-// so that a crash, a full disk or a size limit leaves the old file whole; what RefusedWriteReason
-// refuses is not touched. `ownerOnly` makes the new file readable by the owner alone. Returns why
-// it failed, or empty.
-QString WriteWholeFile(const QString& path, const QByteArray& bytes, bool ownerOnly = false);
+// so that a crash, a full disk or a size limit leaves the old file whole; what CheckWritable
+// refuses is not touched. `ownerOnly` makes the new file readable by the owner alone.
+Outcome WriteWholeFile(const QString& path, const QByteArray& bytes, bool ownerOnly = false);
 
 // What QSaveFile (and so WriteWholeFile) names the file it writes beside `fileName` before it
 // renames it over: the name, a dot and six letters. Only names that mix capitals and small

@@ -221,21 +221,18 @@ BookmarkFileContent ReadBookmarkFile(const QString& path) {
     return content;
 }
 
-bool WriteBookmarkFile(const QString& path, const QVector<BookmarkRecord>& records,
-                       QString& failure, const QStringList& keptAtEnd) {
+Outcome WriteBookmarkFile(const QString& path, const QVector<BookmarkRecord>& records,
+                          const QStringList& keptAtEnd) {
     // A link is followed to a regular file; a device or a FIFO under the name is never replaced.
-    failure = RefusedWriteReason(path);
-    if (!failure.isEmpty()) {
-        return false;
+    if (Outcome writable = CheckWritable(path); !writable) {
+        return writable;
     }
     const QFileInfo info(WriteTarget(path));
     // The save would replace a read-only file by renaming over it; whoever made it read-only
     // (also for a user the system lets write anything) wants it kept as it is.
     if (info.exists() &&
         (!info.isWritable() || !info.permissions().testFlag(QFileDevice::WriteOwner))) {
-        failure = QStringLiteral("The file is read-only.");
-        return false;
+        return Failure(QStringLiteral("The file is read-only."));
     }
-    failure = WriteWholeFile(path, FormatBookmarks(records, keptAtEnd), true);
-    return failure.isEmpty();
+    return WriteWholeFile(path, FormatBookmarks(records, keptAtEnd), true);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -48,7 +50,6 @@ struct BookmarkFileContent {
 // Reads the file; a missing or special file is an empty list, one that could not be read whole
 // says so in `notReadWhole`.
 BookmarkFileContent ReadBookmarkFile(const QString& path);
-// Replaces the file as a whole, for its owner only. On failure the old file stays as it was and
-// `failure` says why.
-bool WriteBookmarkFile(const QString& path, const QVector<BookmarkRecord>& records,
-                       QString& failure, const QStringList& keptAtEnd = {});
+// Replaces the file as a whole, for its owner only. On failure the old file stays as it was.
+Outcome WriteBookmarkFile(const QString& path, const QVector<BookmarkRecord>& records,
+                          const QStringList& keptAtEnd = {});

@@ -96,12 +96,11 @@ void BookmarkList::Read(const QString& path) {
     selected = records.isEmpty() ? -1 : 0;
 }
 
-bool BookmarkList::Save(const QString& path, QString& failure) const {
+Outcome BookmarkList::Save(const QString& path) const {
     if (!notReadWhole.isEmpty()) {
-        failure = QStringLiteral("Error Saving: ") + path + QLatin1Char('\n') + notReadWhole;
-        return false;
+        return Failure(QStringLiteral("Error Saving: ") + path + QLatin1Char('\n') + notReadWhole);
     }
-    return WriteBookmarkFile(path, records, failure, keptAtEnd);
+    return WriteBookmarkFile(path, records, keptAtEnd);
 }
 
 QString BookmarkFilePath(const AppState& app) {

@@ -32,9 +32,9 @@ struct BookmarkList {
 
     // The list of the file at `path`, the first entry selected.
     void Read(const QString& path);
-    // Writes the list to the file at `path`; refused when the file was not read whole. False,
-    // with the message to show, when nothing was written.
-    bool Save(const QString& path, QString& failure) const;
+    // Writes the list to the file at `path`; refused when the file was not read whole. A failure
+    // carries the message to show.
+    Outcome Save(const QString& path) const;
 };
 
 // The path of Lexiglide.bkm in the program's folder.

@@ -86,7 +86,7 @@ void Save(AppState& app) {
     ResumeTable& table = app.resume;
     const TableLock lock(ResumeFilePath(app) + QStringLiteral(".lock"));
     table.entries = Current(app);
-    if (WriteWholeFile(ResumeFilePath(app), ResumeFileBytes(table.entries), true).isEmpty()) {
+    if (WriteWholeFile(ResumeFilePath(app), ResumeFileBytes(table.entries), true)) {
         table.unwritten.clear();
     }
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/Result.h"
+
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -19,8 +21,9 @@ public:
 
 class CheckedTarget;
 
-// Made only by this check (web/HandOver.h), so that nothing reaches the shell without it.
-std::optional<CheckedTarget> CheckHandOver(const QString& target, QString& refusal);
+// Made only by this check (web/HandOver.h), so that nothing reaches the shell without it; a
+// refused target gives the refusal to show ("Not opened: TARGET is ...").
+Result<CheckedTarget> CheckHandOver(const QString& target);
 
 // A target that passed the hand-over check.
 class CheckedTarget {
@@ -32,7 +35,7 @@ public:
 
 private:
     CheckedTarget(QString asked, QUrl url) : asked_(std::move(asked)), url_(std::move(url)) {}
-    friend std::optional<CheckedTarget> CheckHandOver(const QString& target, QString& refusal);
+    friend Result<CheckedTarget> CheckHandOver(const QString& target);
 
     QString asked_;
     QUrl url_;
@@ -42,9 +45,9 @@ private:
 class Shell {
 public:
     virtual ~Shell() = default;
-    // Empty when the desktop took the target; otherwise why it could not open it ("no program
-    // on this desktop opens it").
-    virtual QString Open(const CheckedTarget& target) = 0;
+    // Fails when the desktop could not open the target, saying why ("no program on this
+    // desktop opens it").
+    virtual Outcome Open(const CheckedTarget& target) = 0;
 };
 
 // The printer the reader chose in the print dialog: a printer by name, or a PDF file.

@@ -101,7 +101,7 @@ void LoadExtraSettings(AppState& app) {
         ReadCount(file, "downloadTimeLimit", kMaxDownloadTimeLimit, x.downloadTimeLimit);
 }
 
-bool SaveExtraSettings(const AppState& app, QString& why) {
+Outcome SaveExtraSettings(const AppState& app) {
     const ExtraSettings& x = app.extras;
     auto flag = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
     const QString text = QStringLiteral("[General]\n") + QStringLiteral("resumeDocuments=") +
@@ -111,6 +111,5 @@ bool SaveExtraSettings(const AppState& app, QString& why) {
                          QStringLiteral("\nrecognitionColor=") + ColorText(x.recognitionColor) +
                          QStringLiteral("\ndownloadTimeLimit=") +
                          QString::number(x.downloadTimeLimit) + QLatin1Char('\n');
-    why = WriteWholeFile(ExtrasPath(app), text.toUtf8());
-    return why.isEmpty();
+    return WriteWholeFile(ExtrasPath(app), text.toUtf8());
 }

@@ -391,10 +391,10 @@ void ExportSettings(AppState& app) {
         return;
     }
     const QByteArray bytes = ExportRecordBytes(app);
-    const QString failure = WriteWholeFile(path, bytes);
-    if (!failure.isEmpty()) {
+    const Outcome written = WriteWholeFile(path, bytes);
+    if (!written) {
         app.dialogs().MessageBox(QStringLiteral("The settings could not be exported to %1.\n%2")
-                                     .arg(QDir::toNativeSeparators(path), failure));
+                                     .arg(QDir::toNativeSeparators(path), written.Reason()));
     }
 }
 

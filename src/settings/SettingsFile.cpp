@@ -79,32 +79,37 @@ bool ValidSlot(int slot) {
 struct FileRead {
     int completeRecords = 0;
     std::optional<QString> caption;
-    // Why a file that is there could not be read; empty when it was read or is missing.
-    QString unreadable;
 };
 
-QString UnreadableReason(const FileBytes& read, const QString& path) {
+// A file that is not there is no failure: it reads as empty.
+Outcome ReadOrAbsent(const FileBytes& read, const QString& path) {
     switch (read.status) {
         case FileReadStatus::Read: return {};
         case FileReadStatus::Missing:
             if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
                 return {};
             }
-            return read.error.isEmpty() ? QStringLiteral("It cannot be opened.") : read.error;
-        case FileReadStatus::NotRegular: return QStringLiteral("It is not a regular file.");
+            return Failure(read.error.isEmpty() ? QStringLiteral("It cannot be opened.")
+                                                : read.error);
+        case FileReadStatus::NotRegular:
+            return Failure(QStringLiteral("It is not a regular file."));
         case FileReadStatus::TooLarge:
-            return QStringLiteral("It is larger than %1 MB.").arg(kMaxSettingsFileBytes >> 20);
-        case FileReadStatus::Failed: return read.error;
+            return Failure(
+                QStringLiteral("It is larger than %1 MB.").arg(kMaxSettingsFileBytes >> 20));
+        case FileReadStatus::Failed: return Failure(read.error);
     }
     return {};
 }
 
-// Refills the table from the settings file, item by item, as far as the file goes.
-FileRead ReadSettingsInto(AppState& app) {
+// Refills the table from the settings file, item by item, as far as the file goes. Fails with
+// the reason when a file that is there could not be read.
+Result<FileRead> ReadSettingsInto(AppState& app) {
     FileRead result;
     const FileBytes read = ReadRegularFile(app.settingsFilePath, kMaxSettingsFileBytes);
     if (read.status != FileReadStatus::Read) {
-        result.unreadable = UnreadableReason(read, app.settingsFilePath);
+        if (Outcome readable = ReadOrAbsent(read, app.settingsFilePath); !readable) {
+            return Failure(readable.Reason());
+        }
         return result;
     }
     const SettingsFileText text = ParseSettingsFile(read.bytes);
@@ -162,9 +167,9 @@ bool WriteSlot(AppState& app, int slot, const std::optional<QString>& caption) {
     const QString captionLine = caption ? StorableItem(*caption) : QString();
     const QByteArray bytes = SettingsFileBytes(next, captionLine);
 
-    const QString failure = WriteWholeFile(app.settingsFilePath, bytes);
-    if (!failure.isEmpty()) {
-        TellNotSaved(app, failure);
+    const Outcome written = WriteWholeFile(app.settingsFilePath, bytes);
+    if (!written) {
+        TellNotSaved(app, written.Reason());
         return false;
     }
     app.settingsTable.cell = next.cell;
@@ -347,16 +352,16 @@ void SaveSlot(AppState& app, int slot) {
     SettingsTable& table = app.settingsTable;
     app.slotNameDialog.label = app.menuCaptions.value(SaveItemName(slot), SaveItemCaption(slot));
 
-    const FileRead read = ReadSettingsInto(app);
-    if (!read.unreadable.isEmpty()) {
+    const Result<FileRead> read = ReadSettingsInto(app);
+    if (!read) {
         // Writing it anew would lose the other slots and the caption it may hold.
         TellNotSaved(
-            app, QStringLiteral("It could not be read, and was left as it is: ") + read.unreadable);
+            app, QStringLiteral("It could not be read, and was left as it is: ") + read.Reason());
         return;
     }
     std::optional<QString> caption;
-    if (read.completeRecords == kSlotCount) {
-        caption = read.caption;
+    if (read->completeRecords == kSlotCount) {
+        caption = read->caption;
         table.slotNameInEffect = table.At(slot, 16);
     }
 
@@ -384,12 +389,12 @@ void LoadSlot(AppState& app, int slot) {
     if (!ValidSlot(slot)) {
         return;
     }
-    const FileRead read = ReadSettingsInto(app);
-    if (read.completeRecords < kSlotCount) {
+    const Result<FileRead> read = ReadSettingsInto(app);
+    if (!read || read->completeRecords < kSlotCount) {
         return;
     }
-    if (read.caption) {
-        app.session.titleBase = *read.caption;
+    if (read->caption) {
+        app.session.titleBase = *read->caption;
         SetCaption(app, app.session.titleBase);
     }
     if (app.settingsTable.At(slot, 1).isEmpty()) {

@@ -286,10 +286,9 @@ void OpenFolder(AppState& app) {
     if (lastFolder.isEmpty()) {
         lastFolder = app.platform.workingDir;
     }
-    QString failure;
-    if (!OpenWithShell(app, lastFolder, &failure) && !failure.isEmpty()) {
+    if (const Outcome opened = OpenWithShell(app, lastFolder); !opened.Reason().isEmpty()) {
         app.dialogs().MessageBox(
-            QStringLiteral("Could not open the folder %1: %2.").arg(lastFolder, failure));
+            QStringLiteral("Could not open the folder %1: %2.").arg(lastFolder, opened.Reason()));
     }
 }
 

@@ -28,12 +28,8 @@ bool TypedTextUnsaved(const AppState& app) {
     return app.typing.typingPosition > 1 && !app.typing.typedTextSaved;
 }
 
-bool WriteTextFile(const QString& path, const QString& text, QString* error) {
-    const QString failure = WriteWholeFile(path, text.toUtf8());
-    if (!failure.isEmpty() && error != nullptr) {
-        *error = failure;
-    }
-    return failure.isEmpty();
+Outcome WriteTextFile(const QString& path, const QString& text) {
+    return WriteWholeFile(path, text.toUtf8());
 }
 
 void SaveText(AppState& app) {
@@ -50,10 +46,9 @@ void SaveText(AppState& app) {
     } else {
         text = app.session.currentText;
     }
-    QString error;
-    if (!WriteTextFile(path, text + QStringLiteral("\r\n"), &error)) {
+    if (const Outcome written = WriteTextFile(path, text + QStringLiteral("\r\n")); !written) {
         app.dialogs().MessageBox(QStringLiteral("Couldn't save ") + path + QStringLiteral(": ") +
-                                 error);
+                                 written.Reason());
         return;
     }
     if (app.settings.typingActive) {
@@ -159,10 +154,9 @@ void Help(AppState& app) {
                          dir.absoluteFilePath(QStringLiteral("../share/doc/lexiglide")))));
         return;
     }
-    QString failure;
-    if (!OpenWithShell(app, document, &failure) && !failure.isEmpty()) {
+    if (const Outcome opened = OpenWithShell(app, document); !opened.Reason().isEmpty()) {
         app.dialogs().MessageBox(
-            QStringLiteral("Could not open the help page %1: %2.").arg(document, failure));
+            QStringLiteral("Could not open the help page %1: %2.").arg(document, opened.Reason()));
     }
 }
 

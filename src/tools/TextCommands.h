@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/Result.h"
+
 #include <QString>
 
 struct AppState;
@@ -11,8 +13,7 @@ bool TypedTextUnsaved(const AppState& app);
 // "Save Text...": the typed text while typing, else the current text, followed by CR LF.
 void SaveText(AppState& app);
 // Writes `text` to `path` through a temporary file, so a crash never leaves it half written.
-// On failure `error` says why.
-bool WriteTextFile(const QString& path, const QString& text, QString* error = nullptr);
+Outcome WriteTextFile(const QString& path, const QString& text);
 
 // The text on display: the word or card in One Word and Flash Card, else the group or page.
 QString ShownText(const AppState& app);

@@ -267,15 +267,14 @@ bool BookmarkManagerWindow::Form_Unload() {
     if (!list_.saveRequested) {
         return true;
     }
-    QString failure;
-    if (!list_.Save(BookmarkFilePath(app_), failure)) {
+    if (const Outcome saved = list_.Save(BookmarkFilePath(app_)); !saved) {
         // Closing again asks again, so the reader can still leave without saving. A file that
         // was not read whole says so on its own: it is not read-only.
         list_.saveRequested = false;
         app_.dialogs().MessageBox(list_.notReadWhole.isEmpty()
                                       ? app_.uiText.Text(UiText::MessageBookmarkSaveError) +
-                                            QLatin1Char('\n') + failure
-                                      : failure);
+                                            QLatin1Char('\n') + saved.Reason()
+                                      : saved.Reason());
         return false;
     }
     list_.listChanged = false;

@@ -286,7 +286,7 @@ void FindWindow::RestartFromTheTop() {
 }
 
 void FindWindow::btnOpenSearches_Click() {
-    OpenWithShell(app_, app_.ProgramFile(QStringLiteral("searches.txt")));
+    static_cast<void>(OpenWithShell(app_, app_.ProgramFile(QStringLiteral("searches.txt"))));
 }
 
 void FindWindow::CheckClip_Click() {

@@ -164,7 +164,7 @@ void OpenUrlWindow::Open(bool useDefaultBrowser) {
         case OpenUrlAction::Shell:
             Text1_->setText(plan.address);
             hide();
-            OpenWithShell(app_, plan.address);
+            static_cast<void>(OpenWithShell(app_, plan.address));
             app_.control.hideLinksOnce = false;
             accept();
             return;

@@ -822,11 +822,10 @@ void OptionsDialog::SaveExtras(const ExtraSettings& before) {
     if (app_.extras == before) {
         return;
     }
-    QString why;
-    if (!SaveExtraSettings(app_, why)) {
+    if (const Outcome saved = SaveExtraSettings(app_); !saved) {
         app_.dialogs().MessageBox(QStringLiteral("Could not save ") +
                                   app_.UserFile(QStringLiteral("Lexiglide-extras.ini")) +
-                                  QStringLiteral(": ") + why);
+                                  QStringLiteral(": ") + saved.Reason());
     }
 }
 

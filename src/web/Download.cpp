@@ -308,7 +308,7 @@ QString Fetch(AppState& app, QString& address) {
     const FetchScope scope(app);
     app.web.lastUrl = address;
     if (IsHandedOver(address)) {
-        OpenWithShell(app, address);
+        static_cast<void>(OpenWithShell(app, address));
         return {};
     }
     const qsizetype fragment = address.indexOf(u'#');

@@ -97,54 +97,53 @@ bool IsPicture(const QMimeType& type) {
     return type.isValid() && type.name().startsWith(QLatin1String("image/"));
 }
 
-QString LocalRefusal(const QString& asked, const QString& path, QUrl& url) {
+// What the shell is to open for the file at `path`, or why it must not.
+Result<QUrl> LocalTarget(const QString& asked, const QString& path) {
     const QString notOpened = QStringLiteral("Not opened: ") + asked;
     const QFileInfo given(path);
     if (!given.exists()) {
         // A dangling link may be pointed anywhere before the shell follows it.
         if (given.isSymLink()) {
-            return notOpened + QStringLiteral(" is a link that leads nowhere.");
+            return Failure(notOpened + QStringLiteral(" is a link that leads nowhere."));
         }
-        url = QUrl::fromLocalFile(path);  // the shell says that it is missing
-        return {};
+        return QUrl::fromLocalFile(path);  // the shell says that it is missing
     }
     const QString resolved = given.canonicalFilePath();
     const QFileInfo real(resolved);
-    url = QUrl::fromLocalFile(resolved);
+    const QUrl url = QUrl::fromLocalFile(resolved);
     if (real.isDir()) {
-        return {};
+        return url;
     }
     if (!real.isFile()) {
-        return notOpened + QStringLiteral(" is neither a file nor a folder.");
+        return Failure(notOpened + QStringLiteral(" is neither a file nor a folder."));
     }
     const FileKind kind = Examine(path, resolved);
     if (!kind.readable) {
-        return notOpened + QStringLiteral(" could not be read.");
+        return Failure(notOpened + QStringLiteral(" could not be read."));
     }
     const auto any = [&](const auto& is) {
         return is(kind.byContent) || std::any_of(kind.byName.begin(), kind.byName.end(), is);
     };
     const auto isLauncher = [](const QMimeType& t) { return IsOneOf(t, kLauncherTypes); };
     if (kind.launcherGroup || any(isLauncher)) {
-        return notOpened + QStringLiteral(" is a launcher, which would start a program.");
+        return Failure(notOpened + QStringLiteral(" is a launcher, which would start a program."));
     }
     if (any(IsProgramType)) {
-        return notOpened + QStringLiteral(" is a program.");
+        return Failure(notOpened + QStringLiteral(" is a program."));
     }
     // A picture stays a document whatever its permissions say (files from other systems often
     // carry an execute bit), when its bytes and every name agree that it is one.
     const bool picture =
         IsPicture(kind.byContent) && std::all_of(kind.byName.begin(), kind.byName.end(), IsPicture);
     if (kind.executable && !picture) {
-        return notOpened + QStringLiteral(" is a program.");
+        return Failure(notOpened + QStringLiteral(" is a program."));
     }
-    return {};
+    return url;
 }
 
 }  // namespace
 
-std::optional<CheckedTarget> CheckHandOver(const QString& target, QString& refusal) {
-    refusal.clear();
+Result<CheckedTarget> CheckHandOver(const QString& target) {
     const QUrl url(target);
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
@@ -165,28 +164,21 @@ std::optional<CheckedTarget> CheckHandOver(const QString& target, QString& refus
         path = target;
     }
     if (!path.startsWith(u'/')) {
-        refusal = QStringLiteral("Not opened: ") + target +
-                  QStringLiteral(" is neither a web address nor a file on this computer.");
-        return std::nullopt;
+        return Failure(QStringLiteral("Not opened: ") + target +
+                       QStringLiteral(" is neither a web address nor a file on this computer."));
     }
-    QUrl checked;
-    refusal = LocalRefusal(target, path, checked);
-    if (!refusal.isEmpty()) {
-        return std::nullopt;
+    Result<QUrl> local = LocalTarget(target, path);
+    if (!local) {
+        return Failure(local.Reason());
     }
-    return CheckedTarget(target, checked);
+    return CheckedTarget(target, std::move(local).Value());
 }
 
-bool OpenWithShell(AppState& app, const QString& target, QString* shellFailure) {
-    QString refusal;
-    const std::optional<CheckedTarget> checked = CheckHandOver(target, refusal);
+Outcome OpenWithShell(AppState& app, const QString& target) {
+    const Result<CheckedTarget> checked = CheckHandOver(target);
     if (!checked) {
-        app.dialogs().MessageBox(refusal);
-        return false;
+        app.dialogs().MessageBox(checked.Reason());
+        return Failure(QString());
     }
-    const QString failure = app.platform.shell->Open(*checked);
-    if (shellFailure != nullptr) {
-        *shellFailure = failure;
-    }
-    return failure.isEmpty();
+    return app.platform.shell->Open(*checked);
 }

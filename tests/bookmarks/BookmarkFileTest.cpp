@@ -16,11 +16,6 @@ QString U(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
 TEST(BookmarkFile, LinesAreFourQuotedFieldsEndingInCrLf) {
     const QVector<BookmarkRecord> records = {
         {U("a.txt at 1520"), {}, U("/home/r/a.txt"), U("1520")},
@@ -173,8 +168,8 @@ TEST(BookmarkFile, WriteReplacesTheFileForItsOwnerOnly) {
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                     QFileDevice::ReadOther | QFileDevice::WriteOther);
     const QVector<BookmarkRecord> records = {{U("N"), {}, {}, {}}};
-    QString failure;
-    ASSERT_TRUE(WriteBookmarkFile(path, records, failure)) << failure.toStdString();
+    const Outcome written = WriteBookmarkFile(path, records);
+    ASSERT_TRUE(written) << written.Reason().toStdString();
     EXPECT_EQ(ReadAll(path), FormatBookmarks(records));
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                             QFileDevice::ExeGroup | QFileDevice::ReadOther |
@@ -191,10 +186,9 @@ TEST(BookmarkFile, FailedWriteKeepsTheOldFileAndSaysWhy) {
     QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadUser);
     const QString inMissingFolder = dir.filePath(QStringLiteral("gone/Lexiglide.bkm"));
     for (const QString& path : {readOnly, inMissingFolder}) {
-        QString failure;
-        EXPECT_FALSE(WriteBookmarkFile(path, {{U("N"), {}, {}, {}}}, failure))
-            << path.toStdString();
-        EXPECT_FALSE(failure.isEmpty());
+        const Outcome written = WriteBookmarkFile(path, {{U("N"), {}, {}, {}}});
+        EXPECT_FALSE(written) << path.toStdString();
+        EXPECT_FALSE(written.Reason().isEmpty());
     }
     EXPECT_EQ(ReadAll(readOnly), QByteArray("old"));
     EXPECT_FALSE(QFileInfo::exists(inMissingFolder));
@@ -209,10 +203,9 @@ TEST(BookmarkFile, WritesOnlyARegularFileOrThroughALinkToOne) {
     const QString link = dir.filePath(QStringLiteral("Lexiglide.bkm"));
     ASSERT_TRUE(QFile::link(pipe, link));
     for (const QString& path : {pipe, link}) {
-        QString failure;
-        EXPECT_FALSE(WriteBookmarkFile(path, {{U("N"), {}, {}, {}}}, failure))
-            << path.toStdString();
-        EXPECT_EQ(failure, QStringLiteral("It is not a regular file."));
+        const Outcome written = WriteBookmarkFile(path, {{U("N"), {}, {}, {}}});
+        EXPECT_FALSE(written) << path.toStdString();
+        EXPECT_EQ(written.Reason(), QStringLiteral("It is not a regular file."));
     }
     struct stat info;
     ASSERT_EQ(::stat(QFile::encodeName(link).constData(), &info), 0);
@@ -223,9 +216,8 @@ TEST(BookmarkFile, WritesOnlyARegularFileOrThroughALinkToOne) {
     WriteFile(real, "");
     const QString toReal = dir.filePath(QStringLiteral("to-real.bkm"));
     ASSERT_TRUE(QFile::link(real, toReal));
-    QString failure;
-    EXPECT_TRUE(WriteBookmarkFile(toReal, {{U("N"), {}, {}, {}}}, failure))
-        << failure.toStdString();
+    const Outcome written = WriteBookmarkFile(toReal, {{U("N"), {}, {}, {}}});
+    EXPECT_TRUE(written) << written.Reason().toStdString();
     EXPECT_TRUE(QFileInfo(toReal).isSymLink());
     EXPECT_FALSE(ReadAll(real).isEmpty());
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "../sources/Fixtures.h"
+#include "Fixtures.h"
 #include "TestSupport.h"
 #include "TestWebServer.h"
 #include "bookmarks/BookmarkFile.h"

@@ -5,11 +5,8 @@
 # flooding the reader. Slot 1 beside the program chooses One Word at that pace.
 set -euo pipefail
 . "$(dirname "$0")/xvfb.bash"
-app=$1
 here=$(dirname "$0")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$app" "$work/lexiglide"
+e2e_work "$1"
 for i in $(seq 400); do printf 'word%d ' "$i"; done >"$work/words.txt"
 
 # The default settings with One Word at 40 ms.

@@ -3,21 +3,14 @@
 # opens the pop-up menu, Exit ends the program with status 0.
 set -euo pipefail
 . "$(dirname "$0")/xvfb.bash"
-app=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$app" "$work/lexiglide"
+e2e_work "$1"
 
 xvfb -s "-screen 0 1280x800x24" bash -c '
     set -euo pipefail
+    . "$XVFB_BASH"
     export QT_QPA_PLATFORM=xcb
     "$1/lexiglide" & pid=$!
-    for _ in $(seq 300); do
-        win=$(xdotool search --name "^Lexiglide$" 2>/dev/null | head -n1 || true)
-        [ -n "$win" ] && break
-        sleep 0.1
-    done
-    [ -n "$win" ] || { echo "no window captioned Lexiglide"; kill $pid; exit 1; }
+    win=$(wait_window "^Lexiglide$") || { echo "no window captioned Lexiglide"; kill $pid; exit 1; }
     # A loaded machine may take a while to show the menu: try a few times.
     for _ in $(seq 5); do
         sleep 0.5

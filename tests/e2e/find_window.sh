@@ -4,29 +4,19 @@
 # reading area without leaving the screen, and Esc does not close it.
 set -euo pipefail
 . "$(dirname "$0")/xvfb.bash"
-app=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$app" "$work/lexiglide"
+e2e_work "$1"
 printf 'The cat sat on the mat. Then the other thin thing ran. The end' > "$work/book.txt"
 
 xvfb -s "-screen 0 1024x768x24" bash -c '
     set -euo pipefail
+    . "$XVFB_BASH"
     export QT_QPA_PLATFORM=xcb
     "$1/lexiglide" "$1/book.txt" & pid=$!
-    find_window() {
-        for _ in $(seq 300); do
-            w=$(xdotool search --name "$1" 2>/dev/null | head -n1 || true)
-            [ -n "$w" ] && { echo "$w"; return 0; }
-            sleep 0.1
-        done
-        return 1
-    }
-    main=$(find_window "^Lexiglide") || { echo "no main window"; kill $pid; exit 1; }
+    main=$(wait_window "^Lexiglide") || { echo "no main window"; kill $pid; exit 1; }
     sleep 1
     xdotool windowfocus --sync "$main"
     xdotool key q
-    find=$(find_window "^Find") || { echo "Q opened no Find dialog"; kill $pid; exit 1; }
+    find=$(wait_window "^Find") || { echo "Q opened no Find dialog"; kill $pid; exit 1; }
     sleep 0.5
     xdotool getwindowgeometry --shell "$find" | sed "s/^/BEFORE_/" > "$1/geometry"
     xdotool windowfocus --sync "$find"

@@ -6,9 +6,7 @@
 # inverted digit cell on a screenshot.
 set -euo pipefail
 . "$(dirname "$0")/xvfb.bash"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$1" "$work/lexiglide"
+e2e_work "$1"
 mkdir -p "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
 printf 'Just a line.' > "$work/line.txt"

@@ -5,13 +5,11 @@
 # the screen itself and only the geometry is checked.
 set -euo pipefail
 . "$(dirname "$0")/xvfb.bash"
-app=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$app" "$work/lexiglide"
+e2e_work "$1"
 
 xvfb -s "-screen 0 1024x768x24" bash -c '
     set -euo pipefail
+    . "$XVFB_BASH"
     work=$1
     export QT_QPA_PLATFORM=xcb
     wm=
@@ -20,13 +18,7 @@ xvfb -s "-screen 0 1024x768x24" bash -c '
         sleep 1
     fi
     "$work/lexiglide" & pid=$!
-    win=
-    for _ in $(seq 300); do
-        win=$(xdotool search --onlyvisible --name "^Lexiglide$" 2>/dev/null | head -n1 || true)
-        [ -n "$win" ] && break
-        sleep 0.1
-    done
-    [ -n "$win" ] || { echo "no Lexiglide window"; kill $pid; exit 1; }
+    win=$(wait_window --visible "^Lexiglide$") || { echo "no Lexiglide window"; kill $pid; exit 1; }
     sleep 1
     xdotool windowactivate --sync "$win" 2>/dev/null || true
     xdotool key --clearmodifiers F11
@@ -43,7 +35,7 @@ xvfb -s "-screen 0 1024x768x24" bash -c '
     [ -z "$wm" ] || kill $wm
     if [ -n "$wm" ]; then echo yes > "$work/wm"; fi
 ' _ "$work"
-if [ -n "${LEXIGLIDE_KEEP_SHOT:-}" ]; then cp "$work/full.png" "$work/back.png" "$LEXIGLIDE_KEEP_SHOT"; fi
+keep_shots "$work/full.png" "$work/back.png"
 
 # shellcheck disable=SC1091
 . "$work/full"

@@ -4,23 +4,15 @@
 # height apart in screen pixels, and the window is twice its designed size.
 set -euo pipefail
 . "$(dirname "$0")/xvfb.bash"
-app=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$app" "$work/lexiglide"
+e2e_work "$1"
 for i in $(seq 300); do printf 'word%d reading page ' "$i"; done > "$work/book.txt"
 
 xvfb -s "-screen 0 1920x1200x24" bash -c '
     set -euo pipefail
+    . "$XVFB_BASH"
     export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2
     "$1/lexiglide" "$1/book.txt" & pid=$!
-    win=
-    for _ in $(seq 300); do
-        win=$(xdotool search --onlyvisible --name "book.txt" 2>/dev/null | head -n1 || true)
-        [ -n "$win" ] && break
-        sleep 0.1
-    done
-    [ -n "$win" ] || { echo "no window showing book.txt"; kill $pid; exit 1; }
+    win=$(wait_window --visible "book.txt") || { echo "no window showing book.txt"; kill $pid; exit 1; }
     sleep 1.5
     xdotool getwindowgeometry --shell "$win" > "$1/geometry"
     import -window root "$1/shot.png"
@@ -28,7 +20,7 @@ xvfb -s "-screen 0 1920x1200x24" bash -c '
     wait $pid || true
 ' _ "$work"
 
-if [ -n "${LEXIGLIDE_KEEP_SHOT:-}" ]; then cp "$work/shot.png" "$LEXIGLIDE_KEEP_SHOT"; fi
+keep_shots "$work/shot.png"
 # shellcheck disable=SC1091
 . "$work/geometry"
 echo "window ${WIDTH}x$HEIGHT at $X,$Y"

@@ -3,24 +3,16 @@
 # file), and restoring it returns to the designed normal place and size, frame inside the screen.
 set -euo pipefail
 . "$(dirname "$0")/xvfb.bash"
-app=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$app" "$work/lexiglide"
+e2e_work "$1"
 
 xvfb -s "-screen 0 1024x768x24" bash -c '
     set -euo pipefail
+    . "$XVFB_BASH"
     export QT_QPA_PLATFORM=xcb
     openbox --sm-disable >/dev/null 2>&1 & wm=$!
     sleep 1
     "$1/lexiglide" & pid=$!
-    win=
-    for _ in $(seq 300); do
-        win=$(xdotool search --onlyvisible --name "^Lexiglide$" 2>/dev/null | head -n1 || true)
-        [ -n "$win" ] && break
-        sleep 0.1
-    done
-    [ -n "$win" ] || { echo "no window captioned Lexiglide"; kill $pid $wm; exit 1; }
+    win=$(wait_window --visible "^Lexiglide$") || { echo "no window captioned Lexiglide"; kill $pid $wm; exit 1; }
     sleep 1.5
     xprop -id "$win" _NET_WM_STATE > "$1/state-max"
     xdotool getwindowgeometry --shell "$win" > "$1/geometry-max"
@@ -51,4 +43,4 @@ echo "client $X,$Y ${WIDTH}x$HEIGHT; frame extents $left $right $top $bottom"
 [ $((Y - top)) -ge 0 ] && [ $((X - left)) -ge 0 ] || { echo "frame above or left of the screen"; exit 1; }
 [ $((X + WIDTH + right)) -le 1024 ] && [ $((Y + HEIGHT + bottom)) -le 768 ] ||
     { echo "frame beyond the screen"; exit 1; }
-if [ -n "${LEXIGLIDE_KEEP_SHOT:-}" ]; then cp "$work/shot.png" "$LEXIGLIDE_KEEP_SHOT"; fi
+keep_shots "$work/shot.png"

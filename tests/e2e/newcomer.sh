@@ -252,4 +252,4 @@ if [ -s "$work/stderr" ]; then
     cat "$work/stderr"
     exit 1
 fi
-if [ -n "${LEXIGLIDE_KEEP_SHOT:-}" ]; then cp "$work/shot.png" "$LEXIGLIDE_KEEP_SHOT"; fi
+keep_shots "$work/shot.png"

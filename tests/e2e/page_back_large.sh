@@ -4,10 +4,7 @@
 # pixel, from the third page on as on the second.
 set -euo pipefail
 . "$(dirname "$0")/xvfb.bash"
-app=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$app" "$work/lexiglide"
+e2e_work "$1"
 
 # Paragraphs of numbered words, so that a page starting elsewhere looks different.
 for p in $(seq 120); do
@@ -17,15 +14,10 @@ done > "$work/book.txt"
 
 xvfb -s "-screen 0 2600x1800x24" bash -c '
     set -euo pipefail
+    . "$XVFB_BASH"
     export QT_QPA_PLATFORM=xcb
     "$1/lexiglide" "$1/book.txt" & pid=$!
-    win=
-    for _ in $(seq 300); do
-        win=$(xdotool search --name "book.txt" 2>/dev/null | head -n1 || true)
-        [ -n "$win" ] && break
-        sleep 0.1
-    done
-    [ -n "$win" ] || { echo "no window showing book.txt"; kill $pid; exit 1; }
+    win=$(wait_window "book.txt") || { echo "no window showing book.txt"; kill $pid; exit 1; }
     xdotool windowsize --sync "$win" 2500 1700 || xdotool windowsize "$win" 2500 1700
     sleep 1.5
     xdotool windowfocus --sync "$win" 2>/dev/null || true
@@ -50,4 +42,4 @@ for n in 3 2 1; do
     echo "page $n and PgUp back to it: $d pixels differ"
     [ "$d" = 0 ] || { echo "PgUp did not bring back page $n"; exit 1; }
 done
-if [ -n "${LEXIGLIDE_KEEP_SHOT:-}" ]; then cp "$work/back3.png" "$LEXIGLIDE_KEEP_SHOT"; fi
+keep_shots "$work/back3.png"

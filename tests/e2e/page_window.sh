@@ -4,25 +4,17 @@
 # inside the window.
 set -euo pipefail
 . "$(dirname "$0")/xvfb.bash"
-app=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$app" "$work/lexiglide"
+e2e_work "$1"
 
 # One long paragraph: shown on one line it would run far out of the window.
 for i in $(seq 400); do printf 'word%d reading page ' "$i"; done > "$work/book.txt"
 
 xvfb -s "-screen 0 1024x768x24" bash -c '
     set -euo pipefail
+    . "$XVFB_BASH"
     export QT_QPA_PLATFORM=xcb
     "$1/lexiglide" "$1/book.txt" & pid=$!
-    win=
-    for _ in $(seq 300); do
-        win=$(xdotool search --name "book.txt" 2>/dev/null | head -n1 || true)
-        [ -n "$win" ] && break
-        sleep 0.1
-    done
-    [ -n "$win" ] || { echo "no window showing book.txt"; kill $pid; exit 1; }
+    win=$(wait_window "book.txt") || { echo "no window showing book.txt"; kill $pid; exit 1; }
     sleep 1.5
     xdotool getwindowgeometry --shell "$win" > "$1/geometry"
     import -window root "$1/shot.png"
@@ -45,4 +37,4 @@ outside=$(convert "$work/mask.png" -fill black -draw "rectangle $X,$Y $((X + WID
 echo "rows of text: $rows; text pixels outside the window: $outside"
 [ "$rows" -ge 5 ] || { echo "expected several rows of text"; exit 1; }
 awk -v m="$outside" 'BEGIN { exit !(m == 0) }' || { echo "text drawn outside the window"; exit 1; }
-if [ -n "${LEXIGLIDE_KEEP_SHOT:-}" ]; then cp "$work/shot.png" "$LEXIGLIDE_KEEP_SHOT"; fi
+keep_shots "$work/shot.png"

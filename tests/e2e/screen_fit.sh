@@ -4,26 +4,18 @@
 # with its title bar, and a click on its Cancel button in the bottom right corner closes it.
 set -euo pipefail
 . "$(dirname "$0")/xvfb.bash"
-app=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$app" "$work/lexiglide"
+e2e_work "$1"
 echo "A short text to read." > "$work/text.txt"
 
 xvfb -s "-screen 0 800x600x24" bash -c '
     set -euo pipefail
+    . "$XVFB_BASH"
     work=$1
     export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 HOME=$work XDG_DATA_HOME=$work/data
     openbox & wm=$!
     sleep 1
     "$work/lexiglide" "$work/text.txt" & pid=$!
-    win=
-    for _ in $(seq 300); do
-        win=$(xdotool search --onlyvisible --name "^Lexiglide" 2>/dev/null | head -n1 || true)
-        [ -n "$win" ] && break
-        sleep 0.1
-    done
-    [ -n "$win" ] || { echo "no Lexiglide window"; kill $pid $wm; exit 1; }
+    win=$(wait_window --visible "^Lexiglide") || { echo "no Lexiglide window"; kill $pid $wm; exit 1; }
     sleep 1
     xdotool windowactivate --sync "$win" 2>/dev/null || true
     xdotool mousemove --window "$win" 40 40
@@ -58,7 +50,7 @@ xvfb -s "-screen 0 800x600x24" bash -c '
     wait $pid || true
     kill $wm
 ' _ "$work"
-if [ -n "${LEXIGLIDE_KEEP_SHOT:-}" ]; then cp "$work/shot.png" "$work/after.png" "$LEXIGLIDE_KEEP_SHOT"; fi
+keep_shots "$work/shot.png" "$work/after.png"
 
 # shellcheck disable=SC1091
 . "$work/geometry"

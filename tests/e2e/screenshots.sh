@@ -6,10 +6,7 @@
 # data/screenshots).
 set -euo pipefail
 . "$(dirname "$0")/xvfb.bash"
-app=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$app" "$work/lexiglide"
+e2e_work "$1"
 cp "$LEXIGLIDE_SOURCE_DIR/data/welcome.txt" "$work/welcome.txt"
 mkdir -p "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"

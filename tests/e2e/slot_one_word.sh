@@ -5,10 +5,7 @@
 # Screenshots must show each word alone, centred in the window, in the slot's colours.
 set -euo pipefail
 . "$(dirname "$0")/xvfb.bash"
-app=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$app" "$work/lexiglide"
+e2e_work "$1"
 
 # A record of 90 items: the default settings with the rows this test needs.
 record() {
@@ -56,18 +53,13 @@ empty() {
 
 xvfb -s "-screen 0 1280x800x24" bash -c '
     set -euo pipefail
+    . "$XVFB_BASH"
     work=$1
     export QT_QPA_PLATFORM=xcb
     printf "%s" "MMMMMMMM MM" | xclip -selection clipboard
     "$work/lexiglide" & pid=$!
     trap "kill $pid 2>/dev/null || true" EXIT
-    win=""
-    for _ in $(seq 300); do
-        win=$(xdotool search --name "^Lexiglide" 2>/dev/null | head -n1 || true)
-        [ -n "$win" ] && break
-        sleep 0.1
-    done
-    [ -n "$win" ] || { echo "no window captioned Lexiglide"; exit 1; }
+    win=$(wait_window "^Lexiglide") || { echo "no window captioned Lexiglide"; exit 1; }
     sleep 1
     eval "$(xdotool getwindowgeometry --shell "$win")"
     [ "$WIDTH" -eq 800 ] && [ "$HEIGHT" -eq 600 ] || { echo "window is ${WIDTH}x${HEIGHT}, not 800x600"; exit 1; }

@@ -5,14 +5,12 @@
 # program's icon and the class its launcher names, and nothing reaches stderr.
 set -euo pipefail
 . "$(dirname "$0")/xvfb.bash"
-app=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$app" "$work/lexiglide"
+e2e_work "$1"
 mkdir -m 700 "$work/runtime"
 
 xvfb -s "-screen 0 1024x768x24" bash -c '
     set -euo pipefail
+    . "$XVFB_BASH"
     work=$1
     export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/runtime
     openbox --sm-disable >/dev/null 2>&1 & wm=$!
@@ -22,13 +20,7 @@ xvfb -s "-screen 0 1024x768x24" bash -c '
     done
     "$work/lexiglide" "$LEXIGLIDE_SOURCE_DIR/data/welcome.txt" 2> "$work/stderr" & pid=$!
     trap "kill $pid $wm 2>/dev/null || true" EXIT
-    win=
-    for _ in $(seq 300); do
-        win=$(xdotool search --onlyvisible --name "welcome.txt$" 2>/dev/null | head -n1 || true)
-        [ -n "$win" ] && break
-        sleep 0.1
-    done
-    [ -n "$win" ] || { echo "no window showing welcome.txt"; exit 1; }
+    win=$(wait_window --visible "welcome.txt$") || { echo "no window showing welcome.txt"; exit 1; }
     # Where the drawing area is on the screen, once the window manager has maximised it.
     geometry() {
         xwininfo -id "$win" | awk -F: "

@@ -49,7 +49,7 @@ TEST(PresentFlashCard, AnEmptyLineKeepsThePreviousCardForTheEmptyCardsTime) {
         SCOPED_TRACE(text.toStdString());
         const CliRun run = ReadInMode(3, text);
         ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
-        EXPECT_EQ(Events(run), expected);
+        EXPECT_EQ(Transcript(run), expected);
         const QJsonObject state = run.LastState();
         EXPECT_FALSE(state[QStringLiteral("textActive")].toBool());
         EXPECT_TRUE(state[QStringLiteral("stopRequested")].toBool());
@@ -91,7 +91,7 @@ TEST(PresentFlashCard, AStopSpeaksTheCardAndWaitsOnlyWhenFlashing) {
                 c.settings,
             c.stop);
         ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
-        EXPECT_EQ(Events(run), c.events);
+        EXPECT_EQ(Transcript(run), c.events);
         const QJsonObject state = run.LastState();
         EXPECT_TRUE(state[QStringLiteral("textActive")].toBool());
         EXPECT_EQ(state[QStringLiteral("readingPosition")].toInt(), 10);

@@ -5,11 +5,6 @@
 
 #include <gtest/gtest.h>
 
-// Readable failure messages for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 // The lines of the given kinds with their times: "400 show \"three\"".

@@ -43,7 +43,7 @@ TEST(PresentGroups, TheLastGroupIsFollowedAtOnceByTheFigures) {
     const CliRun run = ReadInMode(2, QStringLiteral("one two three four five six"));
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     // 23 characters use entry 21 (2): 200 + 200 × 2.
-    EXPECT_EQ(Events(run), std::string(R"(0 caption "Lexiglide... Clipboard Text"
+    EXPECT_EQ(Transcript(run), std::string(R"(0 caption "Lexiglide... Clipboard Text"
 0 show "one two three four five"
 0 wait 600
 600 show "six"
@@ -82,7 +82,7 @@ TEST(PresentGroups, FlashedGroupsAreFollowedByTheBlankTime) {
         ReadInMode(2, QStringLiteral("one two"),
                    QStringLiteral("set groupLength 1\nset flashWords 1\nset blankTime 100"));
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    EXPECT_EQ(Events(run), std::string(R"(0 caption "Lexiglide... Clipboard Text"
+    EXPECT_EQ(Transcript(run), std::string(R"(0 caption "Lexiglide... Clipboard Text"
 0 show "one"
 0 wait 400
 400 wait 100
@@ -121,7 +121,7 @@ TEST(PresentGroups, AStopSpeaksTheGroupAndOnlyTheLastOneEndsTheText) {
             2, c.text, QStringLiteral("speech on\nset useTextToSpeech 1\nset groupLength 1"),
             QStringLiteral("at 400 set stopRequested true"));
         ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
-        EXPECT_EQ(Events(run), c.events);
+        EXPECT_EQ(Transcript(run), c.events);
         const QJsonObject state = run.LastState();
         EXPECT_EQ(state[QStringLiteral("textActive")].toBool(), c.position != 0);
         EXPECT_EQ(state[QStringLiteral("readingPosition")].toInt(), c.position);

@@ -30,29 +30,6 @@ CliRun RunOneWord(const QString& text, const QStringList& settings = {},
     return RunCli(script);
 }
 
-// The lines of the given kinds without their times: "show \"a\"", "wait 400".
-QStringList Events(const CliRun& run,
-                   const QStringList& kinds = {QStringLiteral("show"), QStringLiteral("wait")}) {
-    QStringList out;
-    for (const QString& line : run.lines) {
-        const QString rest = line.section(QLatin1Char(' '), 1);
-        if (kinds.contains(rest.section(QLatin1Char(' '), 0, 0))) {
-            out.append(rest);
-        }
-    }
-    return out;
-}
-
-QStringList Shown(const CliRun& run) {
-    QStringList words;
-    for (const QString& arg : run.Of(QStringLiteral("show"))) {
-        words.append(QJsonDocument::fromJson((QLatin1Char('[') + arg + QLatin1Char(']')).toUtf8())
-                         .array()[0]
-                         .toString());
-    }
-    return words;
-}
-
 QStringList Waits(const CliRun& run) {
     return run.Of(QStringLiteral("wait"));
 }

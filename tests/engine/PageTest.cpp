@@ -19,15 +19,7 @@
 // page font of 24 in the 1000 × 700 window a line holds 83 characters, and 29 lines (696 pixels)
 // fit: the 30th makes the page at least as tall as the window.
 
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
-
-QString Unjson(const QString& arg) {
-    return QJsonDocument::fromJson(("[" + arg + "]").toUtf8()).array().at(0).toString();
-}
 
 QStringList Words(const QString& text) {
     return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);

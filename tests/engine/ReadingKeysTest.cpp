@@ -30,14 +30,6 @@ CliRun OneWord(const QString& text, const QString& keys) {
                   OneByOne(keys));
 }
 
-QStringList Shown(const CliRun& run) {
-    QStringList words;
-    for (const QString& s : run.Of(QStringLiteral("show"))) {
-        words.append(QJsonDocument::fromJson(("[" + s + "]").toUtf8()).array().at(0).toString());
-    }
-    return words;
-}
-
 }  // namespace
 
 TEST(ReadingKeys, StepsBackAndAgainInOneWord) {

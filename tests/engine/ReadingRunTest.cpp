@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Fixtures.h"
 #include "HeadlessApp.h"
 #include "TestSupport.h"
 #include "engine/ReadingRun.h"
 
 #include <QFile>
 #include <QJsonArray>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -371,16 +371,10 @@ TEST(StartUp, NewWindowSizeRedrawsThePausedUnit) {
 // the member list comes first, and closing it without a choice leaves the program without a text.
 TEST(StartUp, ArchiveOnTheCommandLineOpensTheChosenMember) {
     QTemporaryDir dir;
-    WriteFile(dir.filePath(QStringLiteral("a.txt")), "only member text");
-    WriteFile(dir.filePath(QStringLiteral("b.txt")), "second member");
-    const auto zip = [&](const QString& archive, const QStringList& members) {
-        QProcess p;
-        p.setWorkingDirectory(dir.path());
-        p.start(QStringLiteral("zip"), QStringList{QStringLiteral("-q"), archive} + members);
-        return p.waitForFinished() && p.exitCode() == 0;
-    };
-    ASSERT_TRUE(zip(QStringLiteral("one.ZIP"), {QStringLiteral("a.txt")}));
-    ASSERT_TRUE(zip(QStringLiteral("two.zip"), {QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    const QPair<QString, QByteArray> a{QStringLiteral("a.txt"), "only member text"};
+    const QPair<QString, QByteArray> b{QStringLiteral("b.txt"), "second member"};
+    ASSERT_TRUE(MakeZip(dir.filePath(QStringLiteral("one.ZIP")), {a}));
+    ASSERT_TRUE(MakeZip(dir.filePath(QStringLiteral("two.zip")), {a, b}));
     const struct {
         const char* archive;
         const char* script;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Fixtures.h"
 #include "HeadlessApp.h"
 #include "TestSupport.h"
 #include "TestWebServer.h"
@@ -147,13 +148,8 @@ TEST_F(ResumeTest, StartsAtTheBeginningWhenResumingDoesNotApply) {
 }
 
 TEST_F(ResumeTest, AnArchiveMemberIsKnownByItsArchiveAndName) {
-    WriteFile(Path(QStringLiteral("in/book.txt")), kText.toUtf8());
     const QString archive = Path(QStringLiteral("book.zip"));
-    QProcess zip;
-    zip.setWorkingDirectory(Path(QStringLiteral("in")));
-    zip.start(QStringLiteral("zip"), {QStringLiteral("-q"), archive, QStringLiteral("book.txt")});
-    ASSERT_TRUE(zip.waitForFinished());
-    ASSERT_EQ(zip.exitCode(), 0);
+    ASSERT_TRUE(MakeZip(archive, {{QStringLiteral("book.txt"), kText.toUtf8()}}));
 
     ReadIntoIt(archive);
     EXPECT_EQ(Keys(),

@@ -2,6 +2,7 @@
 // The installation as a packager or a user makes it: `cmake --install` into a fresh prefix, then
 // the desktop's own tools look at what landed there.
 
+#include "TestSupport.h"
 #include "commands/Startup.h"
 #include "platform/Platform.h"
 #include "tools/TextCommands.h"
@@ -19,10 +20,6 @@
 
 #include <unistd.h>
 #include <memory>
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Fixtures.h"
 #include "HeadlessApp.h"
 #include "TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -230,16 +230,11 @@ TEST(HeadlessDialogs, OkKeepsTheStartingFontAndColour) {
 
 TEST(ScriptDriver, PressClicksAnyControlInItsMiddle) {
     QTemporaryDir dir;
-    QStringList members;
+    QList<QPair<QString, QByteArray>> members;
     for (int i = 10; i < 50; ++i) {
-        members.append(QStringLiteral("m%1.txt").arg(i));
-        WriteFile(dir.filePath(members.last()), "member " + QByteArray::number(i));
+        members.append({QStringLiteral("m%1.txt").arg(i), "member " + QByteArray::number(i)});
     }
-    QProcess zip;
-    zip.setWorkingDirectory(dir.path());
-    zip.start(QStringLiteral("zip"),
-              QStringList{QStringLiteral("-q"), QStringLiteral("many.zip")} + members);
-    ASSERT_TRUE(zip.waitForFinished() && zip.exitCode() == 0);
+    ASSERT_TRUE(MakeZip(dir.filePath(QStringLiteral("many.zip")), members));
     CliOptions options;
     options.args = dir.filePath(QStringLiteral("many.zip"));
     // A click on the member list chooses the entry under the pointer.

@@ -60,8 +60,8 @@ TEST(ExtraSettings, WhatIsWrittenReadsBackAndAFailedWriteSaysWhy) {
     x.followVoice = true;
     x.recognitionColor = Rgb(1, 2, 3);
     x.downloadTimeLimit = 45;
-    QString why;
-    ASSERT_TRUE(SaveExtraSettings(*h.app, why)) << why.toStdString();
+    const Outcome saved = SaveExtraSettings(*h.app);
+    ASSERT_TRUE(saved) << saved.Reason().toStdString();
     HeadlessApp again;
     again.platform.programDir = h.platform.programDir;
     LoadExtraSettings(*again.app);
@@ -72,8 +72,9 @@ TEST(ExtraSettings, WhatIsWrittenReadsBackAndAFailedWriteSaysWhy) {
 
     // A folder that does not exist: nothing is written, and the reason is told.
     h.platform.userDataDir = h.programDir.filePath(QStringLiteral("missing/folder"));
-    EXPECT_FALSE(SaveExtraSettings(*h.app, why));
-    EXPECT_FALSE(why.isEmpty());
+    const Outcome unsaved = SaveExtraSettings(*h.app);
+    EXPECT_FALSE(unsaved);
+    EXPECT_FALSE(unsaved.Reason().isEmpty());
 }
 
 // A FIFO under the extras file's name is neither read nor replaced; nor is a file far too large
@@ -83,9 +84,9 @@ TEST(ExtraSettings, AFileThatIsNoRegularFileOrTooLargeIsLeftAlone) {
     const QString path = ExtrasFile(h);
     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     LoadExtraSettings(*h.app);
-    QString why;
-    EXPECT_FALSE(SaveExtraSettings(*h.app, why));
-    EXPECT_EQ(why, QStringLiteral("It is not a regular file."));
+    const Outcome saved = SaveExtraSettings(*h.app);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(saved.Reason(), QStringLiteral("It is not a regular file."));
     struct stat info;
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));

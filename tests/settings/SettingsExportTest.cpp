@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppState.h"
+#include "Fixtures.h"
 #include "HeadlessApp.h"
 #include "TestSupport.h"
 #include "settings/SettingsExport.h"
@@ -14,19 +15,12 @@
 
 #include <sys/stat.h>
 
-#include <zip.h>
-
 namespace {
 
 QStringList ExportItems(const QByteArray& bytes) {
     EXPECT_TRUE(bytes.endsWith("\r\n"));
     EXPECT_EQ(bytes.count("\r\n"), 1);
     return QString::fromUtf8(bytes.chopped(2)).split(QLatin1Char(','));
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A record of 90 items with the given ones set; the others empty.
@@ -36,23 +30,6 @@ QByteArray Record(const QMap<int, QByteArray>& items) {
         list.append(items.value(row));
     }
     return list.join(',') + "\r\n";
-}
-
-bool MakeZip(const QString& path, const QString& member, const QByteArray& bytes) {
-    int error = 0;
-    zip_t* archive =
-        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (archive == nullptr) {
-        return false;
-    }
-    zip_source_t* source =
-        zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-    if (zip_file_add(archive, member.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
-        zip_source_free(source);
-        zip_discard(archive);
-        return false;
-    }
-    return zip_close(archive) == 0;
 }
 
 }  // namespace
@@ -352,7 +329,7 @@ TEST(SettingsExport, ArchiveMembersAreExtractedAgain) {
     QTemporaryDir dir;
     QTemporaryDir programDir;
     const QString archive = dir.filePath(QStringLiteral("books.zip"));
-    ASSERT_TRUE(MakeZip(archive, QStringLiteral("inner/story.txt"), "once upon a time"));
+    ASSERT_TRUE(MakeZip(archive, {{QStringLiteral("inner/story.txt"), "once upon a time"}}));
     const QString set = dir.filePath(QStringLiteral("zip.set"));
     CliOptions options;
     options.programDir = programDir.path();
@@ -383,17 +360,16 @@ TEST(SettingsExport, ExportsInsideArchivesAreImported) {
     QTemporaryDir dir;
     QTemporaryDir programDir;
     const QString archive = dir.filePath(QStringLiteral("packed.zip"));
-    ASSERT_TRUE(MakeZip(archive, QStringLiteral("look.set"),
-                        Record({{1, "255"},
-                                {2, "0"},
-                                {3, "300"},
-                                {4, "3"},
-                                {5, "20"},
-                                {6, "\"Serif\""},
-                                {7, "2"},
-                                {8, "20"},
-                                {9, "2"},
-                                {19, "#FALSE#"}})));
+    ASSERT_TRUE(MakeZip(archive, {{QStringLiteral("look.set"), Record({{1, "255"},
+                                                                       {2, "0"},
+                                                                       {3, "300"},
+                                                                       {4, "3"},
+                                                                       {5, "20"},
+                                                                       {6, "\"Serif\""},
+                                                                       {7, "2"},
+                                                                       {8, "20"},
+                                                                       {9, "2"},
+                                                                       {19, "#FALSE#"}})}}));
     CliOptions options;
     options.programDir = programDir.path();
     const QStringList before =

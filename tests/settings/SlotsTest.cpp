@@ -45,11 +45,6 @@ QByteArray Ini(const QList<QStringList>& records, const QByteArray& tail = {}) {
     return out + tail;
 }
 
-QByteArray ReadBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The items of one line of a settings file written by the program.
 QStringList ItemsOfLine(const QByteArray& file, int line) {
     QByteArray text = file.split('\n').value(line - 1);
@@ -114,7 +109,7 @@ TEST_F(Slots, SavingTheDefaultsWritesFiveRecordsAndNamesTheItems) {
         Run(QStringLiteral("answer \"Everyday\"\nmenu mnuSaveDefault\ninspect menu\n"));
     EXPECT_TRUE(run.Of(QStringLiteral("dialog")).contains(QStringLiteral("\"Form3\"")))
         << run.All().toStdString();
-    const QByteArray file = ReadBytes(IniPath());
+    const QByteArray file = ReadAll(IniPath());
     EXPECT_TRUE(file.startsWith("\"12615680\",\"12632256\",\"200\",\"4\","))
         << file.left(80).data();
     EXPECT_EQ(file.count("\r\n"), 5);
@@ -154,7 +149,7 @@ TEST_F(Slots, SavingKeepsTheCaptionLineAndTheRowsItDoesNotWrite) {
     EXPECT_EQ(run.LastState().value(QStringLiteral("titleBase")).toString(),
               QStringLiteral("My Reader"));
 
-    const QByteArray after = ReadBytes(IniPath());
+    const QByteArray after = ReadAll(IniPath());
     const QList<QByteArray> was = before.split('\n');
     const QList<QByteArray> now = after.split('\n');
     ASSERT_EQ(now.size(), 7);
@@ -198,7 +193,7 @@ TEST_F(Slots, CancelLeavesTheFileByteForByte) {
     before += "Caption";
     Write(before);
     const CliRun run = Run(QStringLiteral("answer cancel\nmenu mnuSaveThree\ninspect menu\n"));
-    EXPECT_EQ(ReadBytes(IniPath()), before);
+    EXPECT_EQ(ReadAll(IniPath()), before);
     const auto menus = Menus(run);
     ASSERT_EQ(menus.size(), 1);
     EXPECT_EQ(menus[0].value(QStringLiteral("mnuLoadThree")), QStringLiteral("Name 3"));
@@ -261,7 +256,7 @@ TEST_F(Slots, ALongDisplayTimeComesBackCapped) {
     ASSERT_EQ(states.size(), 2);
     EXPECT_EQ(QJsonDocument::fromJson(states[0].toUtf8())["displayTime"].toInt(), 4000);
     EXPECT_EQ(run.LastState().value(QStringLiteral("displayTime")).toInt(), 2000);
-    EXPECT_EQ(ItemsOfLine(ReadBytes(IniPath()), 2).value(2), QStringLiteral("4000"));
+    EXPECT_EQ(ItemsOfLine(ReadAll(IniPath()), 2).value(2), QStringLiteral("4000"));
 }
 
 TEST_F(Slots, LoadingAppliesTheRecord) {
@@ -411,7 +406,7 @@ TEST_F(Slots, DamagedFilesNeverStopTheProgram) {
         const CliRun run =
             Run(QStringLiteral("menu mnuLoadThree\nanswer \"After\"\nmenu mnuSaveFive\n"));
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(ItemsOfLine(ReadBytes(IniPath()), 5).value(15), QStringLiteral("After"));
+        EXPECT_EQ(ItemsOfLine(ReadAll(IniPath()), 5).value(15), QStringLiteral("After"));
     }
 }
 
@@ -422,7 +417,7 @@ TEST_F(Slots, AWindows1252FileIsReadAndRewrittenAsUtf8) {
     Write(file);
     const CliRun run = Run(QStringLiteral("inspect menu\nanswer \"Tea\"\nmenu mnuSaveTwo\n"));
     EXPECT_EQ(Menus(run).value(0).value(QStringLiteral("mnuLoadDefault")), QStringLiteral(" Café"));
-    EXPECT_EQ(ItemsOfLine(ReadBytes(IniPath()), 1).value(15), QStringLiteral("Café"));
+    EXPECT_EQ(ItemsOfLine(ReadAll(IniPath()), 1).value(15), QStringLiteral("Café"));
 }
 
 TEST_F(Slots, UiTextsGiveThePrefixesAndTheDialogCaptions) {
@@ -475,7 +470,7 @@ TEST_F(Slots, AWriteThatFailsHalfWayLeavesTheOldFile) {
     EXPECT_TRUE(out.contains(QStringLiteral(" message ")) &&
                 out.contains(QStringLiteral("Lexiglide.ini")))
         << out.toStdString();
-    EXPECT_EQ(ReadBytes(IniPath()), before);
+    EXPECT_EQ(ReadAll(IniPath()), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("Lexiglide.ini")});
     EXPECT_TRUE(

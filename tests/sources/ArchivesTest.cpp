@@ -45,15 +45,11 @@ TEST_F(ArchivesTest, OneMemberOpensWithoutAQuestionAndLeavesNothingBehind) {
 }
 
 TEST_F(ArchivesTest, SeveralMembersAreListedAsStoredAndTheChosenOneIsOpened) {
-    // Made by the zip program with its folder entry, as archives usually come.
-    Write(Path(QStringLiteral("src/a.txt")), "first member");
-    Write(Path(QStringLiteral("src/docs/b.txt")), "second member");
+    // With a folder entry, as the zip program writes archives of a folder.
     const QString archive = Path(QStringLiteral("two.zip"));
-    QProcess zip;
-    zip.setWorkingDirectory(Path(QStringLiteral("src")));
-    zip.start(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-r"), archive,
-                                      QStringLiteral("a.txt"), QStringLiteral("docs")});
-    ASSERT_TRUE(zip.waitForFinished() && zip.exitCode() == 0);
+    ASSERT_TRUE(MakeZip(archive, {{QStringLiteral("a.txt"), "first member"},
+                                  {QStringLiteral("docs/"), {}},
+                                  {QStringLiteral("docs/b.txt"), "second member"}}));
 
     QStringList listed;
     QString caption;
@@ -122,7 +118,7 @@ TEST_F(ArchivesTest, DamagedOrMissingArchivesAreReported) {
         SCOPED_TRACE(name);
         h.lines.clear();
         const QString path = Path(QString::fromLatin1(name));
-        Write(path, bytes);
+        WriteFile(path, bytes);
         LoadAFileAnswering(path);
         EXPECT_EQ(h.Of(QStringLiteral("message")),
                   QStringList{Json(QStringLiteral("Could not unzip ") + path)});
@@ -139,7 +135,7 @@ TEST_F(ArchivesTest, DamagedOrMissingArchivesAreReported) {
 
 TEST_F(ArchivesTest, ArchiveWithoutMembersOpensNothingSilently) {
     const QString path = Path(QStringLiteral("none.zip"));
-    Write(path, EmptyZip());
+    ASSERT_TRUE(MakeZip(path, {}));
     LoadAFileAnswering(path);
     EXPECT_TRUE(h.Of(QStringLiteral("message")).isEmpty());
     EXPECT_EQ(src.memberChoice, -1);

@@ -13,7 +13,7 @@ namespace {
 
 TEST(Commands, TypeYourOwnRefusesEveryWayOfBringingInAText) {
     QTemporaryDir dir;
-    Write(dir.filePath(QStringLiteral("a.txt")), "text");
+    WriteFile(dir.filePath(QStringLiteral("a.txt")), "text");
     const QString drops[] = {
         QStringLiteral("menu mnuOpenFile"),
         QStringLiteral("menu mnuOpenFolder"),
@@ -42,7 +42,7 @@ TEST(Commands, TypeYourOwnRefusalTakesTheLanguageFile) {
     for (int i = 1; i <= 150; ++i) {
         language += "Text " + QByteArray::number(i) + "\r\n";
     }
-    Write(dir.filePath(QStringLiteral("language.txt")), language);
+    WriteFile(dir.filePath(QStringLiteral("language.txt")), language);
     CliOptions options;
     options.programDir = dir.path();
     const CliRun run = RunCli(QStringLiteral("set mode 5\nmenu mnuOpenFile\n"), options);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Fixtures.h"
 #include "Harness.h"
 #include "TestSupport.h"
 
 #include "sources/Epub.h"
 #include "sources/OpenFile.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -54,20 +54,9 @@ Members Book() {
              Page("Two", "<h2>Two</h2><p>It was <frame src=\"http://127.0.0.1:9/x\"> cold.</p>")}};
 }
 
-// Packs the members with the real zip program, the mimetype first as books have it.
+// Packs the members uncompressed, the mimetype first as books have it.
 bool PackEpub(const QString& path, const Members& members) {
-    QTemporaryDir tree;
-    QStringList names;
-    for (const auto& [name, bytes] : members) {
-        WriteFile(tree.filePath(name), bytes);
-        names.append(name);
-    }
-    QProcess zip;
-    zip.setWorkingDirectory(tree.path());
-    zip.start(QStringLiteral("zip"),
-              QStringList{QStringLiteral("-q"), QStringLiteral("-X"), QStringLiteral("-0"), path} +
-                  names);
-    return zip.waitForFinished() && zip.exitCode() == 0;
+    return MakeZip(path, members, ZipMethod::Store);
 }
 
 struct EpubTest : ::testing::Test {

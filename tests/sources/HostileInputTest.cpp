@@ -120,18 +120,18 @@ TEST_F(HostileFiles, OpenedTextsThatAreNoFileOrBrokeOffLoadNothingAndSaySo) {
         {"null.txt", [](const QString& p) { return Link(QStringLiteral("/dev/null"), p); }, ""},
         {"half.gz",
          [&](const QString& p) {
-             Write(p, gz.left(gz.size() / 2));
+             WriteFile(p, gz.left(gz.size() / 2));
              return true;
          },
          " (damaged or incomplete)"},
         {"cut.gz",
          [&](const QString& p) {
-             Write(p, gz.left(gz.size() - 4));  // the length check at its end is missing
+             WriteFile(p, gz.left(gz.size() - 4));  // the length check at its end is missing
              return true;
          },
          " (damaged or incomplete)"},
     };
-    Write(Path(QStringLiteral("shown.txt")), "on screen");
+    WriteFile(Path(QStringLiteral("shown.txt")), "on screen");
     s.currentFilePath = Path(QStringLiteral("shown.txt"));
     OpenFile(app);
     for (const Case& c : cases) {
@@ -167,14 +167,14 @@ TEST_F(HostileFiles, AGzipFileCutAnywhereLoadsNothingAndSaysSo) {
     ASSERT_TRUE(packed.open(QIODevice::ReadOnly));
     const QByteArray gz = packed.readAll();
     ASSERT_GT(gz.size(), 60);
-    Write(Path(QStringLiteral("shown.txt")), "on screen");
+    WriteFile(Path(QStringLiteral("shown.txt")), "on screen");
     s.currentFilePath = Path(QStringLiteral("shown.txt"));
     OpenFile(app);
     const QString path = Path(QStringLiteral("cut.gz"));
     for (qsizetype length = 1; length < gz.size(); ++length) {
         SCOPED_TRACE(::testing::Message() << "cut to " << length << " of " << gz.size());
         h.lines.clear();
-        Write(path, gz.left(length));
+        WriteFile(path, gz.left(length));
         s.currentFilePath = path;
         OpenFile(app);
         EXPECT_EQ(
@@ -195,7 +195,7 @@ TEST_F(HostileFiles, ArchivesThatAreNoFileOrBrokeOffOpenNothing) {
         broken[i] = char(~broken[i]);
     }
     const QString damaged = Path(QStringLiteral("damaged.zip"));
-    Write(damaged, broken);
+    WriteFile(damaged, broken);
     const QString fifo = Path(QStringLiteral("fifo.zip"));
     ASSERT_TRUE(MakeFifo(fifo));
     const QString zero = Path(QStringLiteral("zero.zip"));
@@ -234,7 +234,7 @@ TEST_F(HostileFiles, BookmarkedMemberThatBreaksOffIsNotExtracted) {
     for (qsizetype i = broken.size() / 2; i < broken.size() / 2 + 64; ++i) {
         broken[i] = char(~broken[i]);
     }
-    Write(good, broken);
+    WriteFile(good, broken);
     s.archivePath = good;
     s.currentFilePath = QStringLiteral("docs/b.txt");
     EXPECT_FALSE(ExtractBookmarkedMember(app));
@@ -267,7 +267,7 @@ TEST(HostileProgramFiles, StartUpEndsWithTheBuiltInTexts) {
         } else if (kind == "zero") {
             ASSERT_TRUE(Link(QStringLiteral("/dev/zero"), path));
         } else {
-            Write(path, "Big caption\r\n" + QByteArray(2 * 1024 * 1024, 'x'));
+            WriteFile(path, "Big caption\r\n" + QByteArray(2 * 1024 * 1024, 'x'));
         }
         CliOptions options;
         options.programDir = dir.path();
@@ -478,14 +478,14 @@ TEST_F(PrivateTemp, ExtractionFolderIsGoneWithTheProgram) {
 
 TEST_F(PrivateTemp, FoldersOfEndedRunsAreRemovedAtStartOthersStay) {
     const QString ended = QStringLiteral("lexiglide-%1.0").arg(EndedProcessId());
-    Write(temp.filePath(ended + QStringLiteral("/~12/story.txt")), "left by a kill");
+    WriteFile(temp.filePath(ended + QStringLiteral("/~12/story.txt")), "left by a kill");
     const QString running = QStringLiteral("lexiglide-%1.5").arg(getpid());
     ASSERT_TRUE(QDir(temp.path()).mkdir(running));
     const QString notOurs = QStringLiteral("lexiglide-notes");
     ASSERT_TRUE(QDir(temp.path()).mkdir(notOurs));
     // A link under such a name is never followed into what it points at.
     QTemporaryDir elsewhere;
-    Write(elsewhere.filePath(QStringLiteral("keep.txt")), "kept");
+    WriteFile(elsewhere.filePath(QStringLiteral("keep.txt")), "kept");
     const QString planted = QStringLiteral("lexiglide-%1.1").arg(EndedProcessId());
     ASSERT_TRUE(QFile::link(elsewhere.path(), temp.filePath(planted)));
 
@@ -527,7 +527,7 @@ TEST(GunzipProcess, DiesWithTheProgram) {
     const QByteArray one = part.readAll();
     // 25 GiB of zeros: alone, gunzip would write for far longer than the hang guard.
     const QString big = files.filePath(QStringLiteral("big.gz"));
-    Write(big, one.repeated(100));
+    WriteFile(big, one.repeated(100));
 
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -28,8 +28,8 @@ void Drop(MainWindow& form, QMimeData* data) {
 
 TEST(Form1Drop, FilesTextAndBrowserLinksReachTheirPaths) {
     QTemporaryDir dir;
-    Write(dir.filePath(QStringLiteral("one.txt")), "first file");
-    Write(dir.filePath(QStringLiteral("two.txt")), "second file");
+    WriteFile(dir.filePath(QStringLiteral("one.txt")), "first file");
+    WriteFile(dir.filePath(QStringLiteral("two.txt")), "second file");
     Harness h;
     MainWindow form;
     form.Attach(h.app.get());
@@ -92,8 +92,8 @@ private:
 TEST(Form1Drop, DataAsFileManagersAndBrowsersOfferIt) {
     QTemporaryDir dir;
     const QString spaced = dir.filePath(QString::fromUtf8("My notes \xc3\xbc.txt"));
-    Write(spaced, "notes with a blank and an umlaut in the name");
-    Write(dir.filePath(QStringLiteral("second.txt")), "second file");
+    WriteFile(spaced, "notes with a blank and an umlaut in the name");
+    WriteFile(dir.filePath(QStringLiteral("second.txt")), "second file");
     PageServer server;
     ASSERT_NE(server.Port(), 0);
     const QByteArray page = server.Url(QStringLiteral("/page.html")).toUtf8();

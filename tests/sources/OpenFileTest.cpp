@@ -59,7 +59,7 @@ TEST_F(OpenFileTest, ReadsEveryByteOfEveryKindOfFile) {
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = Path(QString::fromLatin1(c.name));
-        Write(path, c.bytes);
+        WriteFile(path, c.bytes);
         s.htmlFromClipboard = true;
         Open(path);
         EXPECT_EQ(s.currentText, c.text);
@@ -78,7 +78,7 @@ TEST_F(OpenFileTest, ConvertsHtmlByTheEndingInAnyCase) {
     for (const char* name : {"page.HTM", "page.html", "PAGE.Html"}) {
         SCOPED_TRACE(name);
         const QString path = Path(QString::fromLatin1(name));
-        Write(path, "<html><body>Hi</body></html>");
+        WriteFile(path, "<html><body>Hi</body></html>");
         s.htmlFromClipboard = true;
         Open(path);
         EXPECT_FALSE(s.htmlFromClipboard);
@@ -88,7 +88,7 @@ TEST_F(OpenFileTest, ConvertsHtmlByTheEndingInAnyCase) {
 
 TEST_F(OpenFileTest, MissingFileIsReportedAndChangesNothingShown) {
     const QString shown = Path(QStringLiteral("shown.txt"));
-    Write(shown, "on screen");
+    WriteFile(shown, "on screen");
     Open(shown);
     const QStringList history = HistoryTexts(s);
     s.keepPosition = true;
@@ -129,8 +129,8 @@ TEST_F(OpenFileTest, FileLargerThanTheCapLoadsNothing) {
 
 TEST_F(OpenFileTest, FileExactlyAtTheCapIsRead) {
     app.sources.maxLoadBytes = 10;
-    Write(Path(QStringLiteral("ten.txt")), "0123456789");
-    Write(Path(QStringLiteral("eleven.txt")), "0123456789A");
+    WriteFile(Path(QStringLiteral("ten.txt")), "0123456789");
+    WriteFile(Path(QStringLiteral("eleven.txt")), "0123456789A");
     Open(Path(QStringLiteral("ten.txt")));
     EXPECT_EQ(s.currentText, QStringLiteral("0123456789"));
     Open(Path(QStringLiteral("eleven.txt")));
@@ -163,7 +163,7 @@ TEST_F(OpenFileTest, GzipFilesAreDecompressedAndLeaveNoTemporaryFile) {
         if (c.compress) {
             ASSERT_TRUE(Gzip(c.bytes, path));
         } else {
-            Write(path, c.bytes);
+            WriteFile(path, c.bytes);
         }
         Open(path);
         EXPECT_EQ(s.currentText, c.text);
@@ -209,8 +209,8 @@ TEST_F(OpenFileTest, TemporaryNameInUseIsSkipped) {
 }
 
 TEST_F(OpenFileTest, OnlyTheFirstDroppedFileIsOpened) {
-    Write(Path(QStringLiteral("one.txt")), "first");
-    Write(Path(QStringLiteral("two.txt")), "second");
+    WriteFile(Path(QStringLiteral("one.txt")), "first");
+    WriteFile(Path(QStringLiteral("two.txt")), "second");
     app.control.typedNumber = QStringLiteral("12");
     DropFiles(app, {Path(QStringLiteral("one.txt")), Path(QStringLiteral("two.txt"))});
     EXPECT_EQ(s.currentText, QStringLiteral("first"));
@@ -255,7 +255,7 @@ TEST_F(OpenFileTest, DroppedTextIsReadAtOnce) {
 }
 
 TEST_F(OpenFileTest, DroppedAddressIsFetchedNotRead) {
-    Write(Path(QStringLiteral("shown.txt")), "on screen");
+    WriteFile(Path(QStringLiteral("shown.txt")), "on screen");
     Open(Path(QStringLiteral("shown.txt")));
     const QStringList history = HistoryTexts(s);
     // Nothing listens on port 1: the fetch brings nothing, and the drop only resets the caption.

@@ -35,8 +35,8 @@ public:
     GpgHome() {
         QFile::setPermissions(
             dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        Write(dir_.filePath(QStringLiteral("gpg-agent.conf")),
-              "default-cache-ttl 0\nmax-cache-ttl 0\nallow-loopback-pinentry\n");
+        WriteFile(dir_.filePath(QStringLiteral("gpg-agent.conf")),
+                  "default-cache-ttl 0\nmax-cache-ttl 0\nallow-loopback-pinentry\n");
         previous_ = qgetenv("GNUPGHOME");
         qputenv("GNUPGHOME", QFile::encodeName(dir_.path()));
     }
@@ -65,7 +65,7 @@ public:
     }
     QByteArray Symmetric(const QByteArray& text, const QByteArray& pass) const {
         const QString plain = dir_.filePath(QStringLiteral("plain.txt"));
-        Write(plain, text);
+        WriteFile(plain, text);
         const QByteArray out = Gpg(
             {QStringLiteral("--passphrase-fd"), QStringLiteral("0"), QStringLiteral("--armor"),
              QStringLiteral("--output"), QStringLiteral("-"), QStringLiteral("--symmetric"), plain},
@@ -134,7 +134,7 @@ TEST(Pgp, EncryptedFilesAreDecryptedWithTheRightPassPhrase) {
     GpgHome home;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("letter.asc"));
-    Write(path, home.Symmetric("Dear reader", "right-one-42"));
+    WriteFile(path, home.Symmetric("Dear reader", "right-one-42"));
     const struct {
         QStringList answers;
         int dialogs;
@@ -195,7 +195,7 @@ TEST(Pgp, ABinaryMessageFileIsDecrypted) {
     GpgHome home;
     QTemporaryDir dir;
     const QString plain = dir.filePath(QStringLiteral("plain.txt"));
-    Write(plain, "Binary words here");
+    WriteFile(plain, "Binary words here");
     const QByteArray binary = home.Gpg(
         {QStringLiteral("--passphrase-fd"), QStringLiteral("0"), QStringLiteral("--output"),
          QStringLiteral("-"), QStringLiteral("--symmetric"), plain},
@@ -204,7 +204,7 @@ TEST(Pgp, ABinaryMessageFileIsDecrypted) {
     ASSERT_FALSE(binary.isEmpty());
     ASSERT_FALSE(binary.startsWith("-----")) << "not a binary message";
     const QString path = dir.filePath(QStringLiteral("letter.pgp"));
-    Write(path, binary);
+    WriteFile(path, binary);
     const CliRun run = RunCli(Answers({QStringLiteral("pw")}) + QStringLiteral("drop-files ") +
                               Json(path) + QLatin1Char('\n'));
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
@@ -265,9 +265,9 @@ TEST(Pgp, ThePassPhraseWindowNamesTheFileOrTheMessage) {
     QTemporaryDir dir;
     const QString message = QString::fromLatin1(home.Symmetric("Hidden words", "pw"));
     const QString asc = dir.filePath(QStringLiteral("letter.asc"));
-    Write(asc, message.toLatin1());
+    WriteFile(asc, message.toLatin1());
     const QString txt = dir.filePath(QStringLiteral("quoted.txt"));
-    Write(txt, message.toLatin1());
+    WriteFile(txt, message.toLatin1());
     const struct {
         QString script;
         const char* named;
@@ -440,7 +440,7 @@ TEST(Pgp, ThePassPhraseFromTheEnvironmentAndTheDriver) {
     GpgHome home;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("note.pgp"));
-    Write(path, home.Symmetric("From the environment", "env pass"));
+    WriteFile(path, home.Symmetric("From the environment", "env pass"));
     qputenv("PGPPASS", "env pass");
     const CliRun fromEnv =
         RunCli(QStringLiteral("drop-files ") + Json(path) +
@@ -475,7 +475,7 @@ TEST(Pgp, ThePassPhraseNeverShowsOnACommandLineAndEscEndsAHangingGpg) {
     home.MakeKey("unmistakable-secret-4711");
     QTemporaryDir dir;
     const QString stuck = dir.filePath(QStringLiteral("stuck.asc"));
-    Write(stuck, home.ToKey("Never shown"));
+    WriteFile(stuck, home.ToKey("Never shown"));
     ASSERT_GT(QFileInfo(stuck).size(), 0);
     const StoppedAgent agent;
     ASSERT_TRUE(agent.ok());
@@ -531,7 +531,7 @@ TEST(Pgp, TheSizeCapHoldsForDecryptedText) {
     GpgHome home;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.asc"));
-    Write(path, home.Symmetric(QByteArray(5000, 'w'), "pw"));
+    WriteFile(path, home.Symmetric(QByteArray(5000, 'w'), "pw"));
     PassPhraseWindows person;
     person.answer = QStringLiteral("pw");
     QStringList log;
@@ -559,7 +559,7 @@ TEST(Pgp, TheSizeCapHoldsForDecryptedText) {
 TEST(Pgp, WipeAndDeleteOverwritesBeforeDeleting) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("~1"));
-    Write(path, QByteArray(1000, 'x'));
+    WriteFile(path, QByteArray(1000, 'x'));
     // A second name for the same file shows what was written into it before the removal.
     const QString twin = dir.filePath(QStringLiteral("twin"));
     ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(twin).constData()), 0);

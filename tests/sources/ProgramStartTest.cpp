@@ -121,7 +121,7 @@ TEST(LanguageFileSeed, OnlyAFolderThatHasNeitherFileGetsTheShippedOne) {
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("language.txt"));
         if (c.present != nullptr) {
-            Write(dir.filePath(QString::fromUtf8(c.present)), "mine\r\n");
+            WriteFile(dir.filePath(QString::fromUtf8(c.present)), "mine\r\n");
         }
         EXPECT_EQ(SeedLanguageFile(dir.path(), {dir.filePath(QStringLiteral("missing.txt")),
                                                 ShippedLanguageFile()}),

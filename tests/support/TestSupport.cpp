@@ -83,6 +83,37 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
     }
 }
 
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString Unjson(const QString& arg) {
+    return QJsonDocument::fromJson((QLatin1Char('[') + arg + QLatin1Char(']')).toUtf8())
+        .array()
+        .at(0)
+        .toString();
+}
+
+QStringList Shown(const CliRun& run) {
+    QStringList texts;
+    for (const QString& arg : run.Of(QStringLiteral("show"))) {
+        texts.append(Unjson(arg));
+    }
+    return texts;
+}
+
+QStringList Events(const CliRun& run, const QStringList& kinds) {
+    QStringList out;
+    for (const QString& line : run.lines) {
+        const QString rest = line.section(QLatin1Char(' '), 1);
+        if (kinds.contains(rest.section(QLatin1Char(' '), 0, 0))) {
+            out.append(rest);
+        }
+    }
+    return out;
+}
+
 #include <QApplication>
 
 #include <gtest/gtest.h>

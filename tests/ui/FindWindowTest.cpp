@@ -19,10 +19,6 @@
 #include <QPointer>
 #include <QTimer>
 
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << s.toStdString();
-}
-
 namespace {
 
 class FindDialog : public ::testing::Test {

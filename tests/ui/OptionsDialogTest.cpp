@@ -3,6 +3,7 @@
 #include "HeadlessApp.h"
 #include "TestSupport.h"
 #include "settings/ExtraSettings.h"
+#include "ui/ColorOf.h"
 #include "ui/OptionsDialog.h"
 
 #include <QCheckBox>
@@ -46,10 +47,6 @@ protected:
     }
     void Press(const char* name) { Control<QPushButton>(QString::fromLatin1(name))->click(); }
 };
-
-QColor ColorOf(int rgb) {
-    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
 
 }  // namespace
 

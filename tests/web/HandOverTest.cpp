@@ -127,20 +127,19 @@ TEST_F(HandOverTest, EachTargetIsJudgedByWhatItIs) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target.toStdString());
-        QString refusal;
-        const std::optional<CheckedTarget> checked = CheckHandOver(c.target, refusal);
+        const Result<CheckedTarget> checked = CheckHandOver(c.target);
         if (c.refusal.isEmpty()) {
-            ASSERT_TRUE(checked.has_value()) << refusal.toStdString();
+            ASSERT_TRUE(checked.Ok()) << checked.Reason().toStdString();
             EXPECT_EQ(checked->Url().toString(QUrl::FullyEncoded), c.opened);
             EXPECT_EQ(checked->Asked(), c.target);
         } else {
-            EXPECT_FALSE(checked.has_value());
-            EXPECT_EQ(refusal, U("Not opened: ") + c.target + c.refusal);
+            EXPECT_FALSE(checked.Ok());
+            EXPECT_EQ(checked.Reason(), U("Not opened: ") + c.target + c.refusal);
         }
 
         // Through the one door, the reader learns why.
         HeadlessApp h;
-        EXPECT_EQ(OpenWithShell(*h.app, c.target), c.refusal.isEmpty());
+        EXPECT_EQ(OpenWithShell(*h.app, c.target).Ok(), c.refusal.isEmpty());
         EXPECT_EQ(h.Of(QStringLiteral("shell")),
                   c.refusal.isEmpty() ? QStringList{Json(c.target)} : QStringList());
         EXPECT_EQ(h.Of(QStringLiteral("message")),

@@ -198,9 +198,12 @@ void RecordingDesktop::Clear() {
     log_.Emit(clock_.TickCount(), QStringLiteral("clipboard-cleared"));
 }
 
-QString RecordingDesktop::Open(const CheckedTarget& target) {
+Outcome RecordingDesktop::Open(const CheckedTarget& target) {
     log_.Emit(clock_.TickCount(), QStringLiteral("shell"), target.Asked());
-    return shellFailure;
+    if (!shellFailure.isEmpty()) {
+        return Failure(shellFailure);
+    }
+    return {};
 }
 
 void RecordingDesktop::MessageBox(const QString& text, const QString&) {

@@ -146,7 +146,7 @@ public:
     void Put(const QString& text) { text_ = text, hasText_ = true; }
     void Empty() { text_.clear(), hasText_ = false; }
     // Shell
-    QString Open(const CheckedTarget& target) override;
+    Outcome Open(const CheckedTarget& target) override;
     // What the shell answers: empty, it opens everything; else why it cannot.
     QString shellFailure;
     // Dialogs

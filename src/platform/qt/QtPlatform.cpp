@@ -251,28 +251,30 @@ namespace {
 // may run as long as the program it started when something does.
 constexpr int kOpenerWatchMs = 1000;
 
-QString OpenerFailure(int exitCode) {
+Failure OpenerFailure(int exitCode) {
     switch (exitCode) {
-        case 2: return QStringLiteral("it does not exist");
-        case 3: return QStringLiteral("no program on this desktop opens it");
-        case 4: return QStringLiteral("the program that opens it failed");
-        default: return QStringLiteral("the desktop's opener ended with code %1").arg(exitCode);
+        case 2: return Failure(QStringLiteral("it does not exist"));
+        case 3: return Failure(QStringLiteral("no program on this desktop opens it"));
+        case 4: return Failure(QStringLiteral("the program that opens it failed"));
+        default:
+            return Failure(QStringLiteral("the desktop's opener ended with code %1").arg(exitCode));
     }
 }
 
 }  // namespace
 
-QString QtDesktop::Open(const CheckedTarget& target) {
+Outcome QtDesktop::Open(const CheckedTarget& target) {
     // Exactly what the hand-over check looked at.
     const QUrl& url = target.Url();
     if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) {
-        return QStringLiteral("it does not exist");
+        return Failure(QStringLiteral("it does not exist"));
     }
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty()) {
-        return QDesktopServices::openUrl(url)
-                   ? QString()
-                   : QStringLiteral("no program on this desktop opens it");
+        if (!QDesktopServices::openUrl(url)) {
+            return Failure(QStringLiteral("no program on this desktop opens it"));
+        }
+        return {};
     }
     // The opener reports only through its exit code, so it is run here rather than handed off:
     // a failure shows within a moment, while a success may keep it running with its program.
@@ -285,7 +287,7 @@ QString QtDesktop::Open(const CheckedTarget& target) {
     process->start();
     if (!process->waitForStarted()) {
         delete process;
-        return QStringLiteral("the desktop's opener, xdg-open, could not be started");
+        return Failure(QStringLiteral("the desktop's opener, xdg-open, could not be started"));
     }
     QElapsedTimer watch;
     watch.start();
@@ -300,7 +302,10 @@ QString QtDesktop::Open(const CheckedTarget& target) {
     const bool ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
     const int code = process->exitCode();
     delete process;
-    return ok ? QString() : OpenerFailure(code);
+    if (!ok) {
+        return OpenerFailure(code);
+    }
+    return {};
 }
 
 void QtDesktop::MessageBox(const QString& text, const QString& title) {

@@ -39,7 +39,7 @@ public:
     QString Text() const override;
     void SetText(const QString& text) override;
     void Clear() override;
-    QString Open(const CheckedTarget& target) override;
+    Outcome Open(const CheckedTarget& target) override;
     void MessageBox(const QString& text, const QString& title) override;
     bool Question(const QString& text, const QString& title) override;
     QString OpenFileName(const QString& title, const QList<FileFilter>& filters,

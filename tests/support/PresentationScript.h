@@ -27,7 +27,7 @@ inline QStringList Quoted(const QStringList& texts) {
 
 // What the run showed, waited, said and captioned, one line each, without the state line and
 // the closing of the window after the script.
-inline std::string Events(const CliRun& run) {
+inline std::string Transcript(const CliRun& run) {
     QStringList out;
     for (const QString& line : run.lines) {
         if (line.section(QLatin1Char(' '), 1, 1) != QLatin1String("state") &&

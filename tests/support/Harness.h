@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AppState.h"
+#include "TestSupport.h"
 #include "commands/Startup.h"
 #include "platform/headless/Headless.h"
 #include "platform/qt/PdfReader.h"
@@ -16,15 +17,6 @@
 
 #include <functional>
 #include <memory>
-#include <ostream>
-
-// Readable failure messages for Qt texts.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& list, std::ostream* os) {
-    *os << list.join(QStringLiteral(" | ")).toStdString();
-}
 
 // The program on the headless platform inside the test: what a person would see is logged, the
 // open-file dialog records where it started, and the program's own windows are the real ones,
