@@ -227,10 +227,7 @@ void FollowFileLink(AppState& app, QString& address, bool hideLinks) {
     s.currentFilePath = QUrl(address).toLocalFile();
     s.readingPosition = 0;
     s.keepPosition = false;
-    app.control.hideLinksOnce = hideLinks;
-    OpenFile(app);
-    // Only an HTML file's conversion takes the request; it is not left for a later one.
-    app.control.hideLinksOnce = false;
+    OpenFile(app, hideLinks);
 }
 
 void FollowLink(AppState& app, int number, bool hideLinks) {
@@ -273,10 +270,10 @@ void FollowLink(AppState& app, int number, bool hideLinks) {
             return;
         }
     }
-    if (hideLinks) {
-        app.control.hideLinksOnce = true;
-    }
-    s.pendingText = HtmlToText(app, s.pendingText);
+    HtmlOptions options;
+    options.hideLinks = hideLinks;
+    options.softLineBreaks = s.htmlFromClipboard;
+    s.pendingText = HtmlToText(app, s.pendingText, options);
     fetching.End();
 
     s.history[static_cast<size_t>(s.currentHistoryIndex)].position = s.wordStartPosition;

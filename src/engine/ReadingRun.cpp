@@ -70,7 +70,9 @@ void Start(AppState& app) {
         }
         if (s.currentText.contains(QLatin1String("<html>"), Qt::CaseInsensitive)) {
             s.htmlFromClipboard = true;
-            s.currentText = HtmlToText(app, s.currentText);
+            HtmlOptions options;
+            options.softLineBreaks = true;
+            s.currentText = HtmlToText(app, s.currentText, options);
         }
         s.firstCopyPending = true;
         s.textFromClipboard = true;

@@ -179,6 +179,12 @@ EpubResult ReadEpub(AppState& app, const QString& path, QString& text, QString& 
     }
 
     ReadingSession& s = app.session;
+    // A book is read as it is: its links get no numbers, its frames are not fetched and the
+    // titles of its pages are not read (the book's own title is its caption).
+    HtmlOptions options;
+    options.hideLinks = true;
+    options.fetchFrames = false;
+    options.readTitle = false;
     QString joined;
     for (const QString& member : package.documents) {
         read = ReadMember(archive.get(), member, budget, bytes);
@@ -188,14 +194,8 @@ EpubResult ReadEpub(AppState& app, const QString& path, QString& text, QString& 
         if (read == MemberRead::Missing) {
             continue;
         }
-        // A book is read as it is: its links get no numbers and its frames are not fetched.
-        app.control.hideLinksOnce = true;
-        app.control.offlineConversion = true;
-        app.control.leaveOutTitle = true;
         s.htmlFromClipboard = false;
-        const QString converted = HtmlToText(app, DecodeFileBytes(bytes));
-        app.control.offlineConversion = false;
-        app.control.leaveOutTitle = false;
+        const QString converted = HtmlToText(app, DecodeFileBytes(bytes), options);
         const QStringView piece = Trimmed(converted);
         if (piece.isEmpty()) {
             continue;

@@ -111,7 +111,7 @@ ReadResult ReadWholeFile(AppState& app) {
     return ReadResult::Read;
 }
 
-void OpenFile(AppState& app) {
+void OpenFile(AppState& app, bool hideLinks) {
     ReadingSession& s = app.session;
     SourceState& src = app.sources;
     QString& path = s.currentFilePath;
@@ -204,7 +204,9 @@ void OpenFile(AppState& app) {
         app.web.siteRoot = QStringLiteral("file://");
         app.web.pageFolder = QUrl::fromLocalFile(QFileInfo(path).absolutePath() + QLatin1Char('/'))
                                  .toString(QUrl::FullyEncoded);
-        s.pendingText = HtmlToText(app, s.pendingText);
+        HtmlOptions options;
+        options.hideLinks = hideLinks;
+        s.pendingText = HtmlToText(app, s.pendingText, options);
     }
     app.surface().SetBusyPointer(false);
     SaveHistoryPlace(app);
@@ -318,7 +320,9 @@ void DropText(AppState& app, const QString& text) {
             s.pendingText.indexOf(QLatin1String("<html>"), 0, Qt::CaseInsensitive);
         if (html >= 0 && html < 200) {
             s.htmlFromClipboard = true;
-            s.pendingText = HtmlToText(app, s.pendingText);
+            HtmlOptions options;
+            options.softLineBreaks = true;
+            s.pendingText = HtmlToText(app, s.pendingText, options);
         }
         SaveHistoryPlace(app);
         s.pendingTextReady = true;
@@ -336,7 +340,9 @@ void DropText(AppState& app, const QString& text) {
             SetCaption(app, s.titleBase + QLatin1Char(' ') + s.pageTitle);
             return;
         }
-        s.pendingText = HtmlToText(app, s.pendingText);
+        HtmlOptions options;
+        options.softLineBreaks = s.htmlFromClipboard;
+        s.pendingText = HtmlToText(app, s.pendingText, options);
         fetching.End();
         SaveHistoryPlace(app);
         s.stopRequested = true;

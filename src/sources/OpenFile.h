@@ -8,9 +8,10 @@
 
 struct AppState;
 
-// Reads the file at currentFilePath (through the gzip and PGP steps), converts HTML and hands the
-// text to Start, shown paused at its first unit. Reports its own failures.
-void OpenFile(AppState& app);
+// Reads the file at currentFilePath (through the gzip and PGP steps), converts HTML (without link
+// numbers with `hideLinks`) and hands the text to Start, shown paused at its first unit. Reports
+// its own failures.
+void OpenFile(AppState& app, bool hideLinks = false);
 
 enum class ReadResult { Read, Failed, TooLarge };
 // Reads every byte of the file at currentFilePath into pendingText (UTF-8 when the bytes are valid

@@ -51,7 +51,8 @@ OpenUrlPlan PlanOpenUrl(AppState& app, const QString& typed, bool useDefaultBrow
     return plan;
 }
 
-bool LoadWebPage(AppState& app, const QString& address, const QString& captionAfter) {
+bool LoadWebPage(AppState& app, const QString& address, const QString& captionAfter,
+                 bool hideLinks) {
     ReadingSession& s = app.session;
     // The page and its frames share one size cap; Esc ends both.
     FetchScope fetching(app);
@@ -62,7 +63,10 @@ bool LoadWebPage(AppState& app, const QString& address, const QString& captionAf
         app.surface().SetBusyPointer(false);
         return false;
     }
-    s.pendingText = HtmlToText(app, page);
+    HtmlOptions options;
+    options.hideLinks = hideLinks;
+    options.softLineBreaks = s.htmlFromClipboard;
+    s.pendingText = HtmlToText(app, page, options);
     fetching.End();
     s.history[static_cast<size_t>(s.currentHistoryIndex)].position = s.wordStartPosition;
     s.pendingTextReady = true;
