@@ -77,9 +77,7 @@ int main(int argc, char** argv) {
     ReadingSession& s = app.session;
     s.stopRequested = false;
     s.textActive = false;
-    s.pendingText = MakeText(wordCount);
-    s.pendingTextReady = true;
-    Start(app);
+    Start(app, TextAsItStands(app, MakeText(wordCount), TextKind::Results));
 
     const size_t shown = surface.drawnAt.size();
     if (shown < 2) {

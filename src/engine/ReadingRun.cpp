@@ -4,8 +4,6 @@
 #include "AppState.h"
 #include "engine/Presentations.h"
 #include "engine/Resume.h"
-#include "sources/HtmlToText.h"
-#include "sources/Pgp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,42 +44,34 @@ QString CurrentCaption(const AppState& app) {
     return app.session.fullScreen ? app.session.fullScreenCaption : app.platform.surface->Caption();
 }
 
-void Start(AppState& app) {
-    ReadingSession& s = app.session;
-    app.surface().SetProgressLineVisible(true);
-    s.startedOnce = true;
-    if (s.pendingTextReady) {
-        s.currentText = s.pendingText;
-        if (app.sources.pgpAvailable) {
-            DecryptTextIfPgp(app);
-        }
-        s.pendingTextReady = false;
-        s.textFromClipboard = false;
-    } else {
-        if (!app.clipboard().HasText()) {
-            s.stopRequested = true;
-            return;
-        }
-        app.surface().Repaint();
-        s.currentText = app.clipboard().Text();
-        if (app.sources.pgpAvailable) {
-            app.sources.messageName = app.uiText.Extension(146);
-            DecryptTextIfPgp(app);
-        }
-        if (s.currentText.contains(QLatin1String("<html>"), Qt::CaseInsensitive)) {
-            s.htmlFromClipboard = true;
-            HtmlOptions options;
-            options.softLineBreaks = true;
-            s.currentText = HtmlToText(app, s.currentText, options);
-        }
-        s.firstCopyPending = true;
-        s.textFromClipboard = true;
-        SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(83));
-        s.currentFilePath.clear();
-        s.archivePath.clear();
-    }
+IncomingText TextAsItStands(const AppState& app, const QString& text, TextKind kind) {
+    IncomingText in;
+    in.text = text;
+    in.kind = kind;
+    in.caption = CurrentCaption(app);
+    in.filePath = app.session.currentFilePath;
+    in.archivePath = app.session.archivePath;
+    return in;
+}
 
-    app.sources.messageName.clear();
+void ShowProgressMarker(AppState& app) {
+    app.surface().SetProgressLineVisible(true);
+    app.session.startedOnce = true;
+}
+
+void Start(AppState& app, const IncomingText& in) {
+    ReadingSession& s = app.session;
+    ShowProgressMarker(app);
+    s.currentText = in.text;
+    s.textFromClipboard = in.kind == TextKind::Clipboard;
+    if (in.kind == TextKind::Clipboard) {
+        s.firstCopyPending = true;
+    } else if (in.kind == TextKind::File) {
+        s.textFromFile = true;
+    }
+    SetCaption(app, in.caption);
+    s.currentFilePath = in.filePath;
+    s.archivePath = in.archivePath;
 
     // The text being left is still the current document here: its place is kept for later.
     RememberDocumentPlace(app);

@@ -5,7 +5,7 @@
 #include "settings/FileAccess.h"
 #include "settings/TextCodec.h"
 #include "sources/Archives.h"
-#include "sources/HtmlToText.h"
+#include "sources/HandOverText.h"
 
 #include <QDir>
 #include <QHash>
@@ -181,10 +181,10 @@ EpubResult ReadEpub(AppState& app, const QString& path, QString& text, QString& 
     ReadingSession& s = app.session;
     // A book is read as it is: its links get no numbers, its frames are not fetched and the
     // titles of its pages are not read (the book's own title is its caption).
-    HtmlOptions options;
-    options.hideLinks = true;
-    options.fetchFrames = false;
-    options.readTitle = false;
+    IncomingText book;
+    book.kind = TextKind::File;
+    book.hideLinks = true;
+    book.fetchFrames = false;
     QString joined;
     for (const QString& member : package.documents) {
         read = ReadMember(archive.get(), member, budget, bytes);
@@ -194,7 +194,8 @@ EpubResult ReadEpub(AppState& app, const QString& path, QString& text, QString& 
         if (read == MemberRead::Missing) {
             continue;
         }
-        s.htmlFromClipboard = false;
+        HtmlOptions options = HtmlOptionsFor(app, book);
+        options.readTitle = false;
         const QString converted = HtmlToText(app, DecodeFileBytes(bytes), options);
         const QStringView piece = Trimmed(converted);
         if (piece.isEmpty()) {

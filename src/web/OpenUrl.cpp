@@ -3,7 +3,7 @@
 
 #include "AppState.h"
 #include "engine/ReadingRun.h"
-#include "sources/HtmlToText.h"
+#include "sources/HandOverText.h"
 #include "web/Download.h"
 #include "web/SearchShortcuts.h"
 
@@ -56,28 +56,25 @@ bool LoadWebPage(AppState& app, const QString& address, const QString& captionAf
     ReadingSession& s = app.session;
     // The page and its frames share one size cap; Esc ends both.
     FetchScope fetching(app);
-    QString fetched = address;
-    const QString page = Download(app, fetched);
+    IncomingText in;
+    in.kind = TextKind::WebPage;
+    in.hideLinks = hideLinks;
+    in.filePath = address;
+    in.text = Download(app, in.filePath);
     // A download the reader cancelled loads nothing, not the part that had arrived.
-    if (page.isEmpty() || s.escapeRequested) {
+    if (in.text.isEmpty() || s.escapeRequested) {
         app.surface().SetBusyPointer(false);
         return false;
     }
-    HtmlOptions options;
-    options.hideLinks = hideLinks;
-    options.softLineBreaks = s.htmlFromClipboard;
-    s.pendingText = HtmlToText(app, page, options);
+    ConvertHtml(app, in);
     fetching.End();
     s.history[static_cast<size_t>(s.currentHistoryIndex)].position = s.wordStartPosition;
-    s.pendingTextReady = true;
     s.textActive = false;
     s.stopRequested = true;
     s.textHasFile = true;
-    s.currentFilePath = fetched;
-    s.archivePath.clear();
     app.surface().SetBusyPointer(false);
-    SetCaption(app, s.titleBase + QLatin1Char(' ') +
-                        (captionAfter.isEmpty() ? s.pageTitle : captionAfter));
-    Start(app);
+    in.caption =
+        s.titleBase + QLatin1Char(' ') + (captionAfter.isEmpty() ? s.pageTitle : captionAfter);
+    HandOverText(app, in);
     return true;
 }
