@@ -4,8 +4,8 @@
 #include "AppState.h"
 #include "sources/Archives.h"
 #include "sources/OpenFile.h"
+#include "sources/WebPage.h"
 #include "tools/TextCommands.h"
-#include "web/OpenUrl.h"
 
 #include <QFileInfo>
 

@@ -12,7 +12,7 @@
 #include "sources/HandOverText.h"
 #include "sources/Pdf.h"
 #include "sources/Pgp.h"
-#include "web/Download.h"
+#include "sources/WebPage.h"
 #include "web/HandOver.h"
 
 #include <QFile>
@@ -325,37 +325,6 @@ void DropFiles(AppState& app, const QStringList& paths) {
     app.control.typedNumber.clear();
     OpenFile(app);
 }
-
-namespace {
-
-// A dropped web address: the page is fetched and read, paused at its beginning.
-void DropAddress(AppState& app, const QString& address) {
-    ReadingSession& s = app.session;
-    // Esc during the page ends the download of its frames too.
-    FetchScope fetching(app);
-    IncomingText in;
-    in.kind = TextKind::WebPage;
-    // The address, as a download cuts it, lets a bookmark fetch the page again.
-    in.filePath = address;
-    in.archivePath = s.archivePath;
-    in.text = Download(app, in.filePath);
-    if (in.text.isEmpty()) {
-        app.control.typedNumber.clear();
-        SetCaption(app, s.titleBase + QLatin1Char(' ') + s.pageTitle);
-        return;
-    }
-    ConvertHtml(app, in);
-    fetching.End();
-    s.history[static_cast<size_t>(s.currentHistoryIndex)].position = s.wordStartPosition;
-    s.stopRequested = true;
-    s.textActive = false;
-    s.textHasFile = true;
-    in.caption = s.titleBase + QLatin1Char(' ') + s.pageTitle;
-    app.surface().SetBusyPointer(false);
-    HandOverText(app, in);
-}
-
-}  // namespace
 
 void DropText(AppState& app, const QString& text) {
     if (RefuseInTypeYourOwn(app)) {

@@ -2,6 +2,7 @@
 #include "ui/OpenUrlWindow.h"
 
 #include "AppState.h"
+#include "sources/WebPage.h"
 #include "web/HandOver.h"
 #include "web/OpenUrl.h"
 

@@ -3,8 +3,6 @@
 
 #include "AppState.h"
 #include "engine/ReadingRun.h"
-#include "sources/HandOverText.h"
-#include "web/Download.h"
 #include "web/SearchShortcuts.h"
 
 #include <QRegularExpression>
@@ -49,32 +47,4 @@ OpenUrlPlan PlanOpenUrl(AppState& app, const QString& typed, bool useDefaultBrow
     plan.action = useDefaultBrowser || IsPicture(plan.address) ? OpenUrlAction::Shell
                                                                : OpenUrlAction::Download;
     return plan;
-}
-
-bool LoadWebPage(AppState& app, const QString& address, const QString& captionAfter,
-                 bool hideLinks) {
-    ReadingSession& s = app.session;
-    // The page and its frames share one size cap; Esc ends both.
-    FetchScope fetching(app);
-    IncomingText in;
-    in.kind = TextKind::WebPage;
-    in.hideLinks = hideLinks;
-    in.filePath = address;
-    in.text = Download(app, in.filePath);
-    // A download the reader cancelled loads nothing, not the part that had arrived.
-    if (in.text.isEmpty() || s.escapeRequested) {
-        app.surface().SetBusyPointer(false);
-        return false;
-    }
-    ConvertHtml(app, in);
-    fetching.End();
-    s.history[static_cast<size_t>(s.currentHistoryIndex)].position = s.wordStartPosition;
-    s.textActive = false;
-    s.stopRequested = true;
-    s.textHasFile = true;
-    app.surface().SetBusyPointer(false);
-    in.caption =
-        s.titleBase + QLatin1Char(' ') + (captionAfter.isEmpty() ? s.pageTitle : captionAfter);
-    HandOverText(app, in);
-    return true;
 }

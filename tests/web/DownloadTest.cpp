@@ -4,8 +4,8 @@
 #include "TestWebServer.h"
 #include "sources/HtmlToText.h"
 #include "sources/SizeCap.h"
+#include "sources/WebPage.h"
 #include "web/Download.h"
-#include "web/OpenUrl.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
