@@ -247,8 +247,7 @@ bool LoadOtherMember(AppState& app, const BookmarkRecord& record,
         return false;
     };
     s.currentFilePath = record.archive;
-    ZippityDooDah(app);
-    if (app.sources.memberChoice == -1) {
+    if (!ZippityDooDah(app)) {
         return stay();
     }
     if (!closeWindow()) {

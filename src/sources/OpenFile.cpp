@@ -281,8 +281,7 @@ void LoadAFile(AppState& app) {
         return;
     }
     if (EndsWith(s.currentFilePath, QStringLiteral("zip"))) {
-        ZippityDooDah(app);
-        if (app.sources.memberChoice == -1) {
+        if (!ZippityDooDah(app)) {
             return;
         }
     }
@@ -313,8 +312,7 @@ void DropFiles(AppState& app, const QStringList& paths) {
     s.currentFilePath = paths.first();
     s.textFromFile = true;
     if (EndsWith(s.currentFilePath, QStringLiteral("ZIP"))) {
-        ZippityDooDah(app);
-        if (app.sources.memberChoice == -1) {
+        if (!ZippityDooDah(app)) {
             return;
         }
     }
