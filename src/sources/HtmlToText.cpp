@@ -459,7 +459,7 @@ private:
 
     AppState& app_;
     View<Unit> in_;
-    const HtmlOptions& options_;
+    const HtmlOptions options_;
     int depth_;
     bool hidden_ = false;
     bool clipboard_ = false;
