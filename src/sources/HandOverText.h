@@ -15,5 +15,6 @@ void ConvertHtml(AppState& app, IncomingText& in);
 
 // The common end of every source but the clipboard: the text, finished but for a PGP message it
 // may hold, is decrypted when it is one and handed to Start. pendingText and pendingTextReady
-// show the hand-over on the driver's state line; they are written here only.
+// show the hand-over on the driver's state line; they are written here only (and
+// pendingTextReady cleared by "Load Clipboard Text").
 void HandOverText(AppState& app, IncomingText in);
