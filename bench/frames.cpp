@@ -7,7 +7,7 @@
 #include "AppState.h"
 #include "PeakMemory.h"
 #include "platform/headless/Headless.h"
-#include "web/OpenUrl.h"
+#include "sources/WebPage.h"
 
 #include <QElapsedTimer>
 

@@ -99,12 +99,12 @@ int main(int argc, char** argv) {
         app.session.currentFilePath = path;
 
         timer.start();
-        if (ReadWholeFile(app) != ReadResult::Read) {
+        QString text;
+        if (ReadWholeFile(app, text) != ReadResult::Read) {
             std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
             return 1;
         }
         const double readMs = double(timer.nsecsElapsed()) / 1e6;
-        app.session.pendingText.clear();
 
         timer.restart();
         OpenFile(app);

@@ -80,9 +80,7 @@ bool Measure(AppState& app, TimedSurface& surface, const QString& text, Figures&
     ReadingSession& s = app.session;
     s.stopRequested = false;
     s.textActive = false;
-    s.pendingText = text;
-    s.pendingTextReady = true;
-    Start(app);
+    Start(app, TextAsItStands(app, text, TextKind::Results));
 
     const size_t shown = surface.drawnAt.size();
     if (shown < 2) {

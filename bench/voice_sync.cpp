@@ -106,9 +106,7 @@ int main(int argc, char** argv) {
     ReadingSession& s = app.session;
     s.stopRequested = false;
     s.textActive = false;
-    s.pendingText = text;
-    s.pendingTextReady = true;
-    Start(app);
+    Start(app, TextAsItStands(app, text, TextKind::Results));
 
     // Each word is drawn right after the event that let it through: the newest one handed over
     // before the drawing.

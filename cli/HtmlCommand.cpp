@@ -231,8 +231,9 @@ int HtmlCommand(const QStringList& args) {
         },
         windows);
     AppState app(headless.platform);
-    app.control.hideLinksOnce = hideLinks;
-    app.session.htmlFromClipboard = clipboard;
+    HtmlOptions options;
+    options.hideLinks = hideLinks;
+    options.softLineBreaks = clipboard;
     if (!url.isEmpty()) {
         SetPageAddress(app.web, url);
     }
@@ -248,12 +249,12 @@ int HtmlCommand(const QStringList& args) {
         for (int mark = 0; mark < 2 && view.startsWith("\xef\xbb\xbf"); ++mark) {
             view = view.sliced(3);
         }
-        fromBytes = HtmlToTextFromUtf8(app, view, utf8Text);
+        fromBytes = HtmlToTextFromUtf8(app, view, utf8Text, options);
     }
     if (!fromBytes) {
         QString html = DecodeFileBytes(bytes);
         bytes = QByteArray();
-        text = HtmlToText(app, html);
+        text = HtmlToText(app, html, options);
     }
     bytes = QByteArray();
 

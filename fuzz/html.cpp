@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             headless.platform.pump = &pump;
             app = std::make_unique<AppState>(headless.platform);
             pump.app = app.get();
-            app->control.hideLinksOnce = (flags & 1) != 0;
-            app->session.htmlFromClipboard = (flags & 2) != 0;
+            options.hideLinks = (flags & 1) != 0;
+            options.softLineBreaks = (flags & 2) != 0;
             app->links.nextLinkNumber = (flags & 4) != 0 ? 9990 : 1;
             SetPageAddress(app->web, QStringLiteral("http://127.0.0.1:9/folder/page.html"));
         }
@@ -69,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             return links;
         }
+        HtmlOptions options;
         NoProgramWindows windows;
         HeadlessPlatform headless;
         EscapingPump pump;
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
 
     Run decoded(flags);
-    const QString text = HtmlToText(*decoded.app, DecodeFileBytes(bytes));
+    const QString text = HtmlToText(*decoded.app, DecodeFileBytes(bytes), decoded.options);
     if (text.contains(QLatin1Char('\r')) || text.startsWith(QLatin1Char(' '))) {
         std::abort();
     }
@@ -87,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         Run utf8(flags);
         QByteArray fromBytes;
-        if (HtmlToTextFromUtf8(*utf8.app, view, fromBytes) &&
+        if (HtmlToTextFromUtf8(*utf8.app, view, fromBytes, utf8.options) &&
             (fromBytes != text.toUtf8() ||
              utf8.app->session.pageTitle != decoded.app->session.pageTitle ||
              utf8.Links() != decoded.Links())) {

@@ -4,8 +4,8 @@
 #include "AppState.h"
 #include "sources/Archives.h"
 #include "sources/OpenFile.h"
+#include "sources/WebPage.h"
 #include "tools/TextCommands.h"
-#include "web/OpenUrl.h"
 
 #include <QFileInfo>
 
@@ -246,8 +246,7 @@ bool LoadOtherMember(AppState& app, const BookmarkRecord& record,
         return false;
     };
     s.currentFilePath = record.archive;
-    ZippityDooDah(app);
-    if (app.sources.memberChoice == -1) {
+    if (!ZippityDooDah(app)) {
         return stay();
     }
     if (!closeWindow()) {

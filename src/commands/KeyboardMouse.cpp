@@ -9,7 +9,7 @@
 #include "engine/ReadingRun.h"
 #include "engine/Typing.h"
 #include "search/SearchRun.h"
-#include "sources/HtmlToText.h"
+#include "sources/HandOverText.h"
 #include "sources/OpenFile.h"
 #include "tools/EditWindow.h"
 #include "tools/TextCommands.h"
@@ -227,10 +227,7 @@ void FollowFileLink(AppState& app, QString& address, bool hideLinks) {
     s.currentFilePath = QUrl(address).toLocalFile();
     s.readingPosition = 0;
     s.keepPosition = false;
-    app.control.hideLinksOnce = hideLinks;
-    OpenFile(app);
-    // Only an HTML file's conversion takes the request; it is not left for a later one.
-    app.control.hideLinksOnce = false;
+    OpenFile(app, hideLinks);
 }
 
 void FollowLink(AppState& app, int number, bool hideLinks) {
@@ -248,49 +245,48 @@ void FollowLink(AppState& app, int number, bool hideLinks) {
     }
     // Esc during the page ends the download of its frames too.
     FetchScope fetching(app);
-    s.pendingText = Download(app, address);
-    if (s.pendingText.isEmpty()) {
+    IncomingText in;
+    in.kind = TextKind::WebPage;
+    in.hideLinks = hideLinks;
+    QString& page = in.text;
+    page = Download(app, address);
+    if (page.isEmpty()) {
         FollowLinkEnded(app);
         return;
     }
-    if (s.pendingText.contains(QLatin1String("META http-equiv=\"refresh\""), Qt::CaseInsensitive)) {
-        const qsizetype at = s.pendingText.indexOf(QLatin1String("URL="), 0, Qt::CaseInsensitive);
+    if (page.contains(QLatin1String("META http-equiv=\"refresh\""), Qt::CaseInsensitive)) {
+        const qsizetype at = page.indexOf(QLatin1String("URL="), 0, Qt::CaseInsensitive);
         if (at < 0) {
             FollowLinkEnded(app);
             return;
         }
         const qsizetype from = at + 4;
-        const qsizetype quote = s.pendingText.indexOf(QLatin1Char('"'), from);
-        QString target = s.pendingText.mid(from, quote < 0 ? -1 : quote - from);
+        const qsizetype quote = page.indexOf(QLatin1Char('"'), from);
+        QString target = page.mid(from, quote < 0 ? -1 : quote - from);
         // A relative target is taken from the page that asked for the refresh, as its links are.
         if (!target.contains(QLatin1String("://"))) {
             target = (target.startsWith(QLatin1Char('/')) ? app.web.siteRoot : app.web.pageFolder) +
                      target;
         }
-        s.pendingText = Download(app, target);
-        if (s.pendingText.isEmpty()) {
+        page = Download(app, target);
+        if (page.isEmpty()) {
             FollowLinkEnded(app);
             return;
         }
     }
-    if (hideLinks) {
-        app.control.hideLinksOnce = true;
-    }
-    s.pendingText = HtmlToText(app, s.pendingText);
+    ConvertHtml(app, in);
     fetching.End();
 
     s.history[static_cast<size_t>(s.currentHistoryIndex)].position = s.wordStartPosition;
     s.stopRequested = true;
-    s.pendingTextReady = true;
     s.textHasFile = true;
     s.textActive = false;
     s.keepPosition = false;
-    s.currentFilePath = address;
+    in.filePath = address;
     app.control.typedNumber.clear();
-    s.archivePath.clear();
-    SetCaption(app, s.titleBase + QLatin1Char(' ') + s.pageTitle);
+    in.caption = s.titleBase + QLatin1Char(' ') + s.pageTitle;
     app.surface().SetBusyPointer(false);
-    Start(app);
+    HandOverText(app, in);
 }
 
 // Enter or "=" after a typed number.

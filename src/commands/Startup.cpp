@@ -168,8 +168,7 @@ void FormLoad(AppState& app) {
         s.textFromFile = true;
         bool cancelled = false;
         if (LastCharsAre(s.currentFilePath, 3, QStringLiteral("zip"))) {
-            ZippityDooDah(app);
-            cancelled = app.sources.memberChoice == -1;
+            cancelled = !ZippityDooDah(app);
         }
         if (!cancelled) {
             if (LastCharsAre(s.currentFilePath, 3, QStringLiteral("set"))) {

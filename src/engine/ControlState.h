@@ -20,9 +20,6 @@ struct ControlState {
     bool suppressKeyPress = false;
     bool textAreaFirstCorner = false;
     bool menuPausedRun = false;
-    bool hideLinksOnce = false;
-    bool offlineConversion = false;  // the HTML being converted fetches no frames (a book's pages)
-    bool leaveOutTitle = false;  // the <title> of the HTML being converted is not read (a book's)
     bool teletypeInProgress = false;       // a One Word or Page teletype is typing
     bool finishTeletypeRequested = false;  // a key or click asked to show the whole unit
     bool pageTeletypeInProgress = false;

@@ -4,8 +4,6 @@
 #include "AppState.h"
 #include "engine/Presentations.h"
 #include "engine/Resume.h"
-#include "sources/HtmlToText.h"
-#include "sources/Pgp.h"
 #include "speech/PronunciationRules.h"
 
 #include <algorithm>
@@ -23,41 +21,46 @@ int RoundTime(double ms) {
     return static_cast<int>(std::nearbyint(ms));
 }
 
-void Start(AppState& app) {
-    ReadingSession& s = app.session;
-    app.surface().SetProgressLineVisible(true);
-    s.startedOnce = true;
-    if (s.pendingTextReady) {
-        s.currentText = s.pendingText;
-        if (app.sources.pgpAvailable) {
-            DecryptTextIfPgp(app);
-        }
-        s.pendingTextReady = false;
-        s.textFromClipboard = false;
+void SetCaption(AppState& app, const QString& caption) {
+    if (!app.session.fullScreen) {
+        app.surface().SetCaption(caption);
     } else {
-        if (!app.clipboard().HasText()) {
-            s.stopRequested = true;
-            return;
-        }
-        app.surface().Repaint();
-        s.currentText = app.clipboard().Text();
-        if (app.sources.pgpAvailable) {
-            app.sources.messageName = app.uiText.Extension(UiText::PasswordForClipboardText);
-            DecryptTextIfPgp(app);
-        }
-        if (s.currentText.contains(QLatin1String("<html>"), Qt::CaseInsensitive)) {
-            s.htmlFromClipboard = true;
-            s.currentText = HtmlToText(app, s.currentText);
-        }
-        s.firstCopyPending = true;
-        s.textFromClipboard = true;
-        SetCaption(app, s.titleBase + QStringLiteral("... ") +
-                            app.uiText.Text(UiText::CaptionClipboardText));
-        s.currentFilePath.clear();
-        s.archivePath.clear();
+        app.session.fullScreenCaption = caption;
     }
+}
 
-    app.sources.messageName.clear();
+QString CurrentCaption(const AppState& app) {
+    return app.session.fullScreen ? app.session.fullScreenCaption : app.platform.surface->Caption();
+}
+
+IncomingText TextAsItStands(const AppState& app, const QString& text, TextKind kind) {
+    IncomingText in;
+    in.text = text;
+    in.kind = kind;
+    in.caption = CurrentCaption(app);
+    in.filePath = app.session.currentFilePath;
+    in.archivePath = app.session.archivePath;
+    return in;
+}
+
+void ShowProgressMarker(AppState& app) {
+    app.surface().SetProgressLineVisible(true);
+    app.session.startedOnce = true;
+}
+
+void Start(AppState& app, const IncomingText& in) {
+    ReadingSession& s = app.session;
+    ShowProgressMarker(app);
+    s.currentText = in.text;
+    s.textFromClipboard = in.kind == TextKind::Clipboard;
+    if (in.kind == TextKind::Clipboard) {
+        s.firstCopyPending = true;
+    } else if (in.kind == TextKind::File) {
+        s.textFromFile = true;
+    }
+    SetCaption(app, in.caption);
+    s.currentFilePath = in.filePath;
+    s.archivePath = in.archivePath;
 
     // The text being left is still the current document here: its place is kept for later.
     RememberDocumentPlace(app);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/TrimBlanks.h"
+#include "engine/IncomingText.h"
 #include "platform/Surface.h"
 #include "settings/WindowCaption.h"
 
@@ -9,8 +10,12 @@
 
 struct AppState;
 
-// Presents a new text: the pending text of a source, or else the clipboard's text.
-void Start(AppState& app);
+// Presents a new text, finished by its source: records it in the history, finds its resume place
+// and presents it in the current mode (paused at its first unit while stopRequested is set).
+void Start(AppState& app, const IncomingText& in);
+// The first step of Start: the progress marker is shown from the first text on. A source that
+// prepares its text where the reader sees it (a pass phrase, the clipboard) takes it first.
+void ShowProgressMarker(AppState& app);
 // Presents the current text from the reading position in the current mode.
 void Modes(AppState& app);
 void UpdateWordsPerMinute(AppState& app);

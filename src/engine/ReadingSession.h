@@ -23,6 +23,9 @@ struct ReadingSession {
     int wordStartPosition = 0;
     bool stopRequested = true;
     bool textActive = false;
+    // The last text a source handed over, and whether it is on its way to Start (while its PGP
+    // message is decrypted); the text itself travels as a value. Written by HandOverText only,
+    // and cleared by "Load Clipboard Text".
     QString pendingText;
     bool pendingTextReady = false;
     bool keepPosition = false;

@@ -3,6 +3,7 @@
 
 #include "AppState.h"
 #include "engine/ReadingRun.h"
+#include "sources/HandOverText.h"
 #include "sources/OpenFile.h"
 
 #include <QElapsedTimer>
@@ -401,15 +402,14 @@ void CollectRun(AppState& app, SearchState& state, SearchDialog& dialog) {
     // The results are a text of their own, in no file: a bookmark must not point into the
     // text they came from.
     s.textHasFile = false;
-    s.currentFilePath.clear();
-    s.archivePath.clear();
-    s.pendingText = words.join(QStringLiteral("\r\n"));
-    s.pendingTextReady = true;
-    SetCaption(app, s.titleBase + QStringLiteral("...   ") + QString::number(words.size()) +
-                        QLatin1Char(' ') + app.uiText.Text(UiText::CaptionSearchResults));
+    IncomingText in;
+    in.kind = TextKind::Results;
+    in.text = words.join(QStringLiteral("\r\n"));
+    in.caption = s.titleBase + QStringLiteral("...   ") + QString::number(words.size()) +
+                 QLatin1Char(' ') + app.uiText.Text(UiText::CaptionSearchResults);
     // The dialog closes before reading starts, so that it does not cover the results.
     dialog.CloseDialog();
-    Start(app);
+    HandOverText(app, in);
 }
 
 }  // namespace

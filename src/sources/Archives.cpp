@@ -227,7 +227,7 @@ bool ListZipMembers(const QString& archivePath, QStringList& names) {
     return true;
 }
 
-void ZippityDooDah(AppState& app) {
+bool ZippityDooDah(AppState& app) {
     SourceState& src = app.sources;
     ReadingSession& s = app.session;
     src.memberChoice = -1;
@@ -237,11 +237,11 @@ void ZippityDooDah(AppState& app) {
     if (!ListZipMembers(archive, src.memberList)) {
         src.memberList.clear();
         CouldNotUnzip(app, archive, LoadZip() == nullptr ? ZipUnavailableNote() : QString());
-        return;
+        return false;
     }
     src.memberCount = static_cast<int>(src.memberList.size());
     if (src.memberList.isEmpty()) {
-        return;
+        return false;
     }
     if (src.memberCount > 1) {
         app.windows().ShowModal(app, QStringLiteral("frmUnzip"));
@@ -250,20 +250,20 @@ void ZippityDooDah(AppState& app) {
     }
     if (src.memberChoice < 0 || src.memberChoice >= src.memberCount) {
         src.memberChoice = -1;
-        return;
+        return false;
     }
     const QString member = src.memberList[src.memberChoice];
     src.archiveMemberName = member;
     if (!IsSafeMemberName(member)) {
         src.memberChoice = -1;
         CouldNotUnzip(app, archive);
-        return;
+        return false;
     }
     const QString folder = CreateTemporary(app);
     if (folder.isEmpty()) {
         src.memberChoice = -1;
         CouldNotUnzip(app, archive);
-        return;
+        return false;
     }
     src.archiveTempFolder = folder;
     const QString target = ExtractedPath(folder, member);
@@ -273,13 +273,13 @@ void ZippityDooDah(AppState& app) {
             QDir().rmdir(folder);
             src.memberChoice = -1;
             CouldNotUnzip(app, archive, SizeCapNote(app));
-            return;
+            return false;
         case Extraction::Damaged:
             // Part of a text would pass for all of it; nothing is opened.
             QDir().rmdir(folder);
             src.memberChoice = -1;
             CouldNotUnzip(app, archive, DamagedNote());
-            return;
+            return false;
         case Extraction::Failed:
             // The open that follows reports the missing file and removes the folder.
             CouldNotUnzip(app, archive);
@@ -289,6 +289,7 @@ void ZippityDooDah(AppState& app) {
     s.currentFilePath = target;
     src.extractedFilePath = target;
     src.extractedFromArchive = true;
+    return true;
 }
 
 bool ExtractBookmarkedMember(AppState& app) {

@@ -8,10 +8,10 @@
 struct AppState;
 
 // Lists the zip archive at currentFilePath, lets the reader choose a member when there are
-// several, and extracts it. memberChoice is -1 when nothing was chosen or nothing is to be
-// opened; otherwise archivePath is the archive, currentFilePath the extracted file and
+// several, and extracts it. False when nothing was chosen or nothing is to be opened (memberChoice
+// is then -1); otherwise archivePath is the archive, currentFilePath the extracted file and
 // extractedFromArchive is set.
-void ZippityDooDah(AppState& app);
+bool ZippityDooDah(AppState& app);
 // Extracts the member named by currentFilePath from the archive at archivePath without asking,
 // pointing currentFilePath at the extracted copy. False when nothing was extracted because the
 // archive is missing, the name is refused or no temporary folder could be made; currentFilePath is

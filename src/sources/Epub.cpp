@@ -6,6 +6,7 @@
 #include "base/TextCodec.h"
 #include "sources/Archives.h"
 #include "sources/ArchivesZip.h"
+#include "sources/HandOverText.h"
 #include "sources/HtmlToText.h"
 
 #include <QDir>
@@ -182,6 +183,12 @@ EpubResult ReadEpub(AppState& app, const QString& path, QString& text, QString& 
     }
 
     ReadingSession& s = app.session;
+    // A book is read as it is: its links get no numbers, its frames are not fetched and the
+    // titles of its pages are not read (the book's own title is its caption).
+    IncomingText book;
+    book.kind = TextKind::File;
+    book.hideLinks = true;
+    book.fetchFrames = false;
     QString joined;
     for (const QString& member : package.documents) {
         read = ReadMember(archive.get(), member, budget, bytes);
@@ -191,14 +198,9 @@ EpubResult ReadEpub(AppState& app, const QString& path, QString& text, QString& 
         if (read == MemberRead::Missing) {
             continue;
         }
-        // A book is read as it is: its links get no numbers and its frames are not fetched.
-        app.control.hideLinksOnce = true;
-        app.control.offlineConversion = true;
-        app.control.leaveOutTitle = true;
-        s.htmlFromClipboard = false;
-        const QString converted = HtmlToText(app, DecodeFileBytes(bytes));
-        app.control.offlineConversion = false;
-        app.control.leaveOutTitle = false;
+        HtmlOptions options = HtmlOptionsFor(app, book);
+        options.readTitle = false;
+        const QString converted = HtmlToText(app, DecodeFileBytes(bytes), options);
         const QStringView piece = Trimmed(converted);
         if (piece.isEmpty()) {
             continue;

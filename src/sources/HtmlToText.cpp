@@ -400,9 +400,10 @@ class Converter {
 public:
     using Text = typename Output<Unit>::Buffer;
 
-    Converter(AppState& app, View<Unit> input, int depth)
+    Converter(AppState& app, View<Unit> input, const HtmlOptions& options, int depth)
         : app_(app),
           in_(input),
+          options_(options),
           depth_(depth),
           out_(qsizetype(input.size()) / 2 + 16),
           comments_(input, "-->"),
@@ -458,6 +459,7 @@ private:
 
     AppState& app_;
     View<Unit> in_;
+    const HtmlOptions options_;
     int depth_;
     bool hidden_ = false;
     bool clipboard_ = false;
@@ -550,9 +552,9 @@ void Converter<Unit>::Number(const QString& address, char open, char close) {
 template <typename Unit>
 typename Converter<Unit>::Text Converter<Unit>::Run() {
     ReadingSession& s = app_.session;
-    hidden_ = app_.control.hideLinksOnce || app_.settings.doNotShowLinks == 1;
-    clipboard_ = s.htmlFromClipboard;
-    leaveOutTitle_ = app_.control.leaveOutTitle;
+    hidden_ = options_.hideLinks || app_.settings.doNotShowLinks == 1;
+    clipboard_ = options_.softLineBreaks;
+    leaveOutTitle_ = !options_.readTitle;
     s.pageTitle.clear();
     out_.append(Unit(' '));
 
@@ -664,7 +666,7 @@ typename Converter<Unit>::Text Converter<Unit>::Run() {
             Converter<char16_t>(app_,
                                 View<char16_t>(reinterpret_cast<const char16_t*>(frames.utf16()),
                                                size_t(frames.size())),
-                                depth_ + 1)
+                                options_, depth_ + 1)
                 .Run();
         if constexpr (!kBytes) {
             result = text;
@@ -674,7 +676,6 @@ typename Converter<Unit>::Text Converter<Unit>::Run() {
     } else {
         result = out_.Take();
     }
-    app_.control.hideLinksOnce = false;
     qsizetype lead = 0;
     while (lead < result.size() && result[lead] == ' ') {
         ++lead;
@@ -971,8 +972,7 @@ void Converter<Unit>::TagRules(qsizetype& k, std::string_view name, View<Unit> t
         if (!StartsWithCi(found, "http")) {
             address = Resolve(address);
         }
-        if (depth_ < kMaxFrameDepth && !app_.control.offlineConversion &&
-            TakeFrameFetch(app_, address)) {
+        if (depth_ < kMaxFrameDepth && options_.fetchFrames && TakeFrameFetch(app_, address)) {
             framesText_ += Download(app_, address);
         }
         return;
@@ -1039,18 +1039,19 @@ void Converter<Unit>::TagRules(qsizetype& k, std::string_view name, View<Unit> t
 
 }  // namespace
 
-QString HtmlToText(AppState& app, const QString& html) {
+QString HtmlToText(AppState& app, const QString& html, const HtmlOptions& options) {
     const FetchScope scope(app);
     const View<char16_t> input(reinterpret_cast<const char16_t*>(html.utf16()),
                                size_t(html.size()));
-    return Converter<char16_t>(app, input, 0).Run();
+    return Converter<char16_t>(app, input, options, 0).Run();
 }
 
-bool HtmlToTextFromUtf8(AppState& app, QByteArrayView utf8, QByteArray& text) {
+bool HtmlToTextFromUtf8(AppState& app, QByteArrayView utf8, QByteArray& text,
+                        const HtmlOptions& options) {
     const FetchScope scope(app);
     const int nextLinkNumber = app.links.nextLinkNumber;
     try {
-        text = Converter<char>(app, View<char>(utf8.data(), size_t(utf8.size())), 0).Run();
+        text = Converter<char>(app, View<char>(utf8.data(), size_t(utf8.size())), options, 0).Run();
         return true;
     } catch (const NeedsUtf16&) {
         // Nothing of this attempt stays: the numbers it gave are given again.

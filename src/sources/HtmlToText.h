@@ -7,12 +7,24 @@
 
 struct AppState;
 
+// How one conversion (with the frames it fetches) reads its document.
+struct HtmlOptions {
+    // Links and images get no numbers, select lists and short cells holding a link are left out;
+    // doNotShowLinks asks the same of every conversion.
+    bool hideLinks = false;
+    bool fetchFrames = true;  // the frames of a frame set are downloaded and converted
+    // Mail text: an "=" before a line end and "=20" (quoted-printable) are removed.
+    bool softLineBreaks = false;
+    bool readTitle = true;  // the <title> becomes pageTitle and is read with the text
+};
+
 // Turns an HTML document into the text the presentations read, numbering links and images in
 // the program's LinkTable and setting the page title.
-QString HtmlToText(AppState& app, const QString& html);
+QString HtmlToText(AppState& app, const QString& html, const HtmlOptions& options = {});
 
 // The same conversion read straight from the bytes of valid UTF-8 text (without a byte-order
 // mark), giving the text as UTF-8, so that a large file needs no UTF-16 copy. Returns false,
 // having changed nothing, for a document whose result only the UTF-16 text can give (frames,
 // or a rule that would cut a character in two): convert its decoded text instead.
-bool HtmlToTextFromUtf8(AppState& app, QByteArrayView utf8, QByteArray& text);
+bool HtmlToTextFromUtf8(AppState& app, QByteArrayView utf8, QByteArray& text,
+                        const HtmlOptions& options = {});

@@ -9,10 +9,11 @@
 #include "settings/SettingsExport.h"
 #include "sources/Archives.h"
 #include "sources/Epub.h"
-#include "sources/HtmlToText.h"
+#include "sources/HandOverText.h"
 #include "sources/Pdf.h"
 #include "sources/Pgp.h"
 #include "sources/SettingsImport.h"
+#include "sources/WebPage.h"
 #include "web/Download.h"
 #include "web/HandOver.h"
 
@@ -79,10 +80,10 @@ void SaveHistoryPlace(AppState& app) {
     s.history[static_cast<size_t>(s.currentHistoryIndex)].position = s.wordStartPosition;
 }
 
-void TakeDecryptedText(AppState& app) {
+QString TakeDecryptedText(AppState& app) {
     SetCaption(app, app.session.titleBase + QStringLiteral("... ") +
                         app.uiText.Text(UiText::CaptionLoadingFile));
-    app.session.pendingText = DecodeFileBytes(app.sources.decryptedBytes);
+    return DecodeFileBytes(app.sources.decryptedBytes);
 }
 
 }  // namespace
@@ -93,7 +94,7 @@ QList<FileFilter> OpenFileFilters() {
             {QStringLiteral("All files(*.*)"), QStringLiteral("*.*")}};
 }
 
-ReadResult ReadWholeFile(AppState& app) {
+ReadResult ReadWholeFile(AppState& app, QString& text) {
     ReadingSession& s = app.session;
     // Opened without waiting and only as a regular file: a FIFO or a device named here would
     // hold the program or feed it without end.
@@ -110,14 +111,17 @@ ReadResult ReadWholeFile(AppState& app) {
         case FileReadStatus::TooLarge: return ReadResult::TooLarge;
         default: return ReadResult::Failed;
     }
-    s.pendingText = DecodeFileBytes(read.bytes);
+    text = DecodeFileBytes(read.bytes);
     return ReadResult::Read;
 }
 
-void OpenFile(AppState& app) {
+void OpenFile(AppState& app, bool hideLinks) {
     ReadingSession& s = app.session;
     SourceState& src = app.sources;
     QString& path = s.currentFilePath;
+    IncomingText in;
+    in.kind = TextKind::File;
+    in.hideLinks = hideLinks;
     app.surface().SetBusyPointer(true);
     bool decompressed = false;
     if (src.gunzipAvailable && path.endsWith(QLatin1Char('z'), Qt::CaseInsensitive)) {
@@ -127,7 +131,7 @@ void OpenFile(AppState& app) {
         switch (GunzipFile(app, output)) {
             case GunzipResult::Decompressed:
                 decompressed = true;
-                s.pendingText = DecodeFileBytes(output);
+                in.text = DecodeFileBytes(output);
                 break;
             case GunzipResult::Unchanged: break;
             case GunzipResult::TooLarge: FailOpen(app, SizeCapNote(app)); return;
@@ -151,11 +155,11 @@ void OpenFile(AppState& app) {
         }
         if (src.pgpTempActive) {
             // A decrypted text is read from memory; it never was on the disk.
-            TakeDecryptedText(app);
+            in.text = TakeDecryptedText(app);
         } else if (IsEpubPath(path)) {
             SetCaption(app, s.titleBase + QStringLiteral("... ") +
                                 app.uiText.Text(UiText::CaptionLoadingFile));
-            const EpubResult book = ReadEpub(app, path, s.pendingText, bookTitle);
+            const EpubResult book = ReadEpub(app, path, in.text, bookTitle);
             if (book == EpubResult::Unavailable) {
                 FailOpen(app, ZipUnavailableNote());
                 return;
@@ -167,7 +171,7 @@ void OpenFile(AppState& app) {
         } else if (IsPdfPath(path)) {
             SetCaption(app, s.titleBase + QStringLiteral("... ") +
                                 app.uiText.Text(UiText::CaptionLoadingFile));
-            const PdfResult pdf = ReadPdfFile(app, path, s.pendingText, bookTitle);
+            const PdfResult pdf = ReadPdfFile(app, path, in.text, bookTitle);
             if (pdf == PdfResult::Cancelled) {
                 EndFailedOpen(app, {});
                 return;
@@ -189,7 +193,7 @@ void OpenFile(AppState& app) {
                 return;
             }
         } else {
-            const ReadResult read = ReadWholeFile(app);
+            const ReadResult read = ReadWholeFile(app, in.text);
             if (read != ReadResult::Read) {
                 FailOpen(app, read == ReadResult::TooLarge ? SizeCapNote(app) : QString());
                 return;
@@ -213,22 +217,21 @@ void OpenFile(AppState& app) {
     if (!bookTitle.isEmpty()) {
         shownName = bookTitle;
     } else if (IsHtmlPath(path)) {
-        s.htmlFromClipboard = false;
         // The relative links of a page read from a file lead to files beside it.
         app.web.siteRoot = QStringLiteral("file://");
         app.web.pageFolder = QUrl::fromLocalFile(QFileInfo(path).absolutePath() + QLatin1Char('/'))
                                  .toString(QUrl::FullyEncoded);
-        s.pendingText = HtmlToText(app, s.pendingText);
+        ConvertHtml(app, in);
     }
     app.surface().SetBusyPointer(false);
     SaveHistoryPlace(app);
-    s.pendingTextReady = true;
-    s.textFromFile = true;
-    SetCaption(app, s.titleBase + QStringLiteral("... ") + shownName);
+    in.caption = s.titleBase + QStringLiteral("... ") + shownName;
+    in.filePath = path;
+    in.archivePath = s.archivePath;
     s.textActive = false;
     s.textHasFile = true;
     s.stopRequested = true;
-    Start(app);
+    HandOverText(app, in);
 }
 
 // Every command that brings in a text refuses while the reader types.
@@ -245,10 +248,34 @@ void LoadClipboardText(AppState& app) {
     if (RefuseInTypeYourOwn(app)) {
         return;
     }
-    app.session.pendingTextReady = false;
-    app.session.textActive = false;
-    app.session.readingPosition = 0;
-    Start(app);
+    ReadingSession& s = app.session;
+    s.pendingTextReady = false;
+    s.textActive = false;
+    s.readingPosition = 0;
+    StartWithClipboard(app);
+}
+
+void StartWithClipboard(AppState& app) {
+    ReadingSession& s = app.session;
+    ShowProgressMarker(app);
+    if (!app.clipboard().HasText()) {
+        s.stopRequested = true;
+        return;
+    }
+    app.surface().Repaint();
+    // Until it is decrypted and converted, the window keeps the caption it has.
+    IncomingText in = TextAsItStands(app, app.clipboard().Text(), TextKind::Clipboard);
+    in.filePath.clear();
+    in.archivePath.clear();
+    if (app.sources.pgpAvailable) {
+        DecryptTextIfPgp(app, in);
+    }
+    if (in.text.contains(QLatin1String("<html>"), Qt::CaseInsensitive)) {
+        ConvertHtml(app, in);
+    }
+    in.caption =
+        s.titleBase + QStringLiteral("... ") + app.uiText.Text(UiText::CaptionClipboardText);
+    Start(app, in);
 }
 
 void LoadAFile(AppState& app) {
@@ -270,8 +297,7 @@ void LoadAFile(AppState& app) {
         return;
     }
     if (EndsWith(s.currentFilePath, QStringLiteral("zip"))) {
-        ZippityDooDah(app);
-        if (app.sources.memberChoice == -1) {
+        if (!ZippityDooDah(app)) {
             return;
         }
     }
@@ -301,8 +327,7 @@ void DropFiles(AppState& app, const QStringList& paths) {
     s.currentFilePath = paths.first();
     s.textFromFile = true;
     if (EndsWith(s.currentFilePath, QStringLiteral("ZIP"))) {
-        ZippityDooDah(app);
-        if (app.sources.memberChoice == -1) {
+        if (!ZippityDooDah(app)) {
             return;
         }
     }
@@ -320,46 +345,25 @@ void DropText(AppState& app, const QString& text) {
     }
     ReadingSession& s = app.session;
     s.textHasFile = false;
-    s.pendingText = text;
-    if (s.pendingText.size() < 4) {
-        s.pendingText += QStringLiteral("    ");
+    QString dropped = text;
+    if (dropped.size() < 4) {
+        dropped += QStringLiteral("    ");
     }
-    const bool address = s.pendingText.startsWith(QLatin1String("ftp")) ||
-                         s.pendingText.startsWith(QLatin1String("http"));
-    if (!address) {
-        const qsizetype html =
-            s.pendingText.indexOf(QLatin1String("<html>"), 0, Qt::CaseInsensitive);
-        if (html >= 0 && html < 200) {
-            s.htmlFromClipboard = true;
-            s.pendingText = HtmlToText(app, s.pendingText);
-        }
-        SaveHistoryPlace(app);
-        s.pendingTextReady = true;
-        app.sources.messageName = app.uiText.Extension(UiText::PasswordForDroppedText);
-        SetCaption(app, s.titleBase + QStringLiteral("... ") +
-                            app.uiText.Text(UiText::CaptionDroppedText));
-        s.stopRequested = false;
-        s.textActive = false;
-    } else {
-        QString dropped = s.pendingText;
-        // Esc during the page ends the download of its frames too.
-        FetchScope fetching(app);
-        s.pendingText = Download(app, dropped);
-        if (s.pendingText.isEmpty()) {
-            app.control.typedNumber.clear();
-            SetCaption(app, s.titleBase + QLatin1Char(' ') + s.pageTitle);
-            return;
-        }
-        s.pendingText = HtmlToText(app, s.pendingText);
-        fetching.End();
-        SaveHistoryPlace(app);
-        s.stopRequested = true;
-        s.textActive = false;
-        s.pendingTextReady = true;
-        s.textHasFile = true;
-        s.currentFilePath = dropped;
-        SetCaption(app, s.titleBase + QLatin1Char(' ') + s.pageTitle);
-        app.surface().SetBusyPointer(false);
+    const bool address =
+        dropped.startsWith(QLatin1String("ftp")) || dropped.startsWith(QLatin1String("http"));
+    if (address) {
+        DropAddress(app, dropped);
+        return;
     }
-    Start(app);
+    // A dropped text keeps the file and archive of the text it replaces.
+    IncomingText in = TextAsItStands(app, dropped, TextKind::Dropped);
+    const qsizetype html = in.text.indexOf(QLatin1String("<html>"), 0, Qt::CaseInsensitive);
+    if (html >= 0 && html < 200) {
+        ConvertHtml(app, in);
+    }
+    SaveHistoryPlace(app);
+    in.caption = s.titleBase + QStringLiteral("... ") + app.uiText.Text(UiText::CaptionDroppedText);
+    s.stopRequested = false;
+    s.textActive = false;
+    HandOverText(app, in);
 }

@@ -204,27 +204,34 @@ void DecryptFile(AppState& app) {
     src.sourcePath = app.session.currentFilePath;
 }
 
-void DecryptTextIfPgp(AppState& app) {
+void DecryptTextIfPgp(AppState& app, IncomingText& in) {
     ReadingSession& s = app.session;
-    const qsizetype header = PgpHeaderAt(s.currentText);
+    const qsizetype header = PgpHeaderAt(in.text);
     if (header < 0) {
         return;
     }
     // The message goes to gpg through its standard input: no copy of it is written out. It
     // starts at its header, as gpg does not find a header that is not at the start of a line.
     const QByteArray message =
-        QStringView(s.currentText).mid(header).toUtf8() + QByteArrayLiteral("\r\n");
+        QStringView(in.text).mid(header).toUtf8() + QByteArrayLiteral("\r\n");
     // A text in no file of its own is named by where it came from, else by its file or address.
     QString name = app.sources.messageName;
-    if (name.isEmpty() && s.textHasFile) {
-        name = PassPhraseName(s.currentFilePath);
+    if (name.isEmpty() && in.kind == TextKind::Clipboard) {
+        name = app.uiText.Extension(UiText::PasswordForClipboardText);
+    } else if (name.isEmpty() && in.kind == TextKind::Dropped) {
+        name = app.uiText.Extension(UiText::PasswordForDroppedText);
+    } else if (name.isEmpty() && s.textHasFile) {
+        name = PassPhraseName(in.filePath);
     }
+    // While the pass phrase is asked, the window already names the text.
+    SetCaption(app, in.caption);
     QByteArray output;
     if (Decrypt(app, name, message, output) != GpgResult::Decrypted) {
         return;
     }
-    SetCaption(app, s.titleBase + QStringLiteral("... Decrypted"));
-    s.currentText = DecodeFileBytes(output);
+    in.caption = s.titleBase + QStringLiteral("... Decrypted");
+    SetCaption(app, in.caption);
+    in.text = DecodeFileBytes(output);
     WipeSecret(output);
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/IncomingText.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -13,9 +15,9 @@ inline constexpr char kDecryptionFailed[] =
 
 // True when the PGP message header begins at one of the first 50 characters.
 bool StartsWithPgpMessage(const QString& text);
-// Decrypts currentText in place when it holds a PGP message; on success the caption ends in
-// "... Decrypted".
-void DecryptTextIfPgp(AppState& app);
+// Decrypts the text on its way to the reader in place when it holds a PGP message, asking for the
+// pass phrase under the text's caption; on success its caption ends in "... Decrypted".
+void DecryptTextIfPgp(AppState& app, IncomingText& in);
 // Decrypts the regular file at currentFilePath, read within the size cap, after asking for the
 // pass phrase; a name that is no regular file or a file past the cap is left alone, silently. On
 // success pgpTempActive is set, sourcePath names the encrypted file and decryptedBytes holds the

@@ -38,9 +38,9 @@ struct SourceState {
     // What the pass-phrase window names while it is open: a file's name, or a text of the table
     // for a message in no file.
     QString passPhraseFor;
-    // What the text on its way to the reader is called when it is in no file of the reader's
-    // own (the clipboard's text saved for decryption, a dropped text); empty otherwise. Start
-    // empties it once the text has been checked for a PGP message.
+    // What the pass-phrase window calls the clipboard's text that a Ctrl+Alt click saved for
+    // decryption, while that file is opened; empty otherwise. The hand-over empties it once the
+    // text has been checked for a PGP message.
     QString messageName;
 
     // Names of the archive last listed, in archive order (folder entries left out).

@@ -5,6 +5,7 @@
 #include "engine/ReadingRun.h"
 #include "search/HiLite.h"
 #include "search/SavedSearches.h"
+#include "sources/HandOverText.h"
 #include "web/HandOver.h"
 
 #include <QApplication>
@@ -318,11 +319,9 @@ void FindWindow::btnReplace_Click() {
     ReadingSession& s = app_.session;
     s.currentText = HiLiteText(s.currentText, txtReplace_->text());
     s.history[static_cast<size_t>(s.currentHistoryIndex)].position = s.wordStartPosition;
-    s.pendingText = s.currentText;
-    s.pendingTextReady = true;
     s.stopRequested = false;
     s.textActive = false;
     // Closed first, so that the dialog does not cover the text being read.
     close();
-    Start(app_);
+    HandOverText(app_, TextAsItStands(app_, s.currentText, TextKind::Results));
 }

@@ -2,6 +2,7 @@
 #include "ui/OpenUrlWindow.h"
 
 #include "AppState.h"
+#include "sources/WebPage.h"
 #include "web/HandOver.h"
 #include "web/OpenUrl.h"
 
@@ -118,8 +119,7 @@ bool OpenUrlWindow::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QKeyEvent*>(event)->text() == QLatin1String("=")) {
         // "=" reads the page without its links; it is not typed.
         if (!openBusy_) {
-            app_.control.hideLinksOnce = true;
-            Open(false);
+            Open(false, true);
         }
         return true;
     }
@@ -145,7 +145,7 @@ void OpenUrlWindow::reject() {
     btnCancel_Click();
 }
 
-void OpenUrlWindow::Open(bool useDefaultBrowser) {
+void OpenUrlWindow::Open(bool useDefaultBrowser, bool hideLinks) {
     if (openBusy_) {
         return;  // a second Open while the first one downloads waits for it
     }
@@ -154,25 +154,19 @@ void OpenUrlWindow::Open(bool useDefaultBrowser) {
     switch (plan.action) {
         case OpenUrlAction::Close:
             openBusy_ = false;
-            app_.control.hideLinksOnce = false;
             accept();
             return;
-        case OpenUrlAction::StayOpen:
-            openBusy_ = false;
-            app_.control.hideLinksOnce = false;
-            return;
+        case OpenUrlAction::StayOpen: openBusy_ = false; return;
         case OpenUrlAction::Shell:
             Text1_->setText(plan.address);
             hide();
             static_cast<void>(OpenWithShell(app_, plan.address));
-            app_.control.hideLinksOnce = false;
             accept();
             return;
         case OpenUrlAction::Download: break;
     }
     Text1_->setText(plan.address);
-    LoadWebPage(app_, plan.address);
-    app_.control.hideLinksOnce = false;
+    LoadWebPage(app_, plan.address, {}, hideLinks);
     openBusy_ = false;
     accept();
 }

@@ -29,7 +29,8 @@ private:
     void btnOpen_Click();
     void btnCancel_Click();
     void btnDefaultBrowser_Click();
-    void Open(bool useDefaultBrowser);
+    // hideLinks: the page is read without its links ("=" instead of Enter).
+    void Open(bool useDefaultBrowser, bool hideLinks = false);
 
     AppState& app_;
     bool openBusy_ = false;

@@ -3,8 +3,6 @@
 
 #include "AppState.h"
 #include "engine/ReadingRun.h"
-#include "sources/HtmlToText.h"
-#include "web/Download.h"
 #include "web/SearchShortcuts.h"
 
 #include <QRegularExpression>
@@ -49,31 +47,4 @@ OpenUrlPlan PlanOpenUrl(AppState& app, const QString& typed, bool useDefaultBrow
     plan.action = useDefaultBrowser || IsPicture(plan.address) ? OpenUrlAction::Shell
                                                                : OpenUrlAction::Download;
     return plan;
-}
-
-bool LoadWebPage(AppState& app, const QString& address, const QString& captionAfter) {
-    ReadingSession& s = app.session;
-    // The page and its frames share one size cap; Esc ends both.
-    FetchScope fetching(app);
-    QString fetched = address;
-    const QString page = Download(app, fetched);
-    // A download the reader cancelled loads nothing, not the part that had arrived.
-    if (page.isEmpty() || s.escapeRequested) {
-        app.surface().SetBusyPointer(false);
-        return false;
-    }
-    s.pendingText = HtmlToText(app, page);
-    fetching.End();
-    s.history[static_cast<size_t>(s.currentHistoryIndex)].position = s.wordStartPosition;
-    s.pendingTextReady = true;
-    s.textActive = false;
-    s.stopRequested = true;
-    s.textHasFile = true;
-    s.currentFilePath = fetched;
-    s.archivePath.clear();
-    app.surface().SetBusyPointer(false);
-    SetCaption(app, s.titleBase + QLatin1Char(' ') +
-                        (captionAfter.isEmpty() ? s.pageTitle : captionAfter));
-    Start(app);
-    return true;
 }

@@ -21,8 +21,3 @@ struct OpenUrlPlan {
 // Turns the typed text into an address: a shortcut code and its words into the service's query
 // address (and remembers the text as the last shortcut), anything else into a web address.
 OpenUrlPlan PlanOpenUrl(AppState& app, const QString& typed, bool useDefaultBrowser);
-
-// Fetches a page and hands its text over to be read, paused at the reading position Start keeps.
-// The caption becomes the title base, a space and `captionAfter` (the page's title when empty).
-// Nothing changes when the download loads nothing or was cancelled. True when a text was loaded.
-bool LoadWebPage(AppState& app, const QString& address, const QString& captionAfter = {});

@@ -234,10 +234,8 @@ protected:
     void StartText(const QString& text, const QString& caption) {
         s.history[s.currentHistoryIndex].position = s.wordStartPosition;
         s.textActive = false;
-        s.pendingText = text;
-        s.pendingTextReady = true;
         h.surface.SetCaption(caption);
-        Start(*h.app);
+        Start(*h.app, TextAsItStands(*h.app, text, TextKind::Results));
     }
     void Key(int code, int shift = 0) { KeyDown(*h.app, code, shift); }
 };

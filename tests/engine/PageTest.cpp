@@ -65,11 +65,9 @@ struct PageFixture {
     }
 
     void Load(const QString& text) {
-        app.session.pendingText = text;
-        app.session.pendingTextReady = true;
         app.session.textActive = false;
         app.session.stopRequested = true;
-        Start(app);
+        Start(app, TextAsItStands(app, text, TextKind::Results));
     }
     QStringList Shows() const {
         QStringList out;

@@ -3,6 +3,7 @@
 #include "HeadlessApp.h"
 #include "TestSupport.h"
 #include "engine/ReadingRun.h"
+#include "sources/OpenFile.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -91,9 +92,7 @@ protected:
         s.history[s.currentHistoryIndex].position = s.wordStartPosition;
         s.stopRequested = true;
         s.textActive = false;
-        s.pendingText = text;
-        s.pendingTextReady = true;
-        Start(*h.app);
+        Start(*h.app, TextAsItStands(*h.app, text, TextKind::Results));
     }
 };
 
@@ -164,7 +163,7 @@ TEST_F(StartHistory, EmptyClipboardChangesNothingButStopRequested) {
     ReadingSession before = h.app->session;
     h.app->session.stopRequested = false;
     h.desktop.Empty();
-    Start(*h.app);
+    StartWithClipboard(*h.app);
     EXPECT_TRUE(h.app->session.stopRequested);
     EXPECT_EQ(h.app->session.currentText, before.currentText);
     EXPECT_EQ(h.app->session.nextHistorySlot, before.nextHistorySlot);
@@ -175,7 +174,7 @@ TEST_F(StartHistory, ClipboardTextSetsTheCaptionAndForgetsTheFile) {
     h.app->uiText.StoreBuiltInTexts();
     h.app->session.currentFilePath = QStringLiteral("/books/a.txt");
     h.desktop.Put(QStringLiteral("from the clipboard"));
-    Start(*h.app);
+    StartWithClipboard(*h.app);
     const ReadingSession& s = h.app->session;
     EXPECT_EQ(s.currentText, QStringLiteral("from the clipboard"));
     EXPECT_FALSE(s.textFromClipboard);  // Type Your Own presents nothing and clears it
@@ -275,7 +274,7 @@ TEST_F(StartHistory, ClipboardPageIsConvertedWhateverTheCaseOfItsHtmlTag) {
         const QString text = QString::fromUtf8(c.clipboard);
         h.desktop.Put(text);
         h.app->session.textActive = false;
-        Start(*h.app);
+        StartWithClipboard(*h.app);
         const QString& read = h.app->session.currentText;
         if (c.converted) {
             EXPECT_FALSE(read.contains(QLatin1Char('<')))
@@ -306,9 +305,8 @@ TEST(StartOneWord, TildesAreShownFromTheStartAndLeaveThePosition) {
         s.keepPosition = true;
         s.stopRequested = c.paused;
         s.textActive = false;
-        s.pendingText = QStringLiteral("un~believ~able story");
-        s.pendingTextReady = true;
-        Start(*h.app);
+        Start(*h.app,
+              TextAsItStands(*h.app, QStringLiteral("un~believ~able story"), TextKind::Results));
         EXPECT_EQ(h.Of(QStringLiteral("show")).join(QLatin1Char(' ')), QString::fromUtf8(c.shown))
             << "paused " << c.paused;
         EXPECT_EQ(s.readingPosition, 9) << "paused " << c.paused;

@@ -363,7 +363,8 @@ TEST_F(HostileFiles, AFifoSwappedInUnderTheNameNeverHoldsAReader) {
         {"story.txt",
          [this](const QString& path) {
              s.currentFilePath = path;
-             ReadWholeFile(app);
+             QString text;
+             ReadWholeFile(app, text);
          }},
         {"tales.zip",
          [](const QString& path) {

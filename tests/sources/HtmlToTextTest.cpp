@@ -223,9 +223,10 @@ TEST_P(HtmlCases, Converts) {
     HeadlessApp h;
     AppState& app = *h.app;
     SetPageAddress(app.web, kPage);
-    app.control.hideLinksOnce = c.hidden;
-    app.session.htmlFromClipboard = c.clipboard;
-    const QString text = HtmlToText(app, c.html);
+    HtmlOptions options;
+    options.hideLinks = c.hidden;
+    options.softLineBreaks = c.clipboard;
+    const QString text = HtmlToText(app, c.html, options);
     EXPECT_EQ(text, c.text);
     EXPECT_FALSE(text.contains(u'\r'));
     EXPECT_EQ(app.session.pageTitle, c.title);
@@ -234,16 +235,13 @@ TEST_P(HtmlCases, Converts) {
         links.append(app.links.At(n));
     }
     EXPECT_EQ(links, c.links);
-    EXPECT_FALSE(app.control.hideLinksOnce);
 
     // Read from UTF-8 bytes the conversion gives the same, or declines and changes nothing.
     HeadlessApp h8;
     AppState& app8 = *h8.app;
     SetPageAddress(app8.web, kPage);
-    app8.control.hideLinksOnce = c.hidden;
-    app8.session.htmlFromClipboard = c.clipboard;
     QByteArray utf8;
-    if (HtmlToTextFromUtf8(app8, c.html.toUtf8(), utf8)) {
+    if (HtmlToTextFromUtf8(app8, c.html.toUtf8(), utf8, options)) {
         EXPECT_EQ(utf8, c.text.toUtf8());
         EXPECT_EQ(app8.session.pageTitle, c.title);
         QStringList links8;
@@ -251,10 +249,8 @@ TEST_P(HtmlCases, Converts) {
             links8.append(app8.links.At(n));
         }
         EXPECT_EQ(links8, c.links);
-        EXPECT_FALSE(app8.control.hideLinksOnce);
     } else {
         EXPECT_EQ(app8.links.nextLinkNumber, 1);
-        EXPECT_EQ(app8.control.hideLinksOnce, c.hidden);
     }
 }
 
@@ -300,13 +296,13 @@ TEST(HtmlToText, LinkTableGrowsBy800BeforeItFills) {
     }
 }
 
-TEST(HtmlToText, HideLinksOnceLastsOneConversion) {
+TEST(HtmlToText, HiddenLinksHoldForTheirConversionOnly) {
     HeadlessApp h;
     AppState& app = *h.app;
     SetPageAddress(app.web, kPage);
-    app.control.hideLinksOnce = true;
-    EXPECT_EQ(HtmlToText(app, U("<a href=\"a\">A</a>")), U("A"));
-    EXPECT_FALSE(app.control.hideLinksOnce);
+    HtmlOptions hidden;
+    hidden.hideLinks = true;
+    EXPECT_EQ(HtmlToText(app, U("<a href=\"a\">A</a>"), hidden), U("A"));
     EXPECT_EQ(HtmlToText(app, U("<a href=\"a\">A</a>")), U("<1>A"));
 }
 

@@ -113,13 +113,12 @@ TEST(SilentVoice, FollowingAVoiceThatIsNotHeardGoesByTheTimerFromTheFirstWord) {
         app.settings.useTextToSpeech = 1;
         app.extras.followVoice = true;
         ReadingSession& s = app.session;
-        s.pendingText = QStringLiteral("one two three four five");
-        s.pendingTextReady = true;
         s.textActive = false;
         s.stopRequested = false;
         surface.captions.clear();
         const qint64 start = qt.pump.NowMicros();
-        Start(app);
+        Start(app,
+              TextAsItStands(app, QStringLiteral("one two three four five"), TextKind::Results));
 
         EXPECT_EQ(surface.words,
                   (std::vector<QString>{QStringLiteral("one"), QStringLiteral("two"),
@@ -149,11 +148,9 @@ TEST(SilentVoice, FollowingAVoiceThatIsNotHeardGoesByTheTimerFromTheFirstWord) {
         surface.captions.clear();
         surface.words.clear();
         surface.drawnAt.clear();
-        s.pendingText = QStringLiteral("six seven");
-        s.pendingTextReady = true;
         s.textActive = false;
         s.stopRequested = false;
-        Start(app);
+        Start(app, TextAsItStands(app, QStringLiteral("six seven"), TextKind::Results));
         EXPECT_EQ(surface.words,
                   (std::vector<QString>{QStringLiteral("six"), QStringLiteral("seven")}));
         for (const auto& [at, caption] : surface.captions) {

@@ -4,8 +4,8 @@
 #include "TestWebServer.h"
 #include "base/SizeCap.h"
 #include "sources/HtmlToText.h"
+#include "sources/WebPage.h"
 #include "web/Download.h"
-#include "web/OpenUrl.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -279,10 +279,11 @@ TEST_F(DownloadTest, FrameSetIsReadFromItsFrames) {
 }
 
 TEST_F(DownloadTest, FrameSetThatLoadsItselfEnds) {
-    h.app->control.hideLinksOnce = true;
-    const QString text = HtmlToText(*h.app, Get(QStringLiteral("/loop.html")));
+    HtmlOptions hidden;
+    hidden.hideLinks = true;
+    // The frames are converted as their page is: without links.
+    const QString text = HtmlToText(*h.app, Get(QStringLiteral("/loop.html")), hidden);
     EXPECT_FALSE(text.contains(u'<'));
-    EXPECT_FALSE(h.app->control.hideLinksOnce);
 }
 
 TEST_F(DownloadTest, FrameDownloadsOfOneConversionAreBounded) {

@@ -108,7 +108,12 @@ TEST_F(OpenUrlDialog, EqualsKeyOpensThePageWithoutItsLinks) {
     EXPECT_TRUE(app.session.currentText.contains(U("NextTop")))
         << app.session.currentText.toStdString();
     EXPECT_FALSE(app.session.currentText.contains(u'<'));
-    EXPECT_FALSE(app.control.hideLinksOnce);
+
+    // The request holds for that page only: Open reads the next one with its links.
+    Open();
+    Type(server_->Base() + U("/docs/index.html"));
+    Button("btnOpen")->click();
+    EXPECT_TRUE(app.session.currentText.contains(u'<')) << app.session.currentText.toStdString();
 }
 
 TEST_F(OpenUrlDialog, BrowserButtonAndPicturesGoToTheShell) {
