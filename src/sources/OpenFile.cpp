@@ -91,7 +91,10 @@ QList<FileFilter> OpenFileFilters() {
             {QStringLiteral("All files(*.*)"), QStringLiteral("*.*")}};
 }
 
-ReadResult ReadWholeFile(AppState& app) {
+namespace {
+
+// The file's bytes, not decoded yet.
+ReadResult ReadFileBytes(AppState& app, QByteArray& bytes) {
     ReadingSession& s = app.session;
     // Opened without waiting and only as a regular file: a FIFO or a device named here would
     // hold the program or feed it without end.
@@ -107,8 +110,41 @@ ReadResult ReadWholeFile(AppState& app) {
         case FileReadStatus::TooLarge: return ReadResult::TooLarge;
         default: return ReadResult::Failed;
     }
-    s.pendingText = DecodeFileBytes(read.bytes);
+    bytes = read.bytes;
     return ReadResult::Read;
+}
+
+// A page read from a file, converted straight from its bytes when they are UTF-8 (the same
+// conversion as the html command's); the decoded text serves other files and the rare page
+// whose result only the decoded text gives.
+QString FileHtmlToText(AppState& app, QByteArray& bytes) {
+    if (IsValidUtf8(bytes)) {
+        QByteArrayView page(bytes);
+        for (int mark = 0; mark < 2 && page.startsWith("\xef\xbb\xbf"); ++mark) {
+            page = page.sliced(3);
+        }
+        QByteArray utf8Text;
+        if (HtmlToTextFromUtf8(app, page, utf8Text)) {
+            bytes = QByteArray();
+            QString text;
+            DecodeUtf8(utf8Text, text);
+            return text;
+        }
+    }
+    QString html = DecodeFileBytes(bytes);
+    bytes = QByteArray();
+    return HtmlToText(app, html);
+}
+
+}  // namespace
+
+ReadResult ReadWholeFile(AppState& app) {
+    QByteArray bytes;
+    const ReadResult read = ReadFileBytes(app, bytes);
+    if (read == ReadResult::Read) {
+        app.session.pendingText = DecodeFileBytes(bytes);
+    }
+    return read;
 }
 
 void OpenFile(AppState& app) {
@@ -117,13 +153,17 @@ void OpenFile(AppState& app) {
     QString& path = s.currentFilePath;
     app.surface().SetBusyPointer(true);
     bool decompressed = false;
+    // A file's bytes wait here until it is known whether they are a page.
+    QByteArray fileBytes;
+    bool haveBytes = false;
     if (src.gunzipAvailable && path.endsWith(QLatin1Char('z'), Qt::CaseInsensitive)) {
         QByteArray output;
         SetCaption(app, s.titleBase + QStringLiteral("... ") + app.uiText.Text(87));
         switch (GunzipFile(app, output)) {
             case GunzipResult::Decompressed:
                 decompressed = true;
-                s.pendingText = DecodeFileBytes(output);
+                fileBytes = std::move(output);
+                haveBytes = true;
                 break;
             case GunzipResult::Unchanged: break;
             case GunzipResult::TooLarge: FailOpen(app, SizeCapNote(app)); return;
@@ -175,11 +215,12 @@ void OpenFile(AppState& app) {
                 return;
             }
         } else {
-            const ReadResult read = ReadWholeFile(app);
+            const ReadResult read = ReadFileBytes(app, fileBytes);
             if (read != ReadResult::Read) {
                 FailOpen(app, read == ReadResult::TooLarge ? SizeCapNote(app) : QString());
                 return;
             }
+            haveBytes = true;
         }
     }
     QString shownName = path;
@@ -204,7 +245,12 @@ void OpenFile(AppState& app) {
         app.web.siteRoot = QStringLiteral("file://");
         app.web.pageFolder = QUrl::fromLocalFile(QFileInfo(path).absolutePath() + QLatin1Char('/'))
                                  .toString(QUrl::FullyEncoded);
-        s.pendingText = HtmlToText(app, s.pendingText);
+        s.pendingText = haveBytes ? FileHtmlToText(app, fileBytes) : HtmlToText(app, s.pendingText);
+        haveBytes = false;
+    }
+    if (haveBytes) {
+        s.pendingText = DecodeFileBytes(fileBytes);
+        fileBytes = QByteArray();
     }
     app.surface().SetBusyPointer(false);
     SaveHistoryPlace(app);
