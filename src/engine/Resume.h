@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVector>
 
+#include <array>
+
 struct AppState;
 
 // Where the reader left each document (a file, an archive member or a web address), so that
@@ -26,9 +28,17 @@ struct ResumeTable {
     // This run's places that are not in the file yet (a write failed), oldest first; each write
     // applies them again to the table as the file then holds it.
     QVector<ResumeEntry> unwritten;
+    // The table as the file held it when this run last read or wrote it, and the file's identity
+    // and times then: another running copy replaces the file on every write, so while they are
+    // the same the file needs no reading.
+    QVector<ResumeEntry> fileEntries;
+    std::array<qint64, 7> fileStamp{};
+    bool fileKnown = false;
+    int fileReads = 0;  // how often the file was read and parsed in this run
 };
 
-// The file's format: one JSON array of objects; pure functions, so damaged files are testable.
+// The file's format: one JSON array of objects (written compact); pure functions, so damaged
+// files are testable.
 QVector<ResumeEntry> ParseResumeFile(const QByteArray& bytes);
 QByteArray ResumeFileBytes(const QVector<ResumeEntry>& entries);
 // `table` with `places` (oldest first) put on top, each in place of an older entry of its
