@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/TextCodec.h"
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
-#include <cstring>
+#include <functional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -27,17 +32,18 @@ bool IsContinuation(unsigned char b) {
     return (b & 0xC0) == 0x80;
 }
 
-// Decodes UTF-8 into `out`, which has room for `n` units (never more are needed: no character
-// takes more units than bytes). Returns the units written, or -1 at the first byte that is not
-// part of valid UTF-8 (overlong forms, surrogates, past U+10FFFF, cut off).
-qsizetype Utf8Into(const unsigned char* in, qsizetype n, char16_t* out) {
+// Decodes UTF-8 into `out`, which has room for `room` units: `n` is always enough (no
+// character takes more units than bytes), as is the exact count of valid UTF-8. Returns the units
+// written, or -1 at the first byte that is not part of valid UTF-8 (overlong forms, surrogates,
+// past U+10FFFF, cut off).
+qsizetype Utf8Into(const unsigned char* in, qsizetype n, char16_t* out, qsizetype room) {
     qsizetype i = 0;
     qsizetype o = 0;
     while (i < n) {
 #if defined(__SSE2__)
-        // ASCII, 16 bytes at a time. A block with other bytes in it is still widened whole
-        // (there is room: `o` never passes `i`), and only its ASCII head is kept.
-        while (i + 16 <= n) {
+        // ASCII, 16 bytes at a time. A block with other bytes in it is still widened whole, and
+        // only its ASCII head is kept.
+        while (i + 16 <= n && o + 16 <= room) {
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
             const __m128i zero = _mm_setzero_si128();
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + o), _mm_unpacklo_epi8(block, zero));
@@ -111,6 +117,100 @@ qsizetype Utf8Into(const unsigned char* in, qsizetype n, char16_t* out) {
     return o;
 }
 
+// Large texts are decoded in pieces by several threads at once: most of the time goes to the
+// memory of the new string, which they fill side by side.
+constexpr qsizetype kPieceBytes = qsizetype(8) << 20;
+constexpr qsizetype kMaxPieces = 8;
+
+qsizetype PieceCount(qsizetype n) {
+    return std::min({kMaxPieces, qsizetype(std::thread::hardware_concurrency()), n / kPieceBytes});
+}
+
+// Runs `work(piece)` for every piece, on threads of their own but the first.
+void RunPieces(qsizetype pieces, const std::function<void(qsizetype)>& work) {
+    std::vector<std::thread> threads;
+    qsizetype inline_ = pieces;  // the pieces from here on have no thread
+    for (qsizetype p = 1; p < pieces; ++p) {
+        try {
+            threads.emplace_back(work, p);
+        } catch (const std::system_error&) {
+            inline_ = p;
+            break;
+        }
+    }
+    work(0);
+    for (qsizetype p = inline_; p < pieces; ++p) {
+        work(p);
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+}
+
+// The UTF-16 units of valid UTF-8: one for every byte that is no continuation byte, one more
+// for every lead of four bytes.
+qsizetype Utf16Units(const unsigned char* in, qsizetype n) {
+    qsizetype units = n;
+    for (qsizetype i = 0; i < n; ++i) {
+        units -= IsContinuation(in[i]);
+        units += in[i] >= 0xF0;
+    }
+    return units;
+}
+
+// Valid UTF-8 into `out` (room for `n` units) in pieces that begin where a character begins.
+qsizetype Utf8IntoInPieces(const unsigned char* in, qsizetype n, char16_t* out) {
+    const qsizetype pieces = PieceCount(n);
+    if (pieces < 2) {
+        return Utf8Into(in, n, out, n);
+    }
+    std::vector<qsizetype> start(size_t(pieces + 1), n);
+    for (qsizetype p = 0; p < pieces; ++p) {
+        qsizetype at = n / pieces * p;
+        while (at < n && IsContinuation(in[at])) {
+            ++at;
+        }
+        start[size_t(p)] = at;
+    }
+    std::vector<qsizetype> units(static_cast<size_t>(pieces));
+    RunPieces(pieces, [&](qsizetype p) {
+        units[size_t(p)] =
+            Utf16Units(in + start[size_t(p)], start[size_t(p + 1)] - start[size_t(p)]);
+    });
+    std::vector<qsizetype> offset(size_t(pieces + 1), 0);
+    for (qsizetype p = 0; p < pieces; ++p) {
+        offset[size_t(p + 1)] = offset[size_t(p)] + units[size_t(p)];
+    }
+    std::atomic<bool> failed{false};
+    RunPieces(pieces, [&](qsizetype p) {
+        const size_t q = size_t(p);
+        // Each piece writes only its own units, so that no two threads write the same place.
+        if (Utf8Into(in + start[q], start[q + 1] - start[q], out + offset[q], units[q]) !=
+            units[q]) {
+            failed = true;
+        }
+    });
+    return failed ? -1 : offset[size_t(pieces)];
+}
+
+void Windows1252IntoInPieces(const unsigned char* in, qsizetype n, char16_t* out) {
+    const qsizetype pieces = std::max<qsizetype>(1, PieceCount(n));
+    RunPieces(pieces, [&](qsizetype p) {
+        const qsizetype from = n / pieces * p;
+        const qsizetype to = p + 1 == pieces ? n : n / pieces * (p + 1);
+        Windows1252Into(in + from, to - from, out + from);
+    });
+}
+
+// Valid UTF-8 or not: a large text is checked first, so that its pieces can be decoded apart.
+qsizetype DecodeUtf8Into(QByteArrayView utf8, char16_t* out) {
+    const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
+    if (PieceCount(utf8.size()) < 2) {
+        return Utf8Into(in, utf8.size(), out, utf8.size());
+    }
+    return utf8.isValidUtf8() ? Utf8IntoInPieces(in, utf8.size(), out) : -1;
+}
+
 const unsigned char* Bytes(QByteArrayView bytes) {
     return reinterpret_cast<const unsigned char*>(bytes.data());
 }
@@ -119,7 +219,7 @@ const unsigned char* Bytes(QByteArrayView bytes) {
 
 QString DecodeWindows1252(QByteArrayView bytes) {
     QString out(bytes.size(), Qt::Uninitialized);
-    Windows1252Into(Bytes(bytes), bytes.size(), reinterpret_cast<char16_t*>(out.data()));
+    Windows1252IntoInPieces(Bytes(bytes), bytes.size(), reinterpret_cast<char16_t*>(out.data()));
     return out;
 }
 
@@ -130,8 +230,7 @@ bool IsValidUtf8(QByteArrayView bytes) {
 
 bool DecodeUtf8(QByteArrayView bytes, QString& text) {
     QString out(bytes.size(), Qt::Uninitialized);
-    const qsizetype units =
-        Utf8Into(Bytes(bytes), bytes.size(), reinterpret_cast<char16_t*>(out.data()));
+    const qsizetype units = DecodeUtf8Into(bytes, reinterpret_cast<char16_t*>(out.data()));
     if (units < 0) {
         return false;
     }
@@ -149,11 +248,11 @@ QString DecodeFileBytes(QByteArrayView bytes) {
     for (int mark = 0; mark < 2 && utf8.startsWith("\xef\xbb\xbf"); ++mark) {
         utf8 = utf8.sliced(3);
     }
-    const qsizetype units = Utf8Into(Bytes(utf8), utf8.size(), d);
+    const qsizetype units = DecodeUtf8Into(utf8, d);
     if (units >= 0) {
         out.truncate(units);
         return out;
     }
-    Windows1252Into(Bytes(bytes), bytes.size(), d);
+    Windows1252IntoInPieces(Bytes(bytes), bytes.size(), d);
     return out;
 }

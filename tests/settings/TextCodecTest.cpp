@@ -92,6 +92,38 @@ TEST(DecodeFileBytes, Utf8WhenValidElseWindows1252) {
     }
 }
 
+// A large text is decoded in pieces by several threads; the pieces' seams fall inside
+// characters of every length, and one wrong byte at the very end makes all of it Windows-1252.
+TEST(DecodeFileBytes, LargeTextsReadTheSameInPieces) {
+    const std::string unit = "ab\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80 ";  // 12 bytes
+    const std::u16string unitText = u"ab\u00e9\u20ac\U0001F600 ";
+    std::string bytes;
+    std::u16string text;
+    while (bytes.size() < (size_t(40) << 20)) {
+        bytes += unit;
+        text += unitText;
+    }
+    EXPECT_TRUE(DecodeFileBytes(Bytes(bytes)) == Text(text));
+    QString decoded;
+    ASSERT_TRUE(DecodeUtf8(Bytes(bytes), decoded));
+    EXPECT_TRUE(decoded == Text(text));
+
+    bytes += "\xe9";
+    std::u16string cp1252;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        switch (b) {
+            case 0x80: cp1252 += u'\u20ac'; break;
+            case 0x82: cp1252 += u'\u201a'; break;
+            case 0x98: cp1252 += u'\u02dc'; break;
+            case 0x9f: cp1252 += u'\u0178'; break;
+            default: cp1252 += char16_t(b); break;
+        }
+    }
+    EXPECT_TRUE(DecodeFileBytes(Bytes(bytes)) == Text(cp1252));
+    EXPECT_FALSE(DecodeUtf8(Bytes(bytes), decoded));
+}
+
 // Valid UTF-8 read as text keeps every character, a byte-order mark too.
 TEST(DecodeUtf8, KeepsTheByteOrderMark) {
     QString text;
