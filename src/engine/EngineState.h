@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVector>
 
+#include <array>
 #include <deque>
 
 // Where the reader left each document (a file, an archive member or a web address), so that
@@ -32,6 +33,13 @@ struct ResumeTable {
     // This run's places that are not in the file yet (a write failed), oldest first; each write
     // applies them again to the table as the file then holds it.
     QVector<ResumeEntry> unwritten;
+    // The table as the file held it when this run last read or wrote it, and the file's identity
+    // and times then: another running copy replaces the file on every write, so while they are
+    // the same the file needs no reading.
+    QVector<ResumeEntry> fileEntries;
+    std::array<qint64, 7> fileStamp{};
+    bool fileKnown = false;
+    int fileReads = 0;  // how often the file was read and parsed in this run
 };
 
 // The reading pace of the last 30 seconds and the time the rest of the text takes at that pace,

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -30,15 +31,57 @@ QString ResumeFilePath(const AppState& app) {
     return app.UserFile(kFileName);
 }
 
-// The table as the file holds it now, with this run's unwritten places on top. Read afresh
-// before every use: another running copy of the program may have written it since. A file that
-// cannot be read (missing, damaged, no regular file) counts as empty.
-QVector<ResumeEntry> Current(const AppState& app) {
-    // Opened without waiting and only as a regular file, under its cap.
-    const FileBytes file = ReadRegularFile(ResumeFilePath(app), ResumeTable::kMaxFileBytes);
-    return WithPlaces(
-        file.status == FileReadStatus::Read ? ParseResumeFile(file.bytes) : QVector<ResumeEntry>(),
-        app.resume.unwritten);
+// The file's identity, size and times, or false when it is no regular file (or none).
+bool Stamp(const QString& path, std::array<qint64, 7>& stamp) {
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    stamp = {qint64(info.st_dev),         qint64(info.st_ino),          qint64(info.st_size),
+             qint64(info.st_mtim.tv_sec), qint64(info.st_mtim.tv_nsec), qint64(info.st_ctim.tv_sec),
+             qint64(info.st_ctim.tv_nsec)};
+    return true;
+}
+
+// The table as the file holds it now: read again only when the file changed since this run last
+// read or wrote it (another running copy may have written it). A file that cannot be read
+// (missing, damaged, no regular file) counts as empty.
+const QVector<ResumeEntry>& FileEntries(AppState& app) {
+    ResumeTable& table = app.resume;
+    const QString path = ResumeFilePath(app);
+    std::array<qint64, 7> stamp{};
+    if (!Stamp(path, stamp)) {
+        table.fileKnown = false;
+        table.fileEntries.clear();
+        return table.fileEntries;
+    }
+    if (table.fileKnown && stamp == table.fileStamp) {
+        return table.fileEntries;
+    }
+    // Opened without waiting and only as a regular file, under its cap. Should it be replaced
+    // after the stamp was taken, the next look finds the stamp changed and reads it again.
+    const FileBytes file = ReadRegularFile(path, ResumeTable::kMaxFileBytes);
+    ++table.fileReads;
+    table.fileEntries =
+        file.status == FileReadStatus::Read ? ParseResumeFile(file.bytes) : QVector<ResumeEntry>();
+    table.fileStamp = stamp;
+    table.fileKnown = true;
+    return table.fileEntries;
+}
+
+// The table as the file holds it now, with this run's unwritten places on top.
+QVector<ResumeEntry> Current(AppState& app) {
+    return WithPlaces(FileEntries(app), app.resume.unwritten);
+}
+
+// The same documents in the same order at the same places; when each was left does not count,
+// so that leaving a document again where it was left before writes nothing.
+bool SamePlaces(const QVector<ResumeEntry>& a, const QVector<ResumeEntry>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const ResumeEntry& x, const ResumeEntry& y) {
+                          return x.key == y.key && x.length == y.length &&
+                                 x.position == y.position && x.mode == y.mode;
+                      });
 }
 
 // Held while the table is read, merged and written, so that two running copies never write
@@ -84,10 +127,17 @@ private:
 // it fails: the places are then kept in memory for this run and go with the next write.
 void Save(AppState& app) {
     ResumeTable& table = app.resume;
-    const TableLock lock(ResumeFilePath(app) + QStringLiteral(".lock"));
+    const QString path = ResumeFilePath(app);
+    const TableLock lock(path + QStringLiteral(".lock"));
     table.entries = Current(app);
-    if (WriteWholeFile(ResumeFilePath(app), ResumeFileBytes(table.entries), true)) {
+    if (table.fileKnown && SamePlaces(table.entries, table.fileEntries)) {
         table.unwritten.clear();
+        return;
+    }
+    if (WriteWholeFile(path, ResumeFileBytes(table.entries), true)) {
+        table.unwritten.clear();
+        table.fileEntries = table.entries;
+        table.fileKnown = Stamp(path, table.fileStamp);
     }
 }
 
@@ -108,6 +158,63 @@ bool PlacesApply(const AppState& app) {
 
 bool IsWebAddress(const QString& path) {
     return path.contains(QLatin1String("://"));
+}
+
+void AppendEscape(QByteArray& out, char16_t u) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    const char escape[] = {
+        '\\', 'u', kHex[u >> 12], kHex[(u >> 8) & 15], kHex[(u >> 4) & 15], kHex[u & 15]};
+    out.append(escape, 6);
+}
+
+// A JSON string of `text` as the JSON writer writes it: the short escapes, other control
+// characters as \u00xx, a surrogate without its partner as \uxxxx, the rest as UTF-8.
+void AppendJsonString(QByteArray& out, const QString& text) {
+    out += '"';
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* const end = p + text.size();
+    while (p < end) {
+        const char16_t u = *p++;
+        if (u >= 0x20 && u < 0x80 && u != u'"' && u != u'\\') {
+            out += char(u);
+            continue;
+        }
+        switch (u) {
+            case u'"': out += "\\\""; continue;
+            case u'\\': out += "\\\\"; continue;
+            case u'\b': out += "\\b"; continue;
+            case u'\f': out += "\\f"; continue;
+            case u'\n': out += "\\n"; continue;
+            case u'\r': out += "\\r"; continue;
+            case u'\t': out += "\\t"; continue;
+            default: break;
+        }
+        if (u < 0x20) {
+            AppendEscape(out, u);
+        } else if (u < 0x800) {
+            const char bytes[] = {char(0xC0 | (u >> 6)), char(0x80 | (u & 0x3F))};
+            out.append(bytes, 2);
+        } else if (!QChar::isSurrogate(u)) {
+            const char bytes[] = {char(0xE0 | (u >> 12)), char(0x80 | ((u >> 6) & 0x3F)),
+                                  char(0x80 | (u & 0x3F))};
+            out.append(bytes, 3);
+        } else if (QChar::isHighSurrogate(u) && p < end && QChar::isLowSurrogate(*p)) {
+            const char32_t c = QChar::surrogateToUcs4(u, *p++);
+            const char bytes[] = {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)),
+                                  char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+            out.append(bytes, 4);
+        } else {
+            AppendEscape(out, u);
+        }
+    }
+    out += '"';
+}
+
+void AppendNumber(QByteArray& out, const char* name, qint64 value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out += name;
+    out.append(digits, end - digits);
 }
 
 }  // namespace
@@ -141,15 +248,25 @@ QVector<ResumeEntry> ParseResumeFile(const QByteArray& bytes) {
 }
 
 QByteArray ResumeFileBytes(const QVector<ResumeEntry>& entries) {
-    QJsonArray array;
+    // Written here rather than through a JSON document: building one costs more than the rest
+    // of a hand-over. The keys in the order the JSON writer sorts them.
+    QByteArray out;
+    out.reserve(entries.size() * 96 + 2);
+    out += '[';
     for (const ResumeEntry& e : entries) {
-        array.append(QJsonObject{{QLatin1String("key"), e.key},
-                                 {QLatin1String("length"), double(e.length)},
-                                 {QLatin1String("position"), e.position},
-                                 {QLatin1String("mode"), e.mode},
-                                 {QLatin1String("leftAt"), double(e.leftAt)}});
+        if (out.size() > 1) {
+            out += ',';
+        }
+        out += "{\"key\":";
+        AppendJsonString(out, e.key);
+        AppendNumber(out, ",\"leftAt\":", e.leftAt);
+        AppendNumber(out, ",\"length\":", e.length);
+        AppendNumber(out, ",\"mode\":", e.mode);
+        AppendNumber(out, ",\"position\":", e.position);
+        out += '}';
     }
-    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+    out += ']';
+    return out;
 }
 
 QVector<ResumeEntry> WithPlaces(QVector<ResumeEntry> table, const QVector<ResumeEntry>& places) {

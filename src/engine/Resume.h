@@ -7,9 +7,12 @@
 #include <QString>
 #include <QVector>
 
+#include <array>
+
 struct AppState;
 
-// The file's format: one JSON array of objects; pure functions, so damaged files are testable.
+// The file's format: one JSON array of objects (written compact); pure functions, so damaged
+// files are testable.
 QVector<ResumeEntry> ParseResumeFile(const QByteArray& bytes);
 QByteArray ResumeFileBytes(const QVector<ResumeEntry>& entries);
 // `table` with `places` (oldest first) put on top, each in place of an older entry of its

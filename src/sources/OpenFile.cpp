@@ -94,7 +94,10 @@ QList<FileFilter> OpenFileFilters() {
             {QStringLiteral("All files(*.*)"), QStringLiteral("*.*")}};
 }
 
-ReadResult ReadWholeFile(AppState& app, QString& text) {
+namespace {
+
+// The file's bytes, not decoded yet.
+ReadResult ReadFileBytes(AppState& app, QByteArray& bytes) {
     ReadingSession& s = app.session;
     // Opened without waiting and only as a regular file: a FIFO or a device named here would
     // hold the program or feed it without end.
@@ -111,8 +114,41 @@ ReadResult ReadWholeFile(AppState& app, QString& text) {
         case FileReadStatus::TooLarge: return ReadResult::TooLarge;
         default: return ReadResult::Failed;
     }
-    text = DecodeFileBytes(read.bytes);
+    bytes = read.bytes;
     return ReadResult::Read;
+}
+
+// A page read from a file, converted straight from its bytes when they are UTF-8 (the same
+// conversion as the html command's); the decoded text serves other files and the rare page
+// whose result only the decoded text gives.
+QString FileHtmlToText(AppState& app, QByteArray& bytes, const HtmlOptions& options) {
+    if (IsValidUtf8(bytes)) {
+        QByteArrayView page(bytes);
+        for (int mark = 0; mark < 2 && page.startsWith("\xef\xbb\xbf"); ++mark) {
+            page = page.sliced(3);
+        }
+        QByteArray utf8Text;
+        if (HtmlToTextFromUtf8(app, page, utf8Text, options)) {
+            bytes = QByteArray();
+            QString text;
+            DecodeUtf8(utf8Text, text);
+            return text;
+        }
+    }
+    QString html = DecodeFileBytes(bytes);
+    bytes = QByteArray();
+    return HtmlToText(app, html, options);
+}
+
+}  // namespace
+
+ReadResult ReadWholeFile(AppState& app, QString& text) {
+    QByteArray bytes;
+    const ReadResult read = ReadFileBytes(app, bytes);
+    if (read == ReadResult::Read) {
+        text = DecodeFileBytes(bytes);
+    }
+    return read;
 }
 
 void OpenFile(AppState& app, bool hideLinks) {
@@ -124,6 +160,9 @@ void OpenFile(AppState& app, bool hideLinks) {
     in.hideLinks = hideLinks;
     app.surface().SetBusyPointer(true);
     bool decompressed = false;
+    // A file's bytes wait here until it is known whether they are a page.
+    QByteArray fileBytes;
+    bool haveBytes = false;
     if (src.gunzipAvailable && path.endsWith(QLatin1Char('z'), Qt::CaseInsensitive)) {
         QByteArray output;
         SetCaption(app, s.titleBase + QStringLiteral("... ") +
@@ -131,7 +170,8 @@ void OpenFile(AppState& app, bool hideLinks) {
         switch (GunzipFile(app, output)) {
             case GunzipResult::Decompressed:
                 decompressed = true;
-                in.text = DecodeFileBytes(output);
+                fileBytes = std::move(output);
+                haveBytes = true;
                 break;
             case GunzipResult::Unchanged: break;
             case GunzipResult::TooLarge: FailOpen(app, SizeCapNote(app)); return;
@@ -193,11 +233,12 @@ void OpenFile(AppState& app, bool hideLinks) {
                 return;
             }
         } else {
-            const ReadResult read = ReadWholeFile(app, in.text);
+            const ReadResult read = ReadFileBytes(app, fileBytes);
             if (read != ReadResult::Read) {
                 FailOpen(app, read == ReadResult::TooLarge ? SizeCapNote(app) : QString());
                 return;
             }
+            haveBytes = true;
         }
     }
     QString shownName = path;
@@ -221,7 +262,16 @@ void OpenFile(AppState& app, bool hideLinks) {
         app.web.siteRoot = QStringLiteral("file://");
         app.web.pageFolder = QUrl::fromLocalFile(QFileInfo(path).absolutePath() + QLatin1Char('/'))
                                  .toString(QUrl::FullyEncoded);
-        ConvertHtml(app, in);
+        if (haveBytes) {
+            in.text = FileHtmlToText(app, fileBytes, HtmlOptionsFor(app, in));
+            haveBytes = false;
+        } else {
+            ConvertHtml(app, in);
+        }
+    }
+    if (haveBytes) {
+        in.text = DecodeFileBytes(fileBytes);
+        fileBytes = QByteArray();
     }
     app.surface().SetBusyPointer(false);
     SaveHistoryPlace(app);

@@ -8,12 +8,14 @@
 #include "base/FileAccess.h"
 #include "engine/Resume.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -310,3 +312,113 @@ TEST_F(ResumeTest, AResumeFileThatIsNoRegularFileIsLeftAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+struct FileState {
+    QByteArray bytes;
+    qint64 inode = -1;
+    qint64 modifiedNs = -1;
+    bool operator==(const FileState&) const = default;
+};
+
+FileState StateOf(const QString& path) {
+    FileState state;
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
+        state.inode = qint64(info.st_ino);
+        state.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    }
+    state.bytes = ReadRegularFile(path, ResumeTable::kMaxFileBytes).bytes;
+    return state;
+}
+
+}  // namespace
+
+// The table is written compact, as the JSON writer writes it (numbers as integers), and only
+// when a place changed: leaving a document again where it was left before leaves the file as
+// it is.
+TEST(ResumeTable, IsWrittenCompactAndOnlyWhenAPlaceChanged) {
+    HeadlessApp h;
+    AppState& app = *h.app;
+    const QString file = app.UserFile(QStringLiteral("Lexiglide-resume.json"));
+    app.session.currentText = QStringLiteral("some words to read here");
+    const QString odd =
+        QStringLiteral("/books/\"quoted\" back\\slash\ttab\x01\x7f caf\u00e9 \U0001F4D6.txt") +
+        QStringLiteral("\n");
+    const struct {
+        const char* what;
+        QString key;
+        int position;
+        bool written;
+    } steps[] = {
+        {"the first place", QStringLiteral("/books/a.txt"), 5, true},
+        {"the same place again", QStringLiteral("/books/a.txt"), 5, false},
+        {"the place moved on", QStringLiteral("/books/a.txt"), 10, true},
+        {"another document", odd, 3, true},
+        {"the first again, now below the other", QStringLiteral("/books/a.txt"), 10, true},
+        {"and once more, now on top", QStringLiteral("/books/a.txt"), 10, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const FileState before = StateOf(file);
+        BeginDocument(app, step.key);
+        app.session.wordStartPosition = step.position;
+        RememberDocumentPlace(app);
+        const FileState after = StateOf(file);
+        EXPECT_EQ(after == before, !step.written);
+        QJsonArray expected;
+        for (const ResumeEntry& e : ParseResumeFile(after.bytes)) {
+            expected.append(QJsonObject{{QStringLiteral("key"), e.key},
+                                        {QStringLiteral("length"), e.length},
+                                        {QStringLiteral("position"), e.position},
+                                        {QStringLiteral("mode"), e.mode},
+                                        {QStringLiteral("leftAt"), e.leftAt}});
+        }
+        EXPECT_EQ(after.bytes, QJsonDocument(expected).toJson(QJsonDocument::Compact));
+        EXPECT_EQ(ParseResumeFile(after.bytes).front().key, step.key);
+        EXPECT_EQ(ParseResumeFile(after.bytes).front().position, step.position);
+    }
+}
+
+// A hand-over reads the file at most once: the table this run wrote is known, and the file is
+// read again only when another running copy has replaced it since.
+TEST(ResumeTable, AHandOverReadsTheFileOnlyWhenAnotherCopyWroteIt) {
+    HeadlessApp h;
+    AppState& app = *h.app;
+    const QString file = app.UserFile(QStringLiteral("Lexiglide-resume.json"));
+    app.session.currentText = QStringLiteral("some words to read here");
+    const qint64 length = app.session.currentText.size();
+    WriteFile(file, ResumeFileBytes({{QStringLiteral("/books/b.txt"), length, 5, 1, 100}}));
+    const auto handOver = [&](const QString& from, int position, const QString& to) {
+        BeginDocument(app, from);
+        app.session.wordStartPosition = position;
+        RememberDocumentPlace(app);
+        BeginDocument(app, to);
+        return ResumePlace(app) >= 0 ? app.session.readingPosition : -1;
+    };
+    const QString a = QStringLiteral("/books/a.txt");
+    const QString b = QStringLiteral("/books/b.txt");
+    const QString c = QStringLiteral("/books/c.txt");
+    EXPECT_EQ(handOver(a, 3, b), 5);
+    EXPECT_EQ(app.resume.fileReads, 1);
+    EXPECT_EQ(handOver(b, 7, a), 3);
+    EXPECT_EQ(handOver(a, 4, b), 7);
+    EXPECT_EQ(handOver(b, 7, b), 7);
+    EXPECT_EQ(app.resume.fileReads, 1);
+    // Another copy of the program leaves c, writing the table as it then holds it.
+    QVector<ResumeEntry> theirs = ParseResumeFile(ReadRegularFile(file, 1 << 20).bytes);
+    theirs.prepend({c, length, 9, 1, QDateTime::currentSecsSinceEpoch()});
+    ASSERT_TRUE(WriteWholeFile(file, ResumeFileBytes(theirs), true));
+    EXPECT_EQ(handOver(b, 8, c), 9);
+    EXPECT_EQ(app.resume.fileReads, 2);
+    EXPECT_EQ(handOver(c, 10, a), 4);
+    EXPECT_EQ(app.resume.fileReads, 2);
+    QStringList keys;
+    for (const ResumeEntry& e : ParseResumeFile(ReadRegularFile(file, 1 << 20).bytes)) {
+        keys.append(e.key + QLatin1Char(' ') + QString::number(e.position));
+    }
+    EXPECT_EQ(keys,
+              (QStringList{QStringLiteral("/books/c.txt 10"), QStringLiteral("/books/b.txt 8"),
+                           QStringLiteral("/books/a.txt 4")}));
+}

@@ -6,7 +6,11 @@
 #include "sources/Archives.h"
 #include "sources/OpenFile.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -281,3 +285,40 @@ TEST_F(OpenFileTest, AfterAZipMemberTheOpenDialogIsTitledWithTheArchive) {
 }
 
 }  // namespace
+
+// A page opened in the program reads exactly as the html command converts the same file: the
+// program takes UTF-8 pages from their bytes as the command does, and other pages (Windows-1252,
+// or one whose result only the decoded text gives) from their decoded text.
+TEST(OpenFilePage, ReadsAsTheHtmlCommandConvertsIt) {
+    const struct {
+        const char* name;
+        const char* phrase;  // a piece of the text, so that an empty result cannot pass
+    } cases[] = {
+        {"article.html", "Ελληνικά"},
+        {"marked.html", "naïve café"},
+        {"cp1252.htm", "“quoted” words, café, 5€"},
+        {"split.html", "a link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = TestData(QStringLiteral("web/pages/") + QLatin1String(c.name));
+        Harness h;
+        AppState& app = *h.app;
+        app.session.currentFilePath = path;
+        OpenFile(app);
+        const QString address = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+        const CliRun run =
+            RunCliArgs({QStringLiteral("html"), QStringLiteral("--url"), address, path});
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        ASSERT_EQ(run.lines.size(), 1);
+        const QJsonObject o = QJsonDocument::fromJson(run.lines[0].toUtf8()).object();
+        EXPECT_EQ(app.session.currentText, o.value(QLatin1String("text")).toString());
+        EXPECT_TRUE(app.session.currentText.contains(QString::fromUtf8(c.phrase)));
+        EXPECT_EQ(app.session.pageTitle, o.value(QLatin1String("title")).toString());
+        QJsonArray links;
+        for (int n = 1; n < app.links.nextLinkNumber; ++n) {
+            links.append(QJsonArray{n, app.links.At(n)});
+        }
+        EXPECT_EQ(links, o.value(QLatin1String("links")).toArray());
+    }
+}

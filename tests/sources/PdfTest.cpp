@@ -248,6 +248,45 @@ TEST_F(PdfTest, WhatCannotBeReadLoadsNothingAndSaysWhy) {
     }
 }
 
+// A long document, plain and encrypted, gives every page in order (its pages are read by more
+// than one thread); one whose text is over the cap as a whole loads nothing.
+TEST_F(PdfTest, ALongDocumentGivesEveryPageInOrder) {
+    constexpr int kPages = 90;
+    QList<QStringList> pages;
+    QString expected;
+    for (int p = 1; p <= kPages; ++p) {
+        pages.append({QStringLiteral("Page %1 begins here").arg(p),
+                      p == 45 ? QStringLiteral("and ends with a hyph-")
+                              : QStringLiteral("and ends on page %1.").arg(p)});
+        expected += pages.back()[0] + QLatin1Char('\n');
+        expected += p == 45 ? QStringLiteral("and ends with a hyph")
+                            : pages.back()[1] + (p < kPages ? QStringLiteral("\n\n") : QString());
+    }
+    pages[45][0] = QStringLiteral("enated word; page 46 begins here");
+    expected.replace(QStringLiteral("Page 46 begins here"), pages[45][0]);
+    const QString plain = files.filePath(QStringLiteral("long.pdf"));
+    WritePdf(plain, pages, QStringLiteral("Long"));
+    const QString locked = Encrypted(plain, files.filePath(QStringLiteral("locked.pdf")));
+    ASSERT_FALSE(locked.isEmpty());
+    QString offered;
+    h.windowAnswer = Typing(QStringLiteral("user"), &offered);
+    for (const QString& path : {plain, locked}) {
+        SCOPED_TRACE(path.toStdString());
+        h.app->sources.maxLoadBytes = kMaxLoadBytes;
+        h.lines.clear();
+        Open(path);
+        EXPECT_EQ(Message(), QString());
+        EXPECT_EQ(s.currentText, expected);
+        // Half of the text's characters, at two bytes each, is under the cap; all of it is over.
+        h.app->sources.maxLoadBytes = expected.size();
+        s.currentText = QStringLiteral("kept");
+        h.lines.clear();
+        Open(path);
+        EXPECT_EQ(s.currentText, QStringLiteral("kept"));
+        EXPECT_TRUE(Message().contains(QLatin1String("larger than"))) << Message().toStdString();
+    }
+}
+
 TEST(JoinPdfPages, JoinsHyphenatedWordsAndSetsPagesApart) {
     struct Case {
         QStringList pages;
