@@ -22,11 +22,15 @@ bool IsCloser(QChar c) {
         case ')':
         case ']':
         case '}':
-        case 0x2019:  // ’
-        case 0x201D:  // ”
-        case 0x00BB:  // »
-        case 0x203A:  // ›
-            return true;
+        // Either guillemet or curly quote may close, as languages differ in which one does.
+        case 0x2018:
+        case 0x2019:
+        case 0x201C:
+        case 0x201D:
+        case 0x00AB:
+        case 0x00BB:
+        case 0x2039:
+        case 0x203A: return true;
         default: return false;
     }
 }
