@@ -139,14 +139,19 @@ qsizetype WordAt(const QString& text, qsizetype from) {
 
 qsizetype SentenceStart(const QString& text, qsizetype word) {
     word = std::clamp<qsizetype>(word, 0, text.size());
+    const QChar* d = text.constData();
     for (qsizetype k = word - 1; k >= 0; --k) {
-        const QChar c = text[k];
-        if (c == QLatin1Char('\n') && StartsParagraph(text, k + 1)) {
+        // Most characters are neither; the test is kept to two compares for long sentences.
+        const char16_t c = d[k].unicode();
+        if (c > '?' && c != 0x2026) {
+            continue;
+        }
+        if (c == '\n' && StartsParagraph(text, k + 1)) {
             const qsizetype w = WordAt(text, k + 1);
             if (w >= 0 && w <= word) {
                 return w;
             }
-        } else if (IsTerminator(c)) {
+        } else if (IsTerminator(d[k])) {
             const qsizetype end = SentenceEndAfter(text, k);
             const qsizetype w = end >= 0 ? WordAt(text, end) : -1;
             if (w >= 0 && w <= word) {
@@ -159,12 +164,16 @@ qsizetype SentenceStart(const QString& text, qsizetype word) {
 }
 
 qsizetype NextSentenceStart(const QString& text, qsizetype word) {
+    const QChar* d = text.constData();
     for (qsizetype k = std::max<qsizetype>(word, 0); k < text.size(); ++k) {
-        const QChar c = text[k];
+        const char16_t c = d[k].unicode();
+        if (c > '?' && c != 0x2026) {
+            continue;
+        }
         qsizetype w = -1;
-        if (c == QLatin1Char('\n') && StartsParagraph(text, k + 1)) {
+        if (c == '\n' && StartsParagraph(text, k + 1)) {
             w = WordAt(text, k + 1);
-        } else if (IsTerminator(c)) {
+        } else if (IsTerminator(d[k])) {
             const qsizetype end = SentenceEndAfter(text, k);
             w = end >= 0 ? WordAt(text, end) : -1;
         }
@@ -177,8 +186,9 @@ qsizetype NextSentenceStart(const QString& text, qsizetype word) {
 
 qsizetype ParagraphStart(const QString& text, qsizetype word) {
     word = std::clamp<qsizetype>(word, 0, text.size());
+    const QChar* d = text.constData();
     for (qsizetype k = word - 1; k >= 0; --k) {
-        if (text[k] == QLatin1Char('\n') && StartsParagraph(text, k + 1)) {
+        if (d[k].unicode() == '\n' && StartsParagraph(text, k + 1)) {
             const qsizetype w = WordAt(text, k + 1);
             if (w >= 0 && w <= word) {
                 return w;
