@@ -7,6 +7,7 @@
 #include "engine/PageKeys.h"
 #include "engine/Presentations.h"
 #include "engine/ReadingRun.h"
+#include "engine/Sentences.h"
 #include "engine/Typing.h"
 #include "search/SearchRun.h"
 #include "sources/HandOverText.h"
@@ -555,6 +556,15 @@ void ReadingKey(AppState& app, int keyCode, int shift) {
         case 'S':
             if (shift == kCtrl) {
                 SaveText(app);
+            } else if (shift == 0) {
+                StepToNextSentence(app);
+            }
+            return;
+        case 'A':
+            if (shift == 0) {
+                StepToSentenceStart(app);
+            } else if (shift == kShift) {
+                StepToParagraphStart(app);
             }
             return;
         case vk::F5:

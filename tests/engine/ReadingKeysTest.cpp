@@ -183,3 +183,59 @@ TEST(PageKeys, ZAddsLinesAndXClearsThem) {
     EXPECT_FALSE(last[QStringLiteral("textActive")].toBool());
     EXPECT_EQ(last[QStringLiteral("caption")].toString(), QStringLiteral("Lexiglide... Finished"));
 }
+
+TEST(ReadingKeys, SentenceStepsPauseAtTheStartOfASentence) {
+    const QString text =
+        QStringLiteral("First one here. Second one now.\n\nNext para starts. And ends.");
+    const struct {
+        const char* mode;
+        const char* keys;
+        QStringList shownAfter;  // the units shown after the first one
+    } cases[] = {
+        // Back to the start of the sentence being read, again at once: the sentence before.
+        {"1",
+         "key Space\nkey Space\nkey Space\nkey Space\nkey A\n",
+         {"one", "here.", "Second", "one", "Second"}},
+        {"1", "key S\nkey S\nkey A\nkey A\n", {"Second", "Next", "Second", "First"}},
+        // At the first word the step stays there; at the last one too.
+        {"1", "key A\n", {"First"}},
+        {"1", "key S\nkey S\nkey S\nkey S\nkey S\n", {"Second", "Next", "And", "And", "And"}},
+        // Back to the start of the paragraph.
+        {"1",
+         "key S\nkey S\nkey S\nkey A shift\nkey A shift\n",
+         {"Second", "Next", "And", "Next", "First"}},
+        // Multiple Words shows the group from the sentence's start.
+        {"2", "key S\n", {"Second one now."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - &*std::begin(cases)));
+        const CliRun run =
+            RunCli(QStringLiteral("set mode %1\nset groupLength 12\nclipboard %2\nkey V ctrl\n")
+                       .arg(QLatin1String(c.mode), Json(text)) +
+                   OneByOne(QString::fromLatin1(c.keys)) + QStringLiteral("state\n"));
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        EXPECT_EQ(Shown(run).mid(1), c.shownAfter) << c.keys;
+        EXPECT_TRUE(run.LastState()[QStringLiteral("stopRequested")].toBool());
+    }
+}
+
+TEST(ReadingKeys, SentenceStepDuringARunPausesThere) {
+    // A run at 100 ms a word; at 250 ms S jumps to the next sentence and reading pauses there.
+    const CliRun run = RunCli(
+        QStringLiteral("set mode 1\nset displayTime 100\nclipboard %1\nkey V ctrl\nkey Space\n"
+                       "at 250 key S\nat 2000 state\n")
+            .arg(Json(QStringLiteral("a b c d e f. Next g h i."))));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QStringList shown = Shown(run);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last(), QStringLiteral("Next"));
+    EXPECT_TRUE(run.LastState()[QStringLiteral("stopRequested")].toBool());
+}
+
+TEST(ReadingKeys, SentenceKeysLeaveThePageModeAlone) {
+    const CliRun run = RunCli(QStringLiteral("set mode 4\nclipboard %1\nkey V ctrl\n")
+                                  .arg(Json(QStringLiteral("One. Two. Three."))) +
+                              OneByOne(QStringLiteral("key S\nkey A\n")));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.Of(QStringLiteral("show")).size(), 1);
+}
