@@ -7,6 +7,7 @@
 #include "commands/PopupMenu.h"
 #include "commands/Startup.h"
 #include "sources/OpenFile.h"
+#include "statistics/ReadingLog.h"
 #include "ui/ProgramWindow.h"
 #include "ui/WindowFactory.h"
 
@@ -267,6 +268,7 @@ ScriptDriver::ScriptDriver(const DriverOptions& options)
         return QStandardPaths::findExecutable(name);
     };
     platform_.programDir = options.programDir;
+    platform_.openRunLog = [](const QString& path) { return std::make_unique<ReadingLog>(path); };
     platform_.documents = &pdf_;
     platform_.workingDir = QDir::currentPath();
     platform_.commandLine = options.args;

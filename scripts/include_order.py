@@ -17,6 +17,7 @@ RANKS = {
     "platform/headless": 2,
     "settings": 3,
     "speech": 3,
+    "statistics": 3,
     "engine": 4,
     "web": 5,
     "sources": 6,

@@ -28,6 +28,8 @@ struct AppState {
     ExtraSettings extras;
     ResumeTable resume;
     LivePace livePace;
+    RunInProgress readingRun;
+    std::unique_ptr<RunLog> runLog;  // opened when the first run ends
     ReadingSession session;
     PageState page;
     ControlState control;

@@ -8,6 +8,7 @@
 #include "platform/qt/QtTranslations.h"
 #include "sources/ProgramStart.h"
 #include "speech/EspeakEngine.h"
+#include "statistics/ReadingLog.h"
 #include "ui/Accessibility.h"
 #include "ui/CellFont.h"
 #include "ui/MainWindow.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     PdfReader pdf;
     platform.documents = &pdf;
     platform.findProgram = [](const QString& name) { return QStandardPaths::findExecutable(name); };
+    platform.openRunLog = [](const QString& path) { return std::make_unique<ReadingLog>(path); };
     platform.programDir =
         ChooseProgramDir(QCoreApplication::applicationDirPath(),
                          QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));

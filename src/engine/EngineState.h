@@ -42,6 +42,21 @@ struct ResumeTable {
     int fileReads = 0;  // how often the file was read and parsed in this run
 };
 
+// The run of a presentation now going on, for the reading log: begun by the outermost pass that
+// reads on (not one that shows a unit paused), ended when that pass returns or another text
+// starts. `text` and `position` belong to the pass that began it and live as long as it runs.
+struct RunInProgress {
+    bool active = false;
+    const void* owner = nullptr;
+    const QString* text = nullptr;
+    const int* position = nullptr;
+    int startPosition = 0;
+    int mode = 0;
+    qint64 startMicros = 0;   // the event pump's steady clock
+    qint64 startedAt = 0;     // wall clock, ms since 1970
+    bool logSaidWhy = false;  // the log's one message was shown
+};
+
 // The reading pace of the last 30 seconds and the time the rest of the text takes at that pace,
 // shown beside the pause-length box while One Word, Multiple Words or Flash Card runs.
 class LivePace {

@@ -6,6 +6,7 @@
 #include "engine/PauseMultipliers.h"
 #include "engine/PresentationCommon.h"
 #include "engine/ReadingRun.h"
+#include "engine/RunRecord.h"
 
 #include <algorithm>
 
@@ -44,6 +45,7 @@ void CollectCard(AppState& app, const QString& text, int& position) {
 }  // namespace
 
 void PresentFlashCard(AppState& app, QString& text, int& position) {
+    const RecordedRun run(app, text, position);
     Settings& set = app.settings;
     ReadingSession& s = app.session;
     Surface& surface = app.surface();

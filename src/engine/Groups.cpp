@@ -7,6 +7,7 @@
 #include "engine/PauseMultipliers.h"
 #include "engine/PresentationCommon.h"
 #include "engine/ReadingRun.h"
+#include "engine/RunRecord.h"
 
 #include <algorithm>
 #include <utility>
@@ -58,6 +59,7 @@ bool CollectGroup(AppState& app, const QString& text, int& position) {
 }  // namespace
 
 void PresentGroups(AppState& app, QString& text, int& position) {
+    const RecordedRun run(app, text, position);
     Settings& set = app.settings;
     ReadingSession& s = app.session;
     Surface& surface = app.surface();

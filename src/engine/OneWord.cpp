@@ -7,6 +7,7 @@
 #include "engine/Presentations.h"
 #include "engine/ReadingRun.h"
 #include "engine/RecognitionPoint.h"
+#include "engine/RunRecord.h"
 
 #include <algorithm>
 
@@ -72,6 +73,7 @@ void TeletypeWord(AppState& app, const Rect& window, const Rect& band, const Fon
 }  // namespace
 
 void PresentOneWord(AppState& app, QString& text, int& position) {
+    const RecordedRun run(app, text, position);
     Settings& settings = app.settings;
     ReadingSession& s = app.session;
     Surface& surface = app.surface();

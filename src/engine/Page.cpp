@@ -7,6 +7,7 @@
 #include "engine/PauseMultipliers.h"
 #include "engine/PresentationCommon.h"
 #include "engine/ReadingRun.h"
+#include "engine/RunRecord.h"
 #include "speech/PronunciationRules.h"
 
 #include <algorithm>
@@ -237,6 +238,7 @@ Align PageAlign(const Settings& settings) {
 }
 
 void PresentPage(AppState& app, const QString& text, int& position) {
+    const RecordedRun run(app, text, position);
     ReadingSession& s = app.session;
     PageState& pg = app.page;
     Settings& st = app.settings;
@@ -371,6 +373,7 @@ void PresentPage(AppState& app, const QString& text, int& position) {
 }
 
 void AutoScrollPages(AppState& app) {
+    const RecordedRun run(app, app.session.currentText, app.session.readingPosition);
     ReadingSession& s = app.session;
     PageState& pg = app.page;
     s.readingPosition = pg.nextLineStart;
@@ -399,6 +402,7 @@ void AutoScrollPages(AppState& app) {
 }
 
 void TeletypePages(AppState& app) {
+    const RecordedRun run(app, app.session.currentText, app.session.readingPosition);
     ReadingSession& s = app.session;
     do {
         PresentPage(app, s.currentText, s.readingPosition);

@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "engine/Presentations.h"
 #include "engine/Resume.h"
+#include "engine/RunRecord.h"
 #include "speech/PronunciationRules.h"
 
 #include <algorithm>
@@ -50,6 +51,8 @@ void ShowProgressMarker(AppState& app) {
 
 void Start(AppState& app, const IncomingText& in) {
     ReadingSession& s = app.session;
+    // A run of the text being left ends here, before that text is replaced.
+    EndRecordedRun(app);
     ShowProgressMarker(app);
     s.currentText = in.text;
     s.textFromClipboard = in.kind == TextKind::Clipboard;

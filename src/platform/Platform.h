@@ -6,6 +6,7 @@
 #include "platform/EventPump.h"
 #include "platform/Printer.h"
 #include "platform/ProgramWindows.h"
+#include "platform/RunLog.h"
 #include "platform/SpeechEngine.h"
 #include "platform/Surface.h"
 
@@ -27,6 +28,8 @@ struct Platform {
     std::function<std::unique_ptr<SpeechEngine>()> createSpeechEngine;
     // Finds an external program by name on the search path; empty when absent.
     std::function<QString(const QString&)> findProgram;
+    // Opens the reading log at a path when the first run ends; unset: runs are not recorded.
+    RunLogFactory openRunLog;
     QString programDir;  // settings, language.txt, phonetics.txt, temporary files
     QString workingDir;  // the current folder at start
     // The per-user data folder for the files that belong to the reader rather than to the

@@ -95,6 +95,7 @@ void LoadExtraSettings(AppState& app) {
     x.resumeDocuments = ReadBool(file, "resumeDocuments", x.resumeDocuments);
     x.livePace = ReadBool(file, "livePace", x.livePace);
     x.followVoice = ReadBool(file, "followVoice", x.followVoice);
+    x.readingLog = ReadBool(file, "readingLog", x.readingLog);
     x.recognitionPoint = ReadBool(file, "recognitionPoint", x.recognitionPoint);
     x.recognitionColor = ReadColor(file, "recognitionColor", x.recognitionColor);
     x.downloadTimeLimit =
@@ -107,6 +108,7 @@ Outcome SaveExtraSettings(const AppState& app) {
     const QString text = QStringLiteral("[General]\n") + QStringLiteral("resumeDocuments=") +
                          flag(x.resumeDocuments) + QStringLiteral("\nlivePace=") +
                          flag(x.livePace) + QStringLiteral("\nfollowVoice=") + flag(x.followVoice) +
+                         QStringLiteral("\nreadingLog=") + flag(x.readingLog) +
                          QStringLiteral("\nrecognitionPoint=") + flag(x.recognitionPoint) +
                          QStringLiteral("\nrecognitionColor=") + ColorText(x.recognitionColor) +
                          QStringLiteral("\ndownloadTimeLimit=") +

@@ -25,6 +25,8 @@ struct ExtraSettings {
     bool livePace = true;
     // With "Use Text to Speech": One Word and Multiple Words move on as the voice speaks.
     bool followVoice = false;
+    // Every run is kept in the reading log for the Statistics window.
+    bool readingLog = true;
     bool recognitionPoint = false;
     int recognitionColor = Rgb(255, 0, 0);
     // A download that has not ended after this many seconds fails, however it trickles.

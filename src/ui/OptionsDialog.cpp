@@ -136,6 +136,7 @@ const OptionRow kOptionRows[] = {
     {"checkResume", &ExtraSettings::resumeDocuments, OptionKind::Switch},
     {"checkLivePace", &ExtraSettings::livePace, OptionKind::Switch},
     {"checkFollowVoice", &ExtraSettings::followVoice, OptionKind::Switch},
+    {"checkReadingLog", &ExtraSettings::readingLog, OptionKind::Switch},
     {"checkRecognition", &ExtraSettings::recognitionPoint, OptionKind::Switch},
     {"btnRecognitionColor", &ExtraSettings::recognitionColor, OptionKind::Color},
     {"txtDownloadLimit", &ExtraSettings::downloadTimeLimit, OptionKind::Number, 1,
@@ -259,6 +260,7 @@ OptionsDialog::OptionsDialog(AppState& app, QWidget* parent)
     resumeDocuments_ = checkBox("checkResume", "Resume Documents Where Left");
     livePace_ = checkBox("checkLivePace", "Pace and Time Left");
     followVoice_ = checkBox("checkFollowVoice", "Follow the Voice");
+    readingLog_ = checkBox("checkReadingLog", "Reading Log");
     recognitionPoint_ = checkBox("checkRecognition", "Recognition Point");
     btnRecognitionColor_ = button("btnRecognitionColor", "Highlight Color...");
     // Enabled by ticking Recognition Point (the connection below).
@@ -268,7 +270,7 @@ OptionsDialog::OptionsDialog(AppState& app, QWidget* parent)
     downloadTimeLimitBox_ = timeBox("txtDownloadLimit");
     auto* more = new QVBoxLayout(more_);
     for (QWidget* w : std::initializer_list<QWidget*>{resumeDocuments_, livePace_, followVoice_,
-                                                      recognitionPoint_}) {
+                                                      readingLog_, recognitionPoint_}) {
         w->setParent(more_);
         more->addWidget(w);
     }

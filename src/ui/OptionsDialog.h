@@ -133,6 +133,7 @@ private:
     QGroupBox* more_;
     QCheckBox* resumeDocuments_;
     QCheckBox* livePace_;
+    QCheckBox* readingLog_;
     QCheckBox* followVoice_;
     QCheckBox* recognitionPoint_;
     QPushButton* btnRecognitionColor_;
