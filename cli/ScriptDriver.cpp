@@ -31,6 +31,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -246,6 +247,20 @@ QJsonObject ControlJson(QWidget* w) {
         o.insert(QStringLiteral("text"), lab->text());
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
         o.insert(QStringLiteral("text"), g->title());
+    } else if (auto* table = qobject_cast<QTableWidget*>(w)) {
+        QJsonArray rows;
+        for (int r = 0; r < table->rowCount(); ++r) {
+            QJsonArray cells;
+            for (int c = 0; c < table->columnCount(); ++c) {
+                cells.append(table->item(r, c) ? table->item(r, c)->text() : QString());
+            }
+            rows.append(cells);
+        }
+        o.insert(QStringLiteral("value"), rows);
+        o.insert(QStringLiteral("selected"), table->currentRow());
+    } else if (const QVariant figures = w->property("figures"); figures.isValid()) {
+        // A chart shows its figures.
+        o.insert(QStringLiteral("value"), QJsonArray::fromStringList(figures.toStringList()));
     }
     return o;
 }
@@ -617,6 +632,12 @@ void ScriptDriver::Control(const Command& c) {
         l->setCurrentRow(value.toInt());
         if (QListWidgetItem* item = l->currentItem()) {
             Q_EMIT l->itemClicked(item);
+        }
+    } else if (auto* table = qobject_cast<QTableWidget*>(control)) {
+        // A row of a table is chosen by a double click.
+        table->setCurrentCell(value.toInt(), 0);
+        if (table->currentRow() >= 0) {
+            Q_EMIT table->cellDoubleClicked(table->currentRow(), 0);
         }
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
         // Typing into the box edits its text; picking from its list activates an entry.

@@ -10,11 +10,13 @@
 #include "settings/SettingsFile.h"
 #include "sources/OpenFile.h"
 #include "sources/SettingsImport.h"
+#include "sources/WebPage.h"
 #include "tools/EditWindow.h"
 #include "tools/Printing.h"
 #include "tools/TextCommands.h"
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -28,7 +30,10 @@ struct Command {
 MenuItem Item(const AppState& app, const Command& c) {
     MenuItem item;
     item.name = QString::fromLatin1(c.name);
-    item.caption = c.uiText != UiText::None ? app.uiText.Loaded(c.uiText, c.caption) : c.caption;
+    item.caption = c.uiText == UiText::None ? c.caption
+                   : c.uiText >= UiText::StartHint
+                       ? (app.uiText.uiTextLoaded ? app.uiText.Extension(c.uiText) : c.caption)
+                       : app.uiText.Loaded(c.uiText, c.caption);
     const auto changed = app.menuCaptions.find(item.name);
     if (changed != app.menuCaptions.end()) {
         item.caption = changed.value();
@@ -70,6 +75,29 @@ void Exit(AppState& app) {
     app.surface().Close();
 }
 
+// Opens a document of the reading log again, as a drop of it would: a file (an archive member
+// through its archive) or a web address.
+void ReopenDocument(AppState& app, const QString& key) {
+    const QString lower = key.left(8).toLower();
+    if (lower.startsWith(QLatin1String("http://")) || lower.startsWith(QLatin1String("https://")) ||
+        lower.startsWith(QLatin1String("ftp://"))) {
+        LoadWebPage(app, key);
+        return;
+    }
+    const QString file =
+        key.contains(QLatin1String(">>")) ? key.section(QLatin1String(">>"), 0, 0) : key;
+    DropFiles(app, {file});
+}
+
+void ShowStatistics(AppState& app) {
+    app.sources.reopenDocument.clear();
+    app.windows().ShowModal(app, QStringLiteral("frmStatistics"));
+    const QString key = std::exchange(app.sources.reopenDocument, QString());
+    if (!key.isEmpty()) {
+        ReopenDocument(app, key);
+    }
+}
+
 void ShowOptions(AppState& app) {
     if (app.settings.InMode(ReadingMode::TypeYourOwn) && TypedTextUnsaved(app) &&
         app.dialogs().Question(app.uiText.Text(UiText::QuestionSaveTypedText))) {
@@ -107,6 +135,7 @@ const QVector<Command>& Commands() {
         {"mnuExportSettings", "&Export Settings...", UiText::MenuExportSettings, ExportSettings},
         {"-", "", UiText::None, {}},
         {"mnuOptions", "Options...", UiText::Options, ShowOptions},
+        {"mnuStatistics", "Statistics...", UiText::MenuStatistics, ShowStatistics},
         {"-", "", UiText::None, {}},
         {"mnuLoadSettingz", "Load Settin&gs", UiText::MenuLoadSettings, {}},
         {"mnuLoadDefault", LoadItemCaption(1), UiText::None, LoadSlotCommand(1)},

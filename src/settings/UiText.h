@@ -156,12 +156,14 @@ enum class UiText : int {
     PasswordFor = 145,  // followed by a file name or one of the next two
     PasswordForClipboardText = 146,
     PasswordForDroppedText = 147,
+    MenuStatistics = 148,
 };
 
-// The 150 numbered captions and messages; entries 81..147 have built-in English texts and
+// The 150 numbered captions and messages; entries 81..148 have built-in English texts and
 // language.txt can replace all of them. Entries 144..147 are texts of the program's own
 // additions: the start hint (144) and the pass-phrase window's "Password for" (145) followed by
-// a file name, "the clipboard text" (146) or "the dropped text" (147).
+// a file name, "the clipboard text" (146) or "the dropped text" (147); the menu's
+// "Statistics..." (148).
 struct UiTextTable {
     std::array<QString, 151> entry;  // 1..150; 0 is never used
     bool uiTextLoaded = false;

@@ -77,6 +77,7 @@ void UiTextTable::StoreBuiltInTexts() {
         "Password for",                                                                 // 145
         "the clipboard text",                                                           // 146
         "the dropped text",                                                             // 147
+        "Statistics...",                                                                // 148
     };
     int n = 81;
     for (const char* text : kBuiltIn) {

@@ -51,6 +51,10 @@ struct SourceState {
     // The most a file, an archive member or a gzip output may hold; tests lower it.
     qint64 maxLoadBytes = kMaxLoadBytes;
 
+    // The document the Statistics window chose to open again (its reading-log key), until the
+    // menu command opens it.
+    QString reopenDocument;
+
     // Where extraction folders and other short-lived files of this run go.
     PrivateTempFolder tempFolder;
 };

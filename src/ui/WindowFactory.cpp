@@ -13,6 +13,7 @@
 #include "ui/PauseMultiplierDialog.h"
 #include "ui/PreviousTextWindow.h"
 #include "ui/SlotNameWindow.h"
+#include "ui/StatisticsWindow.h"
 #include "ui/VoiceDialog.h"
 #include "ui/ZipMemberDialog.h"
 
@@ -55,6 +56,9 @@ std::unique_ptr<ProgramWindow> CreateProgramWindow(AppState& app, const QString&
     }
     if (codeName == QLatin1String("frmSpeechEngine")) {
         return std::make_unique<VoiceDialog>(app);
+    }
+    if (codeName == QLatin1String("frmStatistics")) {
+        return std::make_unique<StatisticsWindow>(app);
     }
     if (codeName == QLatin1String("frmUnzip")) {
         return std::make_unique<ZipMemberDialog>(app);

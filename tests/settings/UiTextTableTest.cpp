@@ -40,7 +40,8 @@ TEST(UiTextTable, BuiltInTextsWithoutAFile) {
     EXPECT_TRUE(t.Text(UiText::OptionsObserveNewLines).isEmpty());
     EXPECT_TRUE(t.Text(UiText::OptionsShowPauseLength).isEmpty());
     EXPECT_EQ(t.Text(UiText::PasswordForDroppedText), QStringLiteral("the dropped text"));
-    EXPECT_TRUE(t.entry[148].isEmpty());
+    EXPECT_EQ(t.Text(UiText::MenuStatistics), QStringLiteral("Statistics..."));
+    EXPECT_TRUE(t.entry[149].isEmpty());
     EXPECT_TRUE(t.savePrefix.isEmpty());
     EXPECT_EQ(h.surface.Caption(), QStringLiteral("Lexiglide"));
 }

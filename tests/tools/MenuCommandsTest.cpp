@@ -43,7 +43,8 @@ TEST(PopupMenu, ItemsInOrderWithTheirSeparators) {
               QStringLiteral(
                   "mnuClipboard mnuOpenFile mnuBookmarks mnuOpenFolder mnuOpenUrl mnuCopyText "
                   "mnuSaveText mnuPrint - mnuSaveSettingz [mnuSaveDefault mnuSaveTwo mnuSaveThree "
-                  "mnuSaveFour mnuSaveFive mnuExportSettings] - mnuOptions - mnuLoadSettingz "
+                  "mnuSaveFour mnuSaveFive mnuExportSettings] - mnuOptions mnuStatistics - "
+                  "mnuLoadSettingz "
                   "[mnuLoadDefault mnuLoadTwo mnuLoadThree mnuLoadFour mnuLoadFive "
                   "mnuImportSettings] - mnuFullScreen mnuPrevious250 mnuSearch mnuEditEdit mnuCopy "
                   "mnuAppend mnuStop - mnuHelp mnuAbout mnuCloseMenu mnuExit"));
