@@ -33,11 +33,14 @@ const char* const kSchemaV1[] = {
 const char* const kSchemaV2[] = {
     "CREATE TABLE documents(id INTEGER PRIMARY KEY, key TEXT NOT NULL UNIQUE, title TEXT NOT NULL,"
     " last_read INTEGER NOT NULL)",
+    // Each run keeps its own title as well: clipboard and typed texts share one key.
     "CREATE TABLE runs(id INTEGER PRIMARY KEY, document INTEGER NOT NULL REFERENCES documents(id),"
-    " mode INTEGER NOT NULL, started_at INTEGER NOT NULL, ended_at INTEGER NOT NULL,"
+    " title TEXT NOT NULL, mode INTEGER NOT NULL, started_at INTEGER NOT NULL, ended_at INTEGER "
+    "NOT NULL,"
     " duration_ms INTEGER NOT NULL, words INTEGER NOT NULL, characters INTEGER NOT NULL,"
     " display_time INTEGER NOT NULL, wpm INTEGER NOT NULL, voice INTEGER NOT NULL)",
-    "CREATE INDEX runs_started ON runs(started_at)",
+    // Covering the summaries, so that they read the index alone.
+    "CREATE INDEX runs_started ON runs(started_at, duration_ms, words, document)",
     "CREATE INDEX runs_document ON runs(document)",
     "CREATE INDEX documents_last_read ON documents(last_read)",
 };
@@ -185,24 +188,26 @@ Outcome ReadingLog::Migrate(int from) {
     QString error;
     bool ok = Exec(db, QStringLiteral("BEGIN IMMEDIATE"), &error);
     if (from == 1) {
-        ok = ok && Exec(db, QLatin1String(kSchemaV2[0]), &error) &&
-             Exec(db,
-                  QStringLiteral("INSERT INTO documents(key, title, last_read) SELECT document, "
-                                 "title, MAX(ended_at) FROM runs GROUP BY document"),
-                  &error) &&
-             Exec(db, QStringLiteral("ALTER TABLE runs RENAME TO runs_v1"), &error) &&
-             Exec(db, QLatin1String(kSchemaV2[1]), &error) &&
-             Exec(db,
-                  QStringLiteral(
-                      "INSERT INTO runs(id, document, mode, started_at, ended_at, duration_ms, "
-                      "words, characters, display_time, wpm, voice) SELECT r.id, d.id, "
-                      "IFNULL(r.mode, 0), IFNULL(r.started_at, 0), IFNULL(r.ended_at, 0), "
-                      "MAX(0, IFNULL(r.ended_at, 0) - IFNULL(r.started_at, 0)), "
-                      "IFNULL(r.words, 0), IFNULL(r.characters, 0), IFNULL(r.display_time, 0), "
-                      "IFNULL(r.wpm, 0), IFNULL(r.voice, 0) FROM runs_v1 r JOIN documents d ON "
-                      "d.key = r.document"),
-                  &error) &&
-             Exec(db, QStringLiteral("DROP TABLE runs_v1"), &error);
+        ok =
+            ok && Exec(db, QLatin1String(kSchemaV2[0]), &error) &&
+            Exec(db,
+                 QStringLiteral("INSERT INTO documents(key, title, last_read) SELECT document, "
+                                "title, MAX(ended_at) FROM runs GROUP BY document"),
+                 &error) &&
+            Exec(db, QStringLiteral("ALTER TABLE runs RENAME TO runs_v1"), &error) &&
+            Exec(db, QLatin1String(kSchemaV2[1]), &error) &&
+            Exec(db,
+                 QStringLiteral(
+                     "INSERT INTO runs(id, document, title, mode, started_at, ended_at, "
+                     "duration_ms, words, characters, display_time, wpm, voice) SELECT r.id, d.id, "
+                     "r.title, "
+                     "IFNULL(r.mode, 0), IFNULL(r.started_at, 0), IFNULL(r.ended_at, 0), "
+                     "MAX(0, IFNULL(r.ended_at, 0) - IFNULL(r.started_at, 0)), "
+                     "IFNULL(r.words, 0), IFNULL(r.characters, 0), IFNULL(r.display_time, 0), "
+                     "IFNULL(r.wpm, 0), IFNULL(r.voice, 0) FROM runs_v1 r JOIN documents d ON "
+                     "d.key = r.document"),
+                 &error) &&
+            Exec(db, QStringLiteral("DROP TABLE runs_v1"), &error);
         for (int i = 2; i < int(std::size(kSchemaV2)); ++i) {
             ok = ok && Exec(db, QLatin1String(kSchemaV2[i]), &error);
         }
@@ -267,6 +272,9 @@ Outcome ReadingLog::Open(bool write) {
             return Failure(
                 QStringLiteral("The reading log %1 cannot be opened (%2).").arg(Name(path_), why));
         }
+        // A kill loses no committed run in WAL mode without waiting for the disk; only a power
+        // cut may lose the last ones, and the file stays whole either way.
+        Exec(db, QStringLiteral("PRAGMA synchronous=NORMAL"));
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SELECT version FROM schema_version")) || !q.next()) {
             const QSqlError e = q.lastError();
@@ -338,10 +346,10 @@ QString ReadingLog::Record(const FinishedRun& run) {
     }
     if (ok) {
         q.prepare(QStringLiteral(
-            "INSERT INTO runs(document, mode, started_at, ended_at, duration_ms, words, "
-            "characters, display_time, wpm, voice) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            "INSERT INTO runs(document, title, mode, started_at, ended_at, duration_ms, words, "
+            "characters, display_time, wpm, voice) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         for (const QVariant& v :
-             {QVariant(document), QVariant(run.mode), QVariant(run.startedAt),
+             {QVariant(document), QVariant(title), QVariant(run.mode), QVariant(run.startedAt),
               QVariant(run.endedAt), QVariant(std::max<qint64>(0, run.durationMs)),
               QVariant(run.words), QVariant(run.characters), QVariant(run.displayTime),
               QVariant(run.wordsPerMinute), QVariant(run.voice ? 1 : 0)}) {
@@ -465,7 +473,7 @@ QVector<FinishedRun> ReadingLog::AllRuns() {
     QSqlQuery q(QSqlDatabase::database(connection_, false));
     q.setForwardOnly(true);
     if (q.exec(QStringLiteral(
-            "SELECT d.key, d.title, r.mode, r.started_at, r.ended_at, r.duration_ms, r.words, "
+            "SELECT d.key, r.title, r.mode, r.started_at, r.ended_at, r.duration_ms, r.words, "
             "r.characters, r.display_time, r.wpm, r.voice FROM runs r JOIN documents d ON d.id = "
             "r.document ORDER BY r.id"))) {
         while (q.next()) {

@@ -322,7 +322,7 @@ TEST(ReadingLog, KillsDuringWritesLoseAtMostTheRunInProgress) {
     const QString path = dir.filePath(kLogName);
     QObject owner;
     int committed = 0;
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 200; ++round) {
         QProcess* child = StartChild(path, 0, &owner);
         ASSERT_TRUE(child->waitForStarted());
         // Killed at a random moment once it writes.
@@ -344,7 +344,7 @@ TEST(ReadingLog, KillsDuringWritesLoseAtMostTheRunInProgress) {
         committed = static_cast<int>(rows);
     }
     RunSql(path, {QStringLiteral("PRAGMA integrity_check")});
-    EXPECT_GT(committed, 40);
+    EXPECT_GT(committed, 200);
 }
 
 TEST(ReadingLog, TwoInstancesWritingAtOnceBothKeepEveryRun) {
@@ -358,4 +358,23 @@ TEST(ReadingLog, TwoInstancesWritingAtOnceBothKeepEveryRun) {
     EXPECT_EQ(a->exitCode(), 0) << a->readAllStandardOutput().toStdString();
     EXPECT_EQ(b->exitCode(), 0) << b->readAllStandardOutput().toStdString();
     EXPECT_EQ(RowCount(path), 600);
+}
+
+TEST(ReadingLog, AnotherTextEndsTheRunOfTheOneBeingRead) {
+    QTemporaryDir dir;
+    const CliRun run = RunCli(QStringLiteral("set mode 2\nset groupLength 3\nset displayTime 100\n"
+                                             "clipboard \"a b c d e f g h i j k l m n o p\"\n"
+                                             "menu mnuClipboard\nclick left 5 5\n"
+                                             "at 250 clipboard \"second text here\"\n"
+                                             "at 250 menu mnuClipboard\nat 400 click left 5 5\n"),
+                              InFolder(dir.path()));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    ReadingLog log(dir.filePath(kLogName));
+    const QVector<FinishedRun> runs = log.AllRuns();
+    ASSERT_EQ(runs.size(), 2) << run.All().toStdString();
+    EXPECT_EQ(runs[0].title, QStringLiteral("a b c d e f g h"));
+    EXPECT_EQ(runs[0].mode, 2);
+    EXPECT_GT(runs[0].words, 0);
+    EXPECT_LT(runs[0].words, 16);
+    EXPECT_EQ(runs[1].title, QStringLiteral("second text here"));
 }
