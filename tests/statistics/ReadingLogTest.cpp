@@ -378,3 +378,30 @@ TEST(ReadingLog, AnotherTextEndsTheRunOfTheOneBeingRead) {
     EXPECT_LT(runs[0].words, 16);
     EXPECT_EQ(runs[1].title, QStringLiteral("second text here"));
 }
+
+TEST(ReadingLog, ALogLockedByAnotherCopyForLongSkipsTheRunAndSaysSoOnce) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kLogName);
+    ReadingLog log(path);
+    ASSERT_TRUE(log.Record(SomeRun(QStringLiteral("/a"), 1)).isEmpty());
+    {
+        QSqlDatabase other =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        other.setDatabaseName(path);
+        ASSERT_TRUE(other.open());
+        QSqlQuery hold(other);
+        ASSERT_TRUE(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        const QString why = log.Record(SomeRun(QStringLiteral("/a"), 2));
+        EXPECT_TRUE(why.contains(QStringLiteral("in use"))) << why.toStdString();
+        EXPECT_TRUE(log.Record(SomeRun(QStringLiteral("/a"), 3)).isEmpty());  // said once
+        ASSERT_TRUE(hold.exec(QStringLiteral("ROLLBACK")));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    ASSERT_TRUE(log.Record(SomeRun(QStringLiteral("/a"), 4)).isEmpty());
+    QVector<int> words;
+    for (const FinishedRun& r : log.AllRuns()) {
+        words.append(r.words);
+    }
+    EXPECT_EQ(words, (QVector<int>{1, 4}));
+}
