@@ -405,3 +405,18 @@ TEST(ReadingLog, ALogLockedByAnotherCopyForLongSkipsTheRunAndSaysSoOnce) {
     }
     EXPECT_EQ(words, (QVector<int>{1, 4}));
 }
+
+TEST(ReadingLog, TheOptionsSwitchTurnsTheLogOffAndIsKept) {
+    QTemporaryDir dir;
+    const CliRun run =
+        RunCli(QStringLiteral("menu mnuOptions\ncontrol frmOptions checkReadingLog 0\n"
+                              "press frmOptions btnOK\nset mode 1\n"
+                              "clipboard \"a b c d\"\nmenu mnuClipboard\n"
+                              "click left 5 5\n"),
+               InFolder(dir.path()));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_TRUE(ReadAll(dir.filePath(QStringLiteral("Lexiglide-extras.ini")))
+                    .contains("\nreadingLog=false\n"));
+    EXPECT_EQ(run.Of(QStringLiteral("show")).size(), 4);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(kLogName)));
+}
