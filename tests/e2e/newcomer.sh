@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A newcomer's first ten minutes with the installed program under Xvfb and a window manager
 # (openbox), as on a desktop: no settings file yet, the pop-up menu, a pasted text read page by
 # page, faster and larger with the keys, One Word chosen in Options, the settings saved in slot 2

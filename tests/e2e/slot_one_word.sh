@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program under Xvfb with a Lexiglide.ini beside it: slot 1 (applied at start-up)
 # selects One Word, a blue background, yellow text and a normal 800 x 600 window at (100, 100).
 # A clipboard text is loaded with Ctrl+V, which shows its first word; Space steps to the next.
