@@ -223,7 +223,8 @@ ScriptWindows& ScriptDriver::Windows() {
         std::fflush(stderr);
         _exit(2);
     }
-    // One application object at a time: the Qt Core one, which nothing holds on to, makes way.
+    // One application object at a time: the Qt Core one makes way. The program keeps nothing on
+    // it (no timers, posted events or translators), so nothing is lost.
     options_.coreApplication->reset();
     windows_.reset(
         static_cast<const WindowsTable*>(part.table)->create(*options_.argc, options_.argv, *this));
