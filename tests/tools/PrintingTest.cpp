@@ -154,7 +154,7 @@ TEST(Pagination, SameBreaksAsMeasuringAfterEveryWord) {
 TEST(Pagination, SameBreaksWithThePrintersOwnMeasuring) {
     QTemporaryDir dir;
     QtPrinter printer(dir.filePath(QStringLiteral("x.pdf")));
-    ASSERT_TRUE(printer.BeginJob(QStringLiteral("DejaVu Sans"), 72));
+    ASSERT_TRUE(printer.BeginJob(QStringLiteral("DejaVu Sans"), 72, {}));
     for (quint32 seed = 1; seed <= 8; ++seed) {
         QRandomGenerator random(seed);
         const QString text = RandomText(random, 150);
@@ -171,10 +171,10 @@ TEST(Pagination, PrinterMeasuresTheSameWhateverItMeasuredBefore) {
     // afresh must agree, words broken inside and line feeds included.
     QTemporaryDir dir;
     QtPrinter reusing(dir.filePath(QStringLiteral("a.pdf")));
-    ASSERT_TRUE(reusing.BeginJob(QStringLiteral("DejaVu Sans"), 40));
+    ASSERT_TRUE(reusing.BeginJob(QStringLiteral("DejaVu Sans"), 40, {}));
     const auto fresh = [&](const QString& part) {
         QtPrinter printer(dir.filePath(QStringLiteral("b.pdf")));
-        printer.BeginJob(QStringLiteral("DejaVu Sans"), 40);
+        printer.BeginJob(QStringLiteral("DejaVu Sans"), 40, {});
         return printer.MeasureWrapped(part);
     };
     // A word that opened the second line, cut short so that it fits on the first.
@@ -210,7 +210,7 @@ TEST(Pagination, PrinterMeasuresWhatALayoutOfTheWholeTextMeasures) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("a.pdf"));
     QtPrinter printer(pdf);
-    ASSERT_TRUE(printer.BeginJob(QStringLiteral("DejaVu Sans"), 40));
+    ASSERT_TRUE(printer.BeginJob(QStringLiteral("DejaVu Sans"), 40, {}));
     QPrinter device(QPrinter::HighResolution);
     device.setOutputFormat(QPrinter::PdfFormat);
     device.setOutputFileName(dir.filePath(QStringLiteral("b.pdf")));

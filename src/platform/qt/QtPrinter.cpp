@@ -126,7 +126,7 @@ bool QtPrinter::HasDefault() const {
     return !pdfFile_.isEmpty() || choice_.has_value() || !QPrinterInfo::defaultPrinter().isNull();
 }
 
-bool QtPrinter::BeginJob(const QString& fontName, int fontSize) {
+bool QtPrinter::BeginJob(const QString& fontName, int fontSize, const TextSpacing& spacing) {
     pages_.clear();
     ForgetLayouts();
     pageDrawn_ = false;
@@ -157,6 +157,8 @@ bool QtPrinter::BeginJob(const QString& fontName, int fontSize) {
     QFont wanted(fontName);
     wanted.setPointSize(std::max(1, fontSize));
     font_ = QFont(wanted, printer_.get());
+    // Part of the font, so the layouts kept for this job are spaced as they are drawn.
+    ApplySpacing(font_, spacing, printer_.get());
     return true;
 }
 

@@ -24,7 +24,7 @@ public:
     ~QtPrinter() override;
     bool HasDefault() const override;
     void UsePrinter(const PrinterChoice& choice) override { choice_ = choice; }
-    bool BeginJob(const QString& fontName, int fontSize) override;
+    bool BeginJob(const QString& fontName, int fontSize, const TextSpacing& spacing) override;
     int PageWidth() const override { return pageWidth_; }
     int PageHeight() const override { return pageHeight_; }
     QString FontName() const override;
