@@ -99,6 +99,20 @@ QString CutCentered(const QString& text, int width) {
     return text.mid(from, WholeCharacters(text, from, std::min(keep, text.size() - from)));
 }
 
+// The width lines are broken in, for `font` made as `spaced`.
+int WrapWidth(int width, const FontSpec& font, const QFont& spaced) {
+    width = std::max(1, width);
+    if (font.spacing.letter >= 100) {
+        return width;
+    }
+    // Narrower letter spacing shortens every advance but not the ink: the last letter of a line
+    // reaches past the line by that share of its width, so lines are broken that much shorter.
+    QFont plain = spaced;
+    plain.setLetterSpacing(QFont::PercentageSpacing, 100);
+    const qreal overhang = QFontMetricsF(plain).maxWidth() * (100 - font.spacing.letter) / 100.0;
+    return std::max(1, width - static_cast<int>(std::ceil(overhang)));
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
@@ -297,16 +311,18 @@ void MainWindow::DrawWrapped(const QString& text, const Rect& rect, const FontSp
     painter.setPen(textColor_);
     const QRect r(rect.left, rect.top, rect.Width(), rect.Height());
     painter.setClipRect(r);
+    const QRect lines(rect.left, rect.top, WrapWidth(rect.Width(), font, painter.font()),
+                      rect.Height());
     const int horizontal = align == Align::Center  ? Qt::AlignHCenter
                            : align == Align::Right ? Qt::AlignRight
                                                    : Qt::AlignLeft;
     // Only the lines that fit can be seen, each at most a window wide in characters of a pixel
     // or more; the rest of a long text is never laid out.
-    const int lines = rect.Height() / std::max(1, QFontMetrics(painter.font()).lineSpacing()) + 2;
+    const int count = rect.Height() / std::max(1, QFontMetrics(painter.font()).lineSpacing()) + 2;
     const qsizetype run = LongestRun(rect.Width());
-    const qsizetype total = qsizetype(lines) * std::max(rect.Width(), 1) * 4 + run;
+    const qsizetype total = qsizetype(count) * std::max(rect.Width(), 1) * 4 + run;
     const std::optional<QString> cut = CutForLayout(text, run, total);
-    painter.drawText(r, horizontal | Qt::AlignTop | Qt::TextWordWrap, cut ? *cut : text);
+    painter.drawText(lines, horizontal | Qt::AlignTop | Qt::TextWordWrap, cut ? *cut : text);
     if (role == DrawRole::Unit) {
         EndLineFocus();
         wrappedText_ = cut ? *cut : text;
@@ -353,9 +369,10 @@ void MainWindow::SetLineFocus(LineFocus focus) {
     layout.setTextOption(option);
     layout.beginLayout();
     qreal height = -leading;
+    const int width = WrapWidth(r.Width(), wrappedFont_, font);
     for (QTextLine line = layout.createLine(); line.isValid() && height < r.Height();
          line = layout.createLine()) {
-        line.setLineWidth(std::max(1, r.Width()));
+        line.setLineWidth(width);
         height = std::ceil(height + leading);
         line.setPosition(QPointF(0, height));
         lineEdges_.push_back(r.top + static_cast<int>(height));
@@ -403,13 +420,16 @@ int MainWindow::MeasureWrapped(const QString& text, int width, const FontSpec& f
     if (measured.isEmpty()) {
         measured = u" ";
     }
-    const QFontMetrics metrics(FontOf(font));
+    const QFont qfont = FontOf(font);
+    const QFontMetrics metrics(qfont);
     // Words cut as for drawing measure the same lines; the whole text is measured, since the
     // height is what is asked.
     const std::optional<QString> cut =
         CutForLayout(measured, LongestRun(width), std::numeric_limits<qsizetype>::max());
     const QString whole = cut ? *cut : measured.size() == text.size() ? text : measured.toString();
-    return metrics.boundingRect(QRect(0, 0, std::max(1, width), 1 << 24), Qt::TextWordWrap, whole)
+    return metrics
+        .boundingRect(QRect(0, 0, WrapWidth(width, font, qfont), 1 << 24), Qt::TextWordWrap,
+                      whole)
         .height();
 }
 
@@ -455,7 +475,7 @@ public:
         // Each line starts on a whole pixel below the one before, as in the measurement.
         qreal height = -leading;
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(std::max(1, width));
+            line.setLineWidth(WrapWidth(width, fontSpec, font));
             height = std::ceil(height + leading);
             line.setPosition(QPointF(0, height));
             if (line.ascent() != metrics.ascent() || line.descent() != metrics.descent()) {
