@@ -5,11 +5,14 @@
 #include "settings/CommonDialogs.h"
 #include "ui/MainWindow.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -98,6 +101,99 @@ TEST(SpacingWindow, AtTheExtremesAPageNeverOverflowsAndNoWordIsCut) {
     }
     // The spacing took effect: wide spacing needs more pages.
     EXPECT_GT(pagesWide, pagesAtNormal);
+}
+
+// The rows of text in a picture of the window, top to bottom: for each, its first and last row
+// and the strongest text colour in it (the red of the default grey text; the blue background
+// has none).
+struct TextRow {
+    int top, bottom, peak;
+};
+std::vector<TextRow> TextRows(const QImage& picture) {
+    std::vector<TextRow> rows;
+    bool inRow = false;
+    for (int y = 0; y < picture.height(); ++y) {
+        int peak = 0;
+        for (int x = 0; x < picture.width(); ++x) {
+            peak = std::max(peak, qRed(picture.pixel(x, y)));
+        }
+        if (peak > 24 && !inRow) {
+            rows.push_back(TextRow{y, y, peak});
+        } else if (peak > 24) {
+            rows.back().bottom = y;
+            rows.back().peak = std::max(rows.back().peak, peak);
+        }
+        inRow = peak > 24;
+    }
+    return rows;
+}
+
+// The rows at full contrast (the text grey's red, 192) and those dimmed to two fifths of it.
+std::vector<int> FullRows(const std::vector<TextRow>& rows) {
+    std::vector<int> full;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_TRUE(rows[i].peak > 170 || rows[i].peak < 100) << "row " << i << " " << rows[i].peak;
+        if (rows[i].peak > 170) {
+            full.push_back(static_cast<int>(i));
+        }
+    }
+    return full;
+}
+
+void MovePointer(QWidget& window, int y) {
+    const QPoint at(window.width() / 2, y);
+    QMouseEvent move(QEvent::MouseMove, at, window.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&window, &move);
+}
+
+// Line focus in Page mode: the line under the pointer, the top line in auto scroll, the line
+// being typed out in teletype keep the text's contrast, the others are dimmed; off, nothing is.
+TEST(LineFocusWindow, OnlyTheLineBeingReadKeepsItsContrast) {
+    QString text;
+    for (int i = 0; i < 60; ++i) {
+        text += QStringLiteral("words in a row ");
+    }
+    const std::vector<int> all = {0, 1, 2, 3, 4};
+    const struct {
+        const char* name;
+        bool focus;
+        int Settings::*mode;  // a switch to turn on, or none
+        int pointerRow;       // -1: the pointer stays away
+        std::vector<int> full;
+    } cases[] = {
+        {"off", false, nullptr, 2, all},
+        {"under the pointer", true, nullptr, 2, {2}},
+        {"pointer on another line", true, nullptr, 4, {4}},
+        {"pointer never over the window", true, nullptr, -1, {0}},
+        {"auto scroll: the top line", true, &Settings::autoScroll, 3, {0}},
+        {"teletype: the line typed out last", true, &Settings::teletypeByWord, 0, {4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpacedWindow w(100, 100);
+        w.app->extras.lineFocus = c.focus;
+        w.app->settings.fontSize = 40;
+        w.app->settings.displayTime = 1;
+        if (c.mode != nullptr) {
+            w.app->settings.*c.mode = 1;
+        }
+        // Five lines of text in the window's upper part.
+        w.app->settings.useTextArea = true;
+        w.app->settings.textAreaLeft = 0, w.app->settings.textAreaTop = 0;
+        w.app->settings.textAreaRight = 900, w.app->settings.textAreaBottom = 240;
+        int position = 0;
+        w.app->session.textActive = true;  // a text being read: teletype goes to the page's end
+        PresentPage(*w.app, text, position);
+        std::vector<TextRow> rows = TextRows(w.form.grab().toImage());
+        ASSERT_EQ(rows.size(), 5u);
+        if (c.pointerRow >= 0) {
+            MovePointer(w.form, (rows[size_t(c.pointerRow)].top + rows[size_t(c.pointerRow)].bottom) / 2);
+            rows = TextRows(w.form.grab().toImage());
+            ASSERT_EQ(rows.size(), 5u);
+        }
+        EXPECT_EQ(FullRows(rows), c.full);
+    }
 }
 
 }  // namespace
