@@ -428,8 +428,7 @@ int MainWindow::MeasureWrapped(const QString& text, int width, const FontSpec& f
         CutForLayout(measured, LongestRun(width), std::numeric_limits<qsizetype>::max());
     const QString whole = cut ? *cut : measured.size() == text.size() ? text : measured.toString();
     return metrics
-        .boundingRect(QRect(0, 0, WrapWidth(width, font, qfont), 1 << 24), Qt::TextWordWrap,
-                      whole)
+        .boundingRect(QRect(0, 0, WrapWidth(width, font, qfont), 1 << 24), Qt::TextWordWrap, whole)
         .height();
 }
 
@@ -658,9 +657,9 @@ void MainWindow::paintEvent(QPaintEvent*) {
         painter.setClipRect(QRect(r.left, r.top, r.Width(), r.Height()));
         for (size_t i = 0; i + 1 < lineEdges_.size(); ++i) {
             if (static_cast<int>(i) != focused) {
-                painter.fillRect(QRect(r.left, lineEdges_[i], r.Width(),
-                                       lineEdges_[i + 1] - lineEdges_[i]),
-                                 veil);
+                painter.fillRect(
+                    QRect(r.left, lineEdges_[i], r.Width(), lineEdges_[i + 1] - lineEdges_[i]),
+                    veil);
             }
         }
         painter.restore();

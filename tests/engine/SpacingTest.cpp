@@ -35,8 +35,9 @@ CliRun ReadPages(const QString& text, const QByteArray& extras, int pages) {
     }
     CliOptions options;
     options.programDir = dir.path();
-    QString script = QStringLiteral("set mode 4\nset fontSize 24\nset fillWindowStep 1\nclipboard ") +
-                     Json(text) + QStringLiteral("\nmenu mnuClipboard\n");
+    QString script =
+        QStringLiteral("set mode 4\nset fontSize 24\nset fillWindowStep 1\nclipboard ") +
+        Json(text) + QStringLiteral("\nmenu mnuClipboard\n");
     for (int i = 1; i < pages; ++i) {
         script += QStringLiteral("key Space\n");
     }

@@ -658,9 +658,8 @@ TEST(PrintToPdf, SpacingTakesMorePagesOrFewerAndNoWordIsCutAtABreak) {
         ASSERT_GE(pages, 1);
         QString printed;
         for (int page = 1; page <= pages; ++page) {
-            printed += solid(RunTool(
-                "pdftotext",
-                {"-raw", "-f", QString::number(page), "-l", QString::number(page), p.pdf, "-"}));
+            printed += solid(RunTool("pdftotext", {"-raw", "-f", QString::number(page), "-l",
+                                                   QString::number(page), p.pdf, "-"}));
             EXPECT_TRUE(wordEnds.contains(printed.size())) << "page " << page;
         }
         EXPECT_EQ(printed, all);

@@ -188,7 +188,8 @@ TEST(LineFocusWindow, OnlyTheLineBeingReadKeepsItsContrast) {
         std::vector<TextRow> rows = TextRows(w.form.grab().toImage());
         ASSERT_EQ(rows.size(), 5u);
         if (c.pointerRow >= 0) {
-            MovePointer(w.form, (rows[size_t(c.pointerRow)].top + rows[size_t(c.pointerRow)].bottom) / 2);
+            MovePointer(w.form,
+                        (rows[size_t(c.pointerRow)].top + rows[size_t(c.pointerRow)].bottom) / 2);
             rows = TextRows(w.form.grab().toImage());
             ASSERT_EQ(rows.size(), 5u);
         }

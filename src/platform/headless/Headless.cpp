@@ -168,8 +168,7 @@ int RecordingSurface::MeasureWrapped(const QString& text, int width, const FontS
     if (text.isEmpty()) {
         return 0;
     }
-    return static_cast<int>(WrapLines(text, width, font.height, font.spacing).size()) *
-           font.height;
+    return static_cast<int>(WrapLines(text, width, font.height, font.spacing).size()) * font.height;
 }
 
 void RecordingSurface::SetProgressLine(int x1, int y1, int x2, int y2) {
@@ -339,8 +338,7 @@ qint64 RecordingSpeech::NextWordDueMicros() {
     return coming_.isEmpty() ? -1 : coming_.front().dueMicros;
 }
 
-bool RecordingPrinter::BeginJob(const QString& fontName, int fontSize,
-                                const TextSpacing& spacing) {
+bool RecordingPrinter::BeginJob(const QString& fontName, int fontSize, const TextSpacing& spacing) {
     fontName_ = fontName;
     fontSize_ = fontSize;
     spacing_ = spacing;

@@ -162,7 +162,8 @@ bool QtPrinter::BeginJob(const QString& fontName, int fontSize, const TextSpacin
     ApplySpacing(font_, spacing, printer_.get());
     lineWidth_ = pageWidth_;
     if (spacing.letter < 100) {
-        const qreal widest = QFontMetricsF(QFont(wanted, printer_.get()), printer_.get()).maxWidth();
+        const qreal widest =
+            QFontMetricsF(QFont(wanted, printer_.get()), printer_.get()).maxWidth();
         lineWidth_ = std::max<qreal>(1, pageWidth_ - widest * (100 - spacing.letter) / 100.0);
     }
     return true;
