@@ -45,6 +45,10 @@ void WindowSurface::DrawWrapped(const QString& text, const Rect& rect, const Fon
     RecordingSurface::DrawWrapped(text, rect, font, align, role);
 }
 
+void WindowSurface::SetLineFocus(LineFocus focus) {
+    form_.SetLineFocus(focus);
+}
+
 int WindowSurface::MeasureWrapped(const QString& text, int width, const FontSpec& font) {
     return form_.MeasureWrapped(text, width, font);
 }

@@ -20,6 +20,7 @@ public:
                      const FontSpec& font, int focusColor, DrawRole role) override;
     void DrawWrapped(const QString& text, const Rect& rect, const FontSpec& font, Align align,
                      DrawRole role) override;
+    void SetLineFocus(LineFocus focus) override;
     int MeasureWrapped(const QString& text, int width, const FontSpec& font) override;
     std::unique_ptr<WrappedHeights> ShapeWrapped(const QString& text, int width,
                                                  const FontSpec& font) override;

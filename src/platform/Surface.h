@@ -16,6 +16,10 @@ public:
     virtual int Height(qsizetype length) = 0;
 };
 
+// Which line of the text last drawn word-wrapped keeps its full contrast while the others are
+// dimmed: none is dimmed (Off), its first line, its last line, or the line under the pointer.
+enum class LineFocus { Off, FirstLine, LastLine, UnderPointer };
+
 // The main window: its drawing area, a persistent image (what is drawn stays until erased), and
 // the window around it (caption, pointer, state, placement).
 class Surface {
@@ -43,6 +47,10 @@ public:
     // Word-wrapped in `rect` (breaking at blanks and line breaks), clipped to it.
     virtual void DrawWrapped(const QString& text, const Rect& rect, const FontSpec& font,
                              Align align, DrawRole role) = 0;
+    // Dims every line of the unit last drawn with DrawWrapped but the focused one, until the
+    // window is cleared or another unit is drawn; drawing is not changed, only shown dimmer. A
+    // surface without a picture has nothing to dim.
+    virtual void SetLineFocus(LineFocus) {}
     // Height in pixels of `text` word-wrapped to `width`.
     virtual int MeasureWrapped(const QString& text, int width, const FontSpec& font) = 0;
     // The text made ready for measuring many of its beginnings; a surface that can shape it

@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 // The keys of the file's [General] part (and of the lines before any part), each with its
@@ -68,6 +70,13 @@ int ReadCount(const QHash<QString, QString>& file, const char* key, int max, int
     return ok && n >= 1 && n <= max ? int(n) : fallback;
 }
 
+// A percentage; one beyond the range is taken as the nearest end of it.
+int ReadPercent(const QHash<QString, QString>& file, const char* key, int fallback) {
+    bool ok = false;
+    const qlonglong n = file.value(QLatin1String(key)).trimmed().toLongLong(&ok);
+    return ok ? int(std::clamp<qlonglong>(n, kMinSpacing, kMaxSpacing)) : fallback;
+}
+
 QString ColorText(int color) {
     const int r = color & 0xFF;
     const int g = (color >> 8) & 0xFF;
@@ -99,6 +108,9 @@ void LoadExtraSettings(AppState& app) {
     x.recognitionColor = ReadColor(file, "recognitionColor", x.recognitionColor);
     x.downloadTimeLimit =
         ReadCount(file, "downloadTimeLimit", kMaxDownloadTimeLimit, x.downloadTimeLimit);
+    x.lineFocus = ReadBool(file, "lineFocus", x.lineFocus);
+    x.letterSpacing = ReadPercent(file, "letterSpacing", x.letterSpacing);
+    x.wordSpacing = ReadPercent(file, "wordSpacing", x.wordSpacing);
 }
 
 Outcome SaveExtraSettings(const AppState& app) {
@@ -110,6 +122,9 @@ Outcome SaveExtraSettings(const AppState& app) {
                          QStringLiteral("\nrecognitionPoint=") + flag(x.recognitionPoint) +
                          QStringLiteral("\nrecognitionColor=") + ColorText(x.recognitionColor) +
                          QStringLiteral("\ndownloadTimeLimit=") +
-                         QString::number(x.downloadTimeLimit) + QLatin1Char('\n');
+                         QString::number(x.downloadTimeLimit) + QStringLiteral("\nlineFocus=") +
+                         flag(x.lineFocus) + QStringLiteral("\nletterSpacing=") +
+                         QString::number(x.letterSpacing) + QStringLiteral("\nwordSpacing=") +
+                         QString::number(x.wordSpacing) + QLatin1Char('\n');
     return WriteWholeFile(ExtrasPath(app), text.toUtf8());
 }

@@ -14,6 +14,9 @@
 
 inline constexpr int kDefaultDownloadTimeLimit = 300;
 inline constexpr int kMaxDownloadTimeLimit = 24 * 60 * 60;
+// Letter and word spacing, in percent: from half to three times the font's own.
+inline constexpr int kMinSpacing = 50;
+inline constexpr int kMaxSpacing = 300;
 
 // Settings of the features beyond the classic set. They live in a file of their own,
 // "Lexiglide-extras.ini" in the per-user data folder, so that Lexiglide.ini keeps its format.
@@ -29,6 +32,11 @@ struct ExtraSettings {
     int recognitionColor = Rgb(255, 0, 0);
     // A download that has not ended after this many seconds fails, however it trickles.
     int downloadTimeLimit = kDefaultDownloadTimeLimit;
+    // Page mode dims every line but the one being read.
+    bool lineFocus = false;
+    // Spacing of the display and printing fonts, in percent (100: the font's own).
+    int letterSpacing = 100;
+    int wordSpacing = 100;
 
     bool operator==(const ExtraSettings&) const = default;
 };

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <vector>
+
 class QPainter;
 
 struct AppState;
@@ -37,6 +39,7 @@ public:
                      const FontSpec& font, int focusColor, DrawRole role) override;
     void DrawWrapped(const QString& text, const Rect& rect, const FontSpec& font, Align align,
                      DrawRole role) override;
+    void SetLineFocus(LineFocus focus) override;
     int MeasureWrapped(const QString& text, int width, const FontSpec& font) override;
     std::unique_ptr<WrappedHeights> ShapeWrapped(const QString& text, int width,
                                                  const FontSpec& font) override;
@@ -70,6 +73,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -80,6 +84,9 @@ private:
     QImage NewCanvas() const;
     void DrawStartHint(QPainter& painter);
     void EndStartHint();
+    // The line of the focused page that keeps its contrast, -1 for none.
+    int FocusedLine() const;
+    void EndLineFocus();
 
     AppState* app_ = nullptr;
     bool notifySizes_ = false;
@@ -90,4 +97,13 @@ private:
     bool progressVisible_ = false;
     bool textShown_ = false;
     ShownUnit shownUnit_{this};
+    // The unit last drawn word-wrapped, as drawn, for the line focus to find its lines.
+    QString wrappedText_;
+    Rect wrappedRect_;
+    FontSpec wrappedFont_;
+    // The line focus over it: the lines' top edges in window pixels, then the last line's
+    // bottom; the pointer's height when it was last seen over the window (-1: not yet).
+    LineFocus lineFocus_ = LineFocus::Off;
+    std::vector<int> lineEdges_;
+    int pointerY_ = -1;
 };

@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -140,6 +141,10 @@ const OptionRow kOptionRows[] = {
     {"btnRecognitionColor", &ExtraSettings::recognitionColor, OptionKind::Color},
     {"txtDownloadLimit", &ExtraSettings::downloadTimeLimit, OptionKind::Number, 1,
      kMaxDownloadTimeLimit},
+    {"checkLineFocus", &ExtraSettings::lineFocus, OptionKind::Switch},
+    {"txtLetterSpacing", &ExtraSettings::letterSpacing, OptionKind::Number, kMinSpacing,
+     kMaxSpacing},
+    {"txtWordSpacing", &ExtraSettings::wordSpacing, OptionKind::Number, kMinSpacing, kMaxSpacing},
 };
 
 int ValueOf(const AppState& app, const OptionField& field) {
@@ -266,6 +271,13 @@ OptionsDialog::OptionsDialog(AppState& app, QWidget* parent)
     downloadTimeLimitLabel_ = new QLabel(QStringLiteral("Download Time Limit (s)"), this);
     downloadTimeLimitLabel_->setObjectName(QStringLiteral("lblDownloadLimit"));
     downloadTimeLimitBox_ = timeBox("txtDownloadLimit");
+    lineFocus_ = checkBox("checkLineFocus", "Line Focus in Page Mode");
+    letterSpacingLabel_ = new QLabel(QStringLiteral("Letter Spacing (%)"), this);
+    letterSpacingLabel_->setObjectName(QStringLiteral("lblLetterSpacing"));
+    letterSpacingBox_ = timeBox("txtLetterSpacing");
+    wordSpacingLabel_ = new QLabel(QStringLiteral("Word Spacing (%)"), this);
+    wordSpacingLabel_->setObjectName(QStringLiteral("lblWordSpacing"));
+    wordSpacingBox_ = timeBox("txtWordSpacing");
     auto* more = new QVBoxLayout(more_);
     for (QWidget* w : std::initializer_list<QWidget*>{resumeDocuments_, livePace_, followVoice_,
                                                       recognitionPoint_}) {
@@ -282,6 +294,20 @@ OptionsDialog::OptionsDialog(AppState& app, QWidget* parent)
     }
     downloadLimit->addStretch();
     more->addLayout(downloadLimit);
+    lineFocus_->setParent(more_);
+    more->addWidget(lineFocus_);
+    auto* spacing = new QGridLayout;
+    int spacingRow = 0;
+    for (auto [label, box] : {std::pair{letterSpacingLabel_, letterSpacingBox_},
+                              std::pair{wordSpacingLabel_, wordSpacingBox_}}) {
+        label->setParent(more_);
+        box->setParent(more_);
+        spacing->addWidget(label, spacingRow, 0);
+        spacing->addWidget(box, spacingRow, 1);
+        ++spacingRow;
+    }
+    spacing->setColumnStretch(2, 1);
+    more->addLayout(spacing);
 
     btnOK_ = button("btnOK", "OK");
     btnOK_->setDefault(true);

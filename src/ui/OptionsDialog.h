@@ -138,6 +138,11 @@ private:
     QPushButton* btnRecognitionColor_;
     QLabel* downloadTimeLimitLabel_;
     QLineEdit* downloadTimeLimitBox_;
+    QCheckBox* lineFocus_;
+    QLabel* letterSpacingLabel_;
+    QLineEdit* letterSpacingBox_;
+    QLabel* wordSpacingLabel_;
+    QLineEdit* wordSpacingBox_;
     QPushButton* btnOK_;
     QPushButton* btnCancel_;
 };

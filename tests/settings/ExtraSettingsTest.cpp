@@ -99,3 +99,35 @@ TEST(ExtraSettings, AFileThatIsNoRegularFileOrTooLargeIsLeftAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExtraSettings, SpacingIsKeptWithinItsRange) {
+    const struct {
+        const char* file;
+        int letter, word;
+        bool focus;
+    } cases[] = {
+        {"", 100, 100, false},
+        {"[General]\nletterSpacing=150\nwordSpacing=250\nlineFocus=true\n", 150, 250, true},
+        {"[General]\nletterSpacing=10\nwordSpacing=5000\n", 50, 300, false},
+        {"[General]\nletterSpacing=wide\nwordSpacing=\n", 100, 100, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        HeadlessApp h;
+        WriteFile(ExtrasFile(h), QByteArray(c.file));
+        LoadExtraSettings(*h.app);
+        EXPECT_EQ(h.app->extras.letterSpacing, c.letter);
+        EXPECT_EQ(h.app->extras.wordSpacing, c.word);
+        EXPECT_EQ(h.app->extras.lineFocus, c.focus);
+        ASSERT_TRUE(SaveExtraSettings(*h.app));
+        HeadlessApp again;
+        again.platform.programDir = h.platform.programDir;
+        again.platform.userDataDir = h.platform.userDataDir;
+        LoadExtraSettings(*again.app);
+        EXPECT_EQ(again.app->extras, h.app->extras);
+    }
+}
+
+}  // namespace

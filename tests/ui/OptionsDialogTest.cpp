@@ -568,6 +568,30 @@ TEST_F(Options, TheMoreGroupKeepsTheExtraSettingsInTheirOwnFile) {
     }
 }
 
+// Line focus and spacing: off and 100 % at first, taken on OK into the extras file; a
+// percentage out of its range or an empty box keeps the one it replaces.
+TEST_F(Options, LineFocusAndSpacingAreTakenOnOk) {
+    Open();
+    EXPECT_FALSE(Box("checkLineFocus")->isChecked());
+    EXPECT_EQ(Edit("txtLetterSpacing")->text(), QStringLiteral("100"));
+    EXPECT_EQ(Edit("txtWordSpacing")->text(), QStringLiteral("100"));
+    Box("checkLineFocus")->click();
+    Edit("txtLetterSpacing")->setText(QStringLiteral("150"));
+    Edit("txtWordSpacing")->setText(QStringLiteral("300"));
+    Press("btnOK");
+    app.extras = ExtraSettings{};
+    LoadExtraSettings(app);
+    EXPECT_TRUE(app.extras.lineFocus);
+    EXPECT_EQ(app.extras.letterSpacing, 150);
+    EXPECT_EQ(app.extras.wordSpacing, 300);
+    for (const char* typed : {"", "49", "301"}) {
+        Open();
+        Edit("txtLetterSpacing")->setText(QString::fromLatin1(typed));
+        Press("btnOK");
+        EXPECT_EQ(app.extras.letterSpacing, 150) << typed;
+    }
+}
+
 TEST_F(Options, OpensCentredOnTheScreen) {
     Open();
     const QRect screen = window->screen()->availableGeometry();

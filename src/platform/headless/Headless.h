@@ -62,7 +62,9 @@ private:
 };
 
 // Word wrapping with the fixed metrics: every character is height / 2 pixels wide.
-QStringList WrapLines(const QString& text, int width, int fontHeight);
+// Letter spacing scales every character's width, word spacing a blank's once more.
+QStringList WrapLines(const QString& text, int width, int fontHeight,
+                      const TextSpacing& spacing = {});
 int CharWidth(int fontHeight);
 
 class RecordingSurface : public Surface {
@@ -206,7 +208,7 @@ public:
     RecordingPrinter(HeadlessLog& log, const Clock& clock) : log_(log), clock_(clock) {}
     bool HasDefault() const override { return available || chosen_; }
     void UsePrinter(const PrinterChoice&) override { chosen_ = true; }
-    bool BeginJob(const QString& fontName, int fontSize) override;
+    bool BeginJob(const QString& fontName, int fontSize, const TextSpacing& spacing) override;
     int PageWidth() const override { return 2000; }
     int PageHeight() const override { return 2800; }
     QString FontName() const override { return fontName_; }
@@ -225,6 +227,7 @@ private:
     bool chosen_ = false;
     QString fontName_;
     int fontSize_ = 0;
+    TextSpacing spacing_;
 };
 
 // Program windows that are never shown; reaching a part that is not built calls `notBuilt`.
