@@ -61,11 +61,17 @@ int ReadColor(const QHash<QString, QString>& file, const char* key, int fallback
     return Rgb(int(rgb >> 16) & 0xFF, int(rgb >> 8) & 0xFF, int(rgb) & 0xFF);
 }
 
-// A whole number from 1 to `max`.
-int ReadCount(const QHash<QString, QString>& file, const char* key, int max, int fallback) {
+// A whole number from `min` to `max`.
+int ReadNumber(const QHash<QString, QString>& file, const char* key, int min, int max,
+               int fallback) {
     bool ok = false;
     const qlonglong n = file.value(QLatin1String(key)).trimmed().toLongLong(&ok);
-    return ok && n >= 1 && n <= max ? int(n) : fallback;
+    return ok && n >= min && n <= max ? int(n) : fallback;
+}
+
+// A whole number from 1 to `max`.
+int ReadCount(const QHash<QString, QString>& file, const char* key, int max, int fallback) {
+    return ReadNumber(file, key, 1, max, fallback);
 }
 
 QString ColorText(int color) {
@@ -99,6 +105,13 @@ void LoadExtraSettings(AppState& app) {
     x.recognitionColor = ReadColor(file, "recognitionColor", x.recognitionColor);
     x.downloadTimeLimit =
         ReadCount(file, "downloadTimeLimit", kMaxDownloadTimeLimit, x.downloadTimeLimit);
+    x.warmUp = ReadBool(file, "warmUp", x.warmUp);
+    // Below 100 % the start would be quicker than the display time: no warm-up.
+    x.warmUpPercent = ReadNumber(file, "warmUpPercent", 100, kMaxWarmUpPercent, x.warmUpPercent);
+    x.warmUpWords = ReadCount(file, "warmUpWords", kMaxWarmUpWords, x.warmUpWords);
+    x.sleepTimer = ReadBool(file, "sleepTimer", x.sleepTimer);
+    x.sleepTimerMinutes =
+        ReadCount(file, "sleepTimerMinutes", kMaxSleepTimerMinutes, x.sleepTimerMinutes);
 }
 
 Outcome SaveExtraSettings(const AppState& app) {
@@ -110,6 +123,11 @@ Outcome SaveExtraSettings(const AppState& app) {
                          QStringLiteral("\nrecognitionPoint=") + flag(x.recognitionPoint) +
                          QStringLiteral("\nrecognitionColor=") + ColorText(x.recognitionColor) +
                          QStringLiteral("\ndownloadTimeLimit=") +
-                         QString::number(x.downloadTimeLimit) + QLatin1Char('\n');
+                         QString::number(x.downloadTimeLimit) + QStringLiteral("\nwarmUp=") +
+                         flag(x.warmUp) + QStringLiteral("\nwarmUpPercent=") +
+                         QString::number(x.warmUpPercent) + QStringLiteral("\nwarmUpWords=") +
+                         QString::number(x.warmUpWords) + QStringLiteral("\nsleepTimer=") +
+                         flag(x.sleepTimer) + QStringLiteral("\nsleepTimerMinutes=") +
+                         QString::number(x.sleepTimerMinutes) + QLatin1Char('\n');
     return WriteWholeFile(ExtrasPath(app), text.toUtf8());
 }

@@ -3,6 +3,7 @@
 
 #include "AppState.h"
 #include "engine/ReadingRun.h"
+#include "engine/SleepTimer.h"
 #include "engine/Typing.h"
 #include "settings/CommonDialogs.h"
 #include "settings/ExtraSettings.h"
@@ -140,6 +141,12 @@ const OptionRow kOptionRows[] = {
     {"btnRecognitionColor", &ExtraSettings::recognitionColor, OptionKind::Color},
     {"txtDownloadLimit", &ExtraSettings::downloadTimeLimit, OptionKind::Number, 1,
      kMaxDownloadTimeLimit},
+    {"checkWarmUp", &ExtraSettings::warmUp, OptionKind::Switch},
+    {"txtWarmUpPercent", &ExtraSettings::warmUpPercent, OptionKind::Number, 100, kMaxWarmUpPercent},
+    {"txtWarmUpWords", &ExtraSettings::warmUpWords, OptionKind::Number, 1, kMaxWarmUpWords},
+    {"checkSleepTimer", &ExtraSettings::sleepTimer, OptionKind::Switch},
+    {"txtSleepMinutes", &ExtraSettings::sleepTimerMinutes, OptionKind::Number, 1,
+     kMaxSleepTimerMinutes},
 };
 
 int ValueOf(const AppState& app, const OptionField& field) {
@@ -266,6 +273,19 @@ OptionsDialog::OptionsDialog(AppState& app, QWidget* parent)
     downloadTimeLimitLabel_ = new QLabel(QStringLiteral("Download Time Limit (s)"), this);
     downloadTimeLimitLabel_->setObjectName(QStringLiteral("lblDownloadLimit"));
     downloadTimeLimitBox_ = timeBox("txtDownloadLimit");
+    const auto label = [this](const char* name, const char* caption) {
+        auto* l = new QLabel(QString::fromLatin1(caption), this);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    warmUp_ = checkBox("checkWarmUp", "Warm-up");
+    warmUpPercentLabel_ = label("lblWarmUpPercent", "from (%)");
+    warmUpPercentBox_ = timeBox("txtWarmUpPercent");
+    warmUpWordsLabel_ = label("lblWarmUpWords", "over (words)");
+    warmUpWordsBox_ = timeBox("txtWarmUpWords");
+    sleepTimer_ = checkBox("checkSleepTimer", "Sleep Timer");
+    sleepMinutesLabel_ = label("lblSleepMinutes", "after (min)");
+    sleepMinutesBox_ = timeBox("txtSleepMinutes");
     auto* more = new QVBoxLayout(more_);
     for (QWidget* w : std::initializer_list<QWidget*>{resumeDocuments_, livePace_, followVoice_,
                                                       recognitionPoint_}) {
@@ -282,6 +302,18 @@ OptionsDialog::OptionsDialog(AppState& app, QWidget* parent)
     }
     downloadLimit->addStretch();
     more->addLayout(downloadLimit);
+    for (const auto& line :
+         {std::initializer_list<QWidget*>{warmUp_, warmUpPercentLabel_, warmUpPercentBox_,
+                                          warmUpWordsLabel_, warmUpWordsBox_},
+          std::initializer_list<QWidget*>{sleepTimer_, sleepMinutesLabel_, sleepMinutesBox_}}) {
+        auto* row = new QHBoxLayout;
+        for (QWidget* w : line) {
+            w->setParent(more_);
+            row->addWidget(w);
+        }
+        row->addStretch();
+        more->addLayout(row);
+    }
 
     btnOK_ = button("btnOK", "OK");
     btnOK_->setDefault(true);
@@ -839,6 +871,10 @@ void OptionsDialog::btnOK_Click() {
     }
     app_.surface().SetColors(app_.settings.backColor, app_.settings.textColor);
     SaveExtras(extrasBefore);
+    if (app_.extras.sleepTimer != extrasBefore.sleepTimer ||
+        app_.extras.sleepTimerMinutes != extrasBefore.sleepTimerMinutes) {
+        ResetSleepTimer(app_);  // a timer set anew counts from now
+    }
     for (const OptionRow& row : kOptionRows) {
         if (row.kind == OptionKind::Mode) {
             Take(row);

@@ -138,6 +138,14 @@ private:
     QPushButton* btnRecognitionColor_;
     QLabel* downloadTimeLimitLabel_;
     QLineEdit* downloadTimeLimitBox_;
+    QCheckBox* warmUp_;
+    QLabel* warmUpPercentLabel_;
+    QLineEdit* warmUpPercentBox_;
+    QLabel* warmUpWordsLabel_;
+    QLineEdit* warmUpWordsBox_;
+    QCheckBox* sleepTimer_;
+    QLabel* sleepMinutesLabel_;
+    QLineEdit* sleepMinutesBox_;
     QPushButton* btnOK_;
     QPushButton* btnCancel_;
 };
