@@ -302,18 +302,23 @@ OptionsDialog::OptionsDialog(AppState& app, QWidget* parent)
     }
     downloadLimit->addStretch();
     more->addLayout(downloadLimit);
-    for (const auto& line :
-         {std::initializer_list<QWidget*>{warmUp_, warmUpPercentLabel_, warmUpPercentBox_,
-                                          warmUpWordsLabel_, warmUpWordsBox_},
-          std::initializer_list<QWidget*>{sleepTimer_, sleepMinutesLabel_, sleepMinutesBox_}}) {
-        auto* row = new QHBoxLayout;
-        for (QWidget* w : line) {
-            w->setParent(more_);
-            row->addWidget(w);
-        }
-        row->addStretch();
-        more->addLayout(row);
-    }
+    // Each switch with its numbers beside it, the warm-up's two stacked so that the group keeps
+    // the column's width.
+    auto* aids = new QGridLayout;
+    const auto place = [this, aids](QWidget* w, int row, int column) {
+        w->setParent(more_);
+        aids->addWidget(w, row, column);
+    };
+    place(warmUp_, 0, 0);
+    place(warmUpPercentLabel_, 0, 1);
+    place(warmUpPercentBox_, 0, 2);
+    place(warmUpWordsLabel_, 1, 1);
+    place(warmUpWordsBox_, 1, 2);
+    place(sleepTimer_, 2, 0);
+    place(sleepMinutesLabel_, 2, 1);
+    place(sleepMinutesBox_, 2, 2);
+    aids->setColumnStretch(3, 1);
+    more->addLayout(aids);
 
     btnOK_ = button("btnOK", "OK");
     btnOK_->setDefault(true);
