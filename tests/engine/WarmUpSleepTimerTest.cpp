@@ -178,7 +178,8 @@ TEST(SleepTimer, StopsAfterTheMinutesOfReadingAndNotThePause) {
 
 TEST(SleepTimer, OffTheRunGoesOnAsAlways) {
     const QString during = QStringLiteral("at 20100 click left 5 5\nat 200000 click left 5 5\n");
-    const CliRun off = Read(1, Repeated(QStringLiteral("word"), 400), "sleepTimer=false\n", during);
+    const CliRun off = Read(1, Repeated(QStringLiteral("word"), 400),
+                            "sleepTimer=false\nsleepTimerMinutes=1\n", during);
     const CliRun none = Read(1, Repeated(QStringLiteral("word"), 400), "", during);
     ASSERT_EQ(off.exitCode, 0) << off.errors.toStdString();
     EXPECT_EQ(off.lines, none.lines);
@@ -188,14 +189,15 @@ TEST(SleepTimer, OffTheRunGoesOnAsAlways) {
 // Following the voice, the voice is cut off where reading stops.
 TEST(SleepTimer, StopsTheVoice) {
     const CliRun run = Read(1, Repeated(QStringLiteral("word"), 400),
-                            "sleepTimer=true\nsleepTimerMinutes=1\nfollowVoice=true\n", {},
+                            "sleepTimer=true\nsleepTimerMinutes=1\nfollowVoice=true\n",
+                            QStringLiteral("at 70000 state\n"),
                             QStringLiteral("speech on\nset useTextToSpeech 1\n"));
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     // The recording voice says a word in 200 ms; the word that sounds as the minute ends is the
-    // last one shown.
-    const QStringList resets = Timed(run, QStringLiteral("audio-reset"));
-    ASSERT_FALSE(resets.isEmpty()) << run.All().toStdString();
-    EXPECT_EQ(resets.back(), QStringLiteral("60000 audio-reset"));
+    // last one shown, and the voice is silenced then (the program's end silences it again).
+    EXPECT_TRUE(
+        Timed(run, QStringLiteral("audio-reset")).contains(QStringLiteral("60000 audio-reset")))
+        << run.All().toStdString();
     EXPECT_EQ(Timed(run, QStringLiteral("show")).back(), QStringLiteral("60000 show \"word\""));
 }
 
