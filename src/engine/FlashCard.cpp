@@ -6,6 +6,8 @@
 #include "engine/PauseMultipliers.h"
 #include "engine/PresentationCommon.h"
 #include "engine/ReadingRun.h"
+#include "engine/SleepTimer.h"
+#include "engine/WarmUp.h"
 
 #include <algorithm>
 
@@ -64,8 +66,13 @@ void PresentFlashCard(AppState& app, QString& text, int& position) {
     }
     double lastNudge = app.clock().SecondsSinceMidnight();
     RestartLivePace(app, position);
+    RestartWarmUp(app);
+    RestartSleepCount(app);
 
     for (;;) {
+        if (SleepTimerStops(app)) {
+            return;
+        }
         s.wordStartPosition = position;
         KeepAwake(app, lastNudge);
         s.visibleText.clear();
@@ -92,7 +99,10 @@ void PresentFlashCard(AppState& app, QString& text, int& position) {
             band = WordBand(app);
         }
 
-        const int cardTime = RoundTime(LengthTime(set, static_cast<int>(s.visibleText.size())));
+        const int cardTime =
+            RoundTime(WarmedUp(app, LengthTime(set, static_cast<int>(s.visibleText.size()))));
+        NoteWarmUpWords(app,
+                        WordsBetween(s.visibleText, 0, static_cast<int>(s.visibleText.size())));
         const qint64 cardEnd = drawnAt + qint64(cardTime) * 1000;
         const auto speakStop = [&] {
             if (s.speechAvailable && set.useTextToSpeech != 0) {

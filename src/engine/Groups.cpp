@@ -7,6 +7,8 @@
 #include "engine/PauseMultipliers.h"
 #include "engine/PresentationCommon.h"
 #include "engine/ReadingRun.h"
+#include "engine/SleepTimer.h"
+#include "engine/WarmUp.h"
 
 #include <algorithm>
 #include <utility>
@@ -74,9 +76,14 @@ void PresentGroups(AppState& app, QString& text, int& position) {
     surface.Fill(window);
     double lastNudge = app.clock().SecondsSinceMidnight();
     RestartLivePace(app, position);
+    RestartWarmUp(app);
+    RestartSleepCount(app);
     app.control.voice = VoiceFollowState{};
 
     for (;;) {
+        if (SleepTimerStops(app)) {
+            return;
+        }
         s.wordStartPosition = position;
         KeepAwake(app, lastNudge);
         s.visibleGroup.clear();
@@ -118,7 +125,10 @@ void PresentGroups(AppState& app, QString& text, int& position) {
             band = WordBand(app);
         }
 
-        const int groupTime = RoundTime(LengthTime(set, static_cast<int>(s.visibleGroup.size())));
+        const int groupTime =
+            RoundTime(WarmedUp(app, LengthTime(set, static_cast<int>(s.visibleGroup.size()))));
+        NoteWarmUpWords(app,
+                        WordsBetween(s.visibleGroup, 0, static_cast<int>(s.visibleGroup.size())));
         const qint64 groupEnd = drawnAt + qint64(groupTime) * 1000;
         bool waited = following;  // the voice sets the pace
         if (s.stopRequested && following) {

@@ -7,6 +7,8 @@
 #include "engine/Presentations.h"
 #include "engine/ReadingRun.h"
 #include "engine/RecognitionPoint.h"
+#include "engine/SleepTimer.h"
+#include "engine/WarmUp.h"
 
 #include <algorithm>
 
@@ -91,9 +93,14 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
     double lastNudge = app.clock().SecondsSinceMidnight();
     qint64 dueAt = 0;  // when the next word is due, after a wait
     RestartLivePace(app, position);
+    RestartWarmUp(app);
+    RestartSleepCount(app);
     app.control.voice = VoiceFollowState{};
 
     for (;;) {
+        if (SleepTimerStops(app)) {
+            return;
+        }
         s.wordStartPosition = position;
         KeepAwake(app, lastNudge);
         s.visibleText.clear();
@@ -162,7 +169,7 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
             wordTime =
                 WordTime(settings, static_cast<int>(s.visibleText.size()), CharAt(text, wordEnd));
         }
-        const int wordMs = RoundTime(wordTime);
+        const int wordMs = RoundTime(WarmedUp(app, wordTime));
 
         // Following the voice, the word appears when it begins to sound.
         bool following = !s.stopRequested && settings.teletypeByLetter == 0 &&
@@ -180,6 +187,7 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
         }
 
         ++s.wordsShown;
+        NoteWarmUpWords(app, 1);
         if (settings.teletypeByLetter != 0) {
             TeletypeWord(app, window, band, font);
         } else {

@@ -17,6 +17,9 @@ inline constexpr int kMaxDownloadTimeLimit = 24 * 60 * 60;
 // Letter and word spacing, in percent: from half to three times the font's own.
 inline constexpr int kMinSpacing = 50;
 inline constexpr int kMaxSpacing = 300;
+inline constexpr int kMaxWarmUpPercent = 1000;
+inline constexpr int kMaxWarmUpWords = 1000;
+inline constexpr int kMaxSleepTimerMinutes = 10000;
 
 // Settings of the features beyond the classic set. They live in a file of their own,
 // "Lexiglide-extras.ini" in the per-user data folder, so that Lexiglide.ini keeps its format.
@@ -37,6 +40,16 @@ struct ExtraSettings {
     // Spacing of the display and printing fonts, in percent (100: the font's own).
     int letterSpacing = 100;
     int wordSpacing = 100;
+    // One Word, Multiple Words, Flash Card: a run that starts or goes on after a pause shows its
+    // first word at this percentage of the display time, falling in even steps to the display
+    // time over this many words.
+    bool warmUp = false;
+    int warmUpPercent = 160;
+    int warmUpWords = 12;
+    // The same modes: after this many minutes of reading (while a run goes on), reading pauses
+    // and the voice stops.
+    bool sleepTimer = false;
+    int sleepTimerMinutes = 30;
 
     bool operator==(const ExtraSettings&) const = default;
 };

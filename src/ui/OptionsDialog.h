@@ -143,6 +143,14 @@ private:
     QLineEdit* letterSpacingBox_;
     QLabel* wordSpacingLabel_;
     QLineEdit* wordSpacingBox_;
+    QCheckBox* warmUp_;
+    QLabel* warmUpPercentLabel_;
+    QLineEdit* warmUpPercentBox_;
+    QLabel* warmUpWordsLabel_;
+    QLineEdit* warmUpWordsBox_;
+    QCheckBox* sleepTimer_;
+    QLabel* sleepMinutesLabel_;
+    QLineEdit* sleepMinutesBox_;
     QPushButton* btnOK_;
     QPushButton* btnCancel_;
 };

@@ -592,6 +592,52 @@ TEST_F(Options, LineFocusAndSpacingAreTakenOnOk) {
     }
 }
 
+// Warm-up and sleep timer: off at first with their default numbers; OK takes numbers within
+// their ranges into the extras file and keeps the old ones for anything else; a timer set anew
+// starts counting afresh.
+TEST_F(Options, WarmUpAndSleepTimerTakeTheirNumbersInRange) {
+    Open();
+    EXPECT_FALSE(Box("checkWarmUp")->isChecked());
+    EXPECT_FALSE(Box("checkSleepTimer")->isChecked());
+    EXPECT_EQ(Edit("txtWarmUpPercent")->text(), QStringLiteral("160"));
+    EXPECT_EQ(Edit("txtWarmUpWords")->text(), QStringLiteral("12"));
+    EXPECT_EQ(Edit("txtSleepMinutes")->text(), QStringLiteral("30"));
+    Box("checkWarmUp")->click();
+    Box("checkSleepTimer")->click();
+    Edit("txtWarmUpPercent")->setText(QStringLiteral("200"));
+    Edit("txtWarmUpWords")->setText(QStringLiteral("5"));
+    Edit("txtSleepMinutes")->setText(QStringLiteral("10000"));
+    app.session.sleepReadMicros = 123;
+    Press("btnOK");
+    EXPECT_EQ(app.session.sleepReadMicros, 0);
+    app.extras = ExtraSettings{};
+    LoadExtraSettings(app);
+    EXPECT_TRUE(app.extras.warmUp);
+    EXPECT_TRUE(app.extras.sleepTimer);
+    EXPECT_EQ(app.extras.warmUpPercent, 200);
+    EXPECT_EQ(app.extras.warmUpWords, 5);
+    EXPECT_EQ(app.extras.sleepTimerMinutes, 10000);
+
+    struct Case {
+        const char* percent;
+        const char* words;
+        const char* minutes;
+    };
+    for (const Case& c : {Case{"", "", ""}, Case{"99", "0", "0"}, Case{"1001", "1001", "10001"}}) {
+        SCOPED_TRACE(c.minutes);
+        Open();
+        Edit("txtWarmUpPercent")->setText(QString::fromLatin1(c.percent));
+        Edit("txtWarmUpWords")->setText(QString::fromLatin1(c.words));
+        Edit("txtSleepMinutes")->setText(QString::fromLatin1(c.minutes));
+        app.session.sleepReadMicros = 123;
+        Press("btnOK");
+        EXPECT_EQ(app.extras.warmUpPercent, 200);
+        EXPECT_EQ(app.extras.warmUpWords, 5);
+        EXPECT_EQ(app.extras.sleepTimerMinutes, 10000);
+        EXPECT_EQ(app.session.sleepReadMicros, 123) << "the same timer counts on";
+    }
+}
+
 TEST_F(Options, OpensCentredOnTheScreen) {
     Open();
     const QRect screen = window->screen()->availableGeometry();
