@@ -6,6 +6,7 @@
 #include "commands/KeyboardMouse.h"
 #include "commands/PopupMenu.h"
 #include "commands/Startup.h"
+#include "platform/qt/Mpris.h"
 #include "sources/OpenFile.h"
 #include "ui/ProgramWindow.h"
 #include "ui/WindowFactory.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QJsonArray>
@@ -179,7 +181,7 @@ const QStringList& CommandNames() {
         QStringLiteral("click"),  QStringLiteral("drop-text"), QStringLiteral("drop-files"),
         QStringLiteral("resize"), QStringLiteral("answer"),    QStringLiteral("control"),
         QStringLiteral("press"),  QStringLiteral("close"),     QStringLiteral("inspect"),
-        QStringLiteral("state")};
+        QStringLiteral("state"),  QStringLiteral("media-wait")};
     return kNames;
 }
 
@@ -274,9 +276,42 @@ ScriptDriver::ScriptDriver(const DriverOptions& options)
     platform_.executableDir = QCoreApplication::applicationDirPath();
     app_ = std::make_unique<AppState>(platform_);
     surface_.onClose = [this] { CloseMainWindow(); };
+    // A call is run by the script's media-wait, which stands where a key would come.
+    mpris_ = std::make_unique<MprisService>(
+        *app_,
+        MprisService::Hooks{
+            .deliver =
+                [this](std::function<void()> call) { mediaCalls_.push_back(std::move(call)); },
+            .raise = {},
+            .quit = {},
+            .called = [this](const QString& method) { Emit(QStringLiteral("media"), method); }});
 }
 
 ScriptDriver::~ScriptDriver() = default;
+
+void ScriptDriver::MediaWait(const Command& c) {
+    if (c.words.size() != 1) {
+        Fail(c.line, QStringLiteral("usage: media-wait"));
+    }
+    if (mpris_->ServiceName().isEmpty()) {
+        Fail(c.line, QStringLiteral("there is no session bus"));
+    }
+    // Calls that came in the meantime, a key or the run may have changed what the bus shows.
+    mpris_->Refresh();
+    constexpr qint64 kLongestMs = 60000;
+    QElapsedTimer waited;
+    waited.start();
+    while (mediaCalls_.empty()) {
+        if (waited.elapsed() > kLongestMs) {
+            Fail(c.line, QStringLiteral("no call of the media keys came"));
+        }
+        // The service's own timer wakes this at least every few hundred ms.
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    const std::function<void()> call = std::move(mediaCalls_.front());
+    mediaCalls_.pop_front();
+    call();
+}
 
 void ScriptDriver::Emit(const QString& kind, const QJsonValue& arg) {
     log_.Emit(clock_.TickCount(), kind, arg);
@@ -365,6 +400,7 @@ int ScriptDriver::Run(const QStringList& scriptLines) {
     AppState& app = *app_;
     FormLoad(app);
     FormResize(app);
+    mpris_->Register();
     // The script starts once start-up has returned: waits inside it (gunzip on a large file)
     // must not deliver commands meant for the loaded program.
     clock_.deliverDue = [this] { DeliverDue(); };
@@ -535,6 +571,8 @@ void ScriptDriver::Execute(const Command& c) {
         Inspect(c);
     } else if (cmd == QLatin1String("state")) {
         Emit(QStringLiteral("state"), StateObject(app));
+    } else if (cmd == QLatin1String("media-wait")) {
+        MediaWait(c);
     }
     currentLine_ = savedLine;
 }

@@ -11,9 +11,11 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class MprisService;
 class ProgramWindow;
 
 struct DriverOptions {
@@ -70,6 +72,8 @@ private:
     // Deletes the modeless windows that have closed; only between top-level commands, when
     // none of their handlers is running.
     void ReapClosedWindows();
+    // Waits in real time for the next call of the media keys on the session bus and runs it.
+    void MediaWait(const Command& c);
 
     DriverOptions options_;
     HeadlessPlatform headless_;
@@ -93,4 +97,7 @@ private:
         bool closed = false;
     };
     std::vector<std::unique_ptr<Modeless>> modeless_;
+    // The media keys on the session bus, when there is one, and the calls not yet run.
+    std::unique_ptr<MprisService> mpris_;
+    std::deque<std::function<void()>> mediaCalls_;
 };

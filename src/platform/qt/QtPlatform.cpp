@@ -21,10 +21,12 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTime>
+#include <QTimer>
 #include <QUrl>
 
 #include <sched.h>
@@ -146,6 +148,26 @@ void QtEventPump::ProcessEvents() {
         dispatcher->wakeUp();
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    RunPostedInput();
+}
+
+void QtEventPump::PostInput(std::function<void()> input) {
+    postedInput_.push_back(std::move(input));
+    QTimer::singleShot(0, [this] { RunPostedInput(); });
+}
+
+void QtEventPump::RunPostedInput() {
+    if (holdingInput_ > 0) {
+        // The wait's next full processing takes it; should the run end first, the event loop
+        // does.
+        QTimer::singleShot(kInputLatencyMs, [this] { RunPostedInput(); });
+        return;
+    }
+    while (!postedInput_.empty()) {
+        const std::function<void()> input = std::move(postedInput_.front());
+        postedInput_.pop_front();
+        input();
+    }
 }
 
 qint64 QtEventPump::NowMicros() const {
@@ -158,6 +180,8 @@ void QtEventPump::HoldInputUntil(qint64 untilMicros, bool onTheDot) {
     constexpr qint64 kSpinMicros = 100;
     // Painting and timers go on in steps of this length.
     constexpr qint64 kStepMicros = 2000;
+    ++holdingInput_;
+    const auto released = qScopeGuard([this] { --holdingInput_; });
     for (;;) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         const qint64 now = NowMicros();
