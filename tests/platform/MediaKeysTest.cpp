@@ -3,6 +3,7 @@
 // driver on it, and the calls made with dbus-send, as a desktop's media keys and player tools
 // make them.
 #include "TestSupport.h"
+#include "TestWebServer.h"
 
 #include "platform/qt/QtPlatform.h"
 
@@ -305,4 +306,24 @@ TEST(MediaKeys, ACallRunsWhereAKeyWould) {
     EXPECT_FALSE(ran);
     QCoreApplication::processEvents();
     EXPECT_TRUE(ran);
+}
+
+// Stop during a download ends it as Esc does: the driver takes the call at the download's first
+// event processing, and the page (which would come in full 30 s later) is not read.
+TEST(MediaKeys, StopDuringADownloadEndsIt) {
+    PrivateBus bus;
+    ASSERT_FALSE(bus.Address().isEmpty());
+    TestWebServer server;
+    ASSERT_NE(server.Port(), 0);
+    BusDriver driver(bus, QStringLiteral("set mode 1\nkey U\ncontrol frmOpenUrl Text1 %1\n"
+                                         "press frmOpenUrl btnOpen\nmedia-wait\nstate\n")
+                              .arg(Json(server.Base() + QStringLiteral("/slow"))));
+    ASSERT_TRUE(Eventually([&] { return bus.Names().contains(u'"' + kName + u'"'); }));
+    bus.Call(kName, QStringLiteral("Stop"));
+    const CliRun run = driver.Finish();
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.Of(QStringLiteral("media")), QStringList(QStringLiteral("\"Stop\"")));
+    EXPECT_EQ(Shown(run), QStringList());
+    EXPECT_EQ(run.LastState().value(QStringLiteral("currentText")).toString(), QString());
+    EXPECT_TRUE(run.Of(QStringLiteral("caption")).last().contains(QStringLiteral("Finished")));
 }
