@@ -126,6 +126,8 @@ thread_local int PromptWakeUps::depth_ = 0;
 QtEventPump::QtEventPump() : originNanos_(MonotonicNanos()) {
     // The kernel may otherwise move each wake-up of this thread by up to 50 us.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    postedInputTimer_.setSingleShot(true);
+    QObject::connect(&postedInputTimer_, &QTimer::timeout, [this] { RunPostedInput(); });
 }
 
 QtPlatformSet::QtPlatformSet(QWidget* owner, Surface& surface) : desktop(owner), windows(owner) {
@@ -153,14 +155,14 @@ void QtEventPump::ProcessEvents() {
 
 void QtEventPump::PostInput(std::function<void()> input) {
     postedInput_.push_back(std::move(input));
-    QTimer::singleShot(0, [this] { RunPostedInput(); });
+    postedInputTimer_.start(0);
 }
 
 void QtEventPump::RunPostedInput() {
     if (holdingInput_ > 0) {
         // The wait's next full processing takes it; should the run end first, the event loop
         // does.
-        QTimer::singleShot(kInputLatencyMs, [this] { RunPostedInput(); });
+        postedInputTimer_.start(kInputLatencyMs);
         return;
     }
     while (!postedInput_.empty()) {

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QTimer>
 
 #include <deque>
 #include <functional>
@@ -39,6 +40,8 @@ private:
     qint64 originNanos_;
     int holdingInput_ = 0;
     std::deque<std::function<void()>> postedInput_;
+    // Runs the posted input from the event loop; ends with the pump.
+    QTimer postedInputTimer_;
 };
 
 // The system clipboard, the shell's "open" and the standard dialogs, owned by the main window.
