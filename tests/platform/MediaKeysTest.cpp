@@ -298,6 +298,7 @@ TEST(MediaKeys, ACallRunsWhereAKeyWould) {
     pump.PostInput([&] { ranAt = pump.NowMicros(); });
     EXPECT_EQ(ranAt, -1);
     pump.WaitUntil(start + 200'000);
+    pump.ProcessEvents();  // the loop's own processing after the wait, should it have overslept
     ASSERT_NE(ranAt, -1);
     EXPECT_GE(ranAt - start, qint64(EventPump::kInputLatencyMs) * 1000);
 
