@@ -3,19 +3,23 @@
 
 #include "StateFields.h"
 #include "commands/KeyboardMouse.h"
+#include "commands/MediaKeys.h"
 #include "commands/PopupMenu.h"
 #include "commands/Startup.h"
 #include "platform/Plugin.h"
+#include "platform/qt/MprisPart.h"
 #include "sources/OpenFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -160,7 +164,7 @@ const QStringList& CommandNames() {
         QStringLiteral("click"),  QStringLiteral("drop-text"), QStringLiteral("drop-files"),
         QStringLiteral("resize"), QStringLiteral("answer"),    QStringLiteral("control"),
         QStringLiteral("press"),  QStringLiteral("close"),     QStringLiteral("inspect"),
-        QStringLiteral("state")};
+        QStringLiteral("state"),  QStringLiteral("media-wait")};
     return kNames;
 }
 
@@ -209,7 +213,9 @@ ScriptDriver::ScriptDriver(const DriverOptions& options)
     surface_.onClose = [this] { CloseMainWindow(); };
 }
 
-ScriptDriver::~ScriptDriver() = default;
+ScriptDriver::~ScriptDriver() {
+    StopMediaKeys();
+}
 
 ScriptWindows& ScriptDriver::Windows() {
     if (windows_) {
@@ -245,6 +251,56 @@ bool ScriptDriver::DeliverNextCommand() {
     }
     DeliverNext();
     return true;
+}
+
+void ScriptDriver::StartMediaKeys() {
+    if (!SessionBusAvailable()) {
+        return;
+    }
+    const PluginEntry part = LoadPlugin("mpris", kMprisTableEntry);
+    if (part.table == nullptr) {
+        return;  // as without a bus: the media keys are an extra, the script runs on
+    }
+    mprisPart_ = static_cast<const MprisTable*>(part.table);
+    // A call is run by the script's media-wait, which stands where a key would come.
+    mpris_ = mprisPart_->create(
+        *app_,
+        MprisPartHooks{
+            .deliver =
+                [this](std::function<void()> call) { mediaCalls_.push_back(std::move(call)); },
+            .called = [this](const QString& method) { Emit(QStringLiteral("media"), method); }});
+    mprisPart_->registerOnBus(*mpris_);
+}
+
+void ScriptDriver::StopMediaKeys() {
+    if (mpris_ != nullptr) {
+        mprisPart_->destroy(mpris_);
+        mpris_ = nullptr;
+    }
+}
+
+void ScriptDriver::MediaWait(const Command& c) {
+    if (c.words.size() != 1) {
+        Fail(c.line, QStringLiteral("usage: media-wait"));
+    }
+    if (mpris_ == nullptr || mprisPart_->serviceName(*mpris_).isEmpty()) {
+        Fail(c.line, QStringLiteral("there is no session bus"));
+    }
+    // Calls that came in the meantime, a key or the run may have changed what the bus shows.
+    mprisPart_->refresh(*mpris_);
+    constexpr qint64 kLongestMs = 60000;
+    QElapsedTimer waited;
+    waited.start();
+    while (mediaCalls_.empty()) {
+        if (waited.elapsed() > kLongestMs) {
+            Fail(c.line, QStringLiteral("no call of the media keys came"));
+        }
+        // The service's own timer wakes this at least every few hundred ms.
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    const std::function<void()> call = std::move(mediaCalls_.front());
+    mediaCalls_.pop_front();
+    call();
 }
 
 void ScriptDriver::Emit(const QString& kind, const QJsonValue& arg) {
@@ -333,6 +389,15 @@ int ScriptDriver::Run(const QStringList& scriptLines) {
     AppState& app = *app_;
     FormLoad(app);
     FormResize(app);
+    // Only a script that waits for the media keys puts the driver on the session bus; it does so
+    // on the application object it will keep, so no call is lost to the change of object.
+    const bool mediaKeys = std::any_of(queue_.begin(), queue_.end(), [](const Command& c) {
+        return c.words.value(0) == QLatin1String("media-wait");
+    });
+    if (mediaKeys) {
+        Windows();
+        StartMediaKeys();
+    }
     // The script starts once start-up has returned: waits inside it (gunzip on a large file)
     // must not deliver commands meant for the loaded program.
     clock_.deliverDue = [this] { DeliverDue(); };
@@ -504,6 +569,8 @@ void ScriptDriver::Execute(const Command& c) {
         Inspect(c);
     } else if (cmd == QLatin1String("state")) {
         Emit(QStringLiteral("state"), StateObject(app));
+    } else if (cmd == QLatin1String("media-wait")) {
+        MediaWait(c);
     }
     currentLine_ = savedLine;
 }

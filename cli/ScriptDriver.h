@@ -11,7 +11,12 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <memory>
+#include <vector>
+
+class MprisService;
+struct MprisTable;
 
 struct DriverOptions {
     QString programDir;
@@ -71,6 +76,12 @@ private:
     void Control(const Command& c);
     void Press(const Command& c);
     void ReapClosedWindows();
+    // Waits in real time for the next call of the media keys on the session bus and runs it.
+    void MediaWait(const Command& c);
+    // Puts the program on the session bus as a media player, when there is a bus; and takes it
+    // off again.
+    void StartMediaKeys();
+    void StopMediaKeys();
 
     DriverOptions options_;
     // Before everything that may hold a window: it goes last, and the application with it.
@@ -90,4 +101,8 @@ private:
     // The virtual time at which the last command was delivered, and the waits made until then.
     qint64 lastDeliveryTick_ = 0;
     qint64 waitsAtDelivery_ = 0;
+    // The media keys on the session bus, when there is one, and the calls not yet run.
+    const MprisTable* mprisPart_ = nullptr;
+    MprisService* mpris_ = nullptr;
+    std::deque<std::function<void()>> mediaCalls_;
 };
