@@ -3,6 +3,7 @@
 
 #include "AppState.h"
 #include "engine/LivePace.h"
+#include "engine/PauseContext.h"
 #include "engine/PauseMultipliers.h"
 #include "engine/PresentationCommon.h"
 #include "engine/ReadingRun.h"
@@ -41,9 +42,7 @@ void CollectCard(AppState& app, const QString& text, int& position) {
     }
 }
 
-}  // namespace
-
-void PresentFlashCard(AppState& app, QString& text, int& position) {
+void RunFlashCard(AppState& app, QString& text, int& position, int turn) {
     Settings& set = app.settings;
     ReadingSession& s = app.session;
     Surface& surface = app.surface();
@@ -80,6 +79,7 @@ void PresentFlashCard(AppState& app, QString& text, int& position) {
                 surface.DrawCentered(s.visibleText, window, font, DrawRole::Unit);
             }
             surface.Invalidate(band);
+            NoteShownUnit(app, turn, text, s.wordStartPosition, position);
         }
         const qint64 drawnAt = pump.NowMicros();
 
@@ -144,4 +144,12 @@ void PresentFlashCard(AppState& app, QString& text, int& position) {
     s.textHasFile = false;
     position = 0;
     s.stopRequested = true;
+}
+
+}  // namespace
+
+void PresentFlashCard(AppState& app, QString& text, int& position) {
+    const int turn = BeginUnitTurn(app);
+    RunFlashCard(app, text, position, turn);
+    ShowContextIfPaused(app, turn, text);
 }

@@ -99,6 +99,7 @@ void LoadExtraSettings(AppState& app) {
     x.recognitionColor = ReadColor(file, "recognitionColor", x.recognitionColor);
     x.downloadTimeLimit =
         ReadCount(file, "downloadTimeLimit", kMaxDownloadTimeLimit, x.downloadTimeLimit);
+    x.pauseContext = ReadBool(file, "pauseContext", x.pauseContext);
 }
 
 Outcome SaveExtraSettings(const AppState& app) {
@@ -110,6 +111,7 @@ Outcome SaveExtraSettings(const AppState& app) {
                          QStringLiteral("\nrecognitionPoint=") + flag(x.recognitionPoint) +
                          QStringLiteral("\nrecognitionColor=") + ColorText(x.recognitionColor) +
                          QStringLiteral("\ndownloadTimeLimit=") +
-                         QString::number(x.downloadTimeLimit) + QLatin1Char('\n');
+                         QString::number(x.downloadTimeLimit) + QStringLiteral("\npauseContext=") +
+                         flag(x.pauseContext) + QLatin1Char('\n');
     return WriteWholeFile(ExtrasPath(app), text.toUtf8());
 }

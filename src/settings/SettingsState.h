@@ -29,6 +29,8 @@ struct ExtraSettings {
     int recognitionColor = Rgb(255, 0, 0);
     // A download that has not ended after this many seconds fails, however it trickles.
     int downloadTimeLimit = kDefaultDownloadTimeLimit;
+    // One Word, Multiple Words and Flash Card: while paused, the sentence around the unit below it.
+    bool pauseContext = true;
 
     bool operator==(const ExtraSettings&) const = default;
 };

@@ -140,6 +140,7 @@ const OptionRow kOptionRows[] = {
     {"btnRecognitionColor", &ExtraSettings::recognitionColor, OptionKind::Color},
     {"txtDownloadLimit", &ExtraSettings::downloadTimeLimit, OptionKind::Number, 1,
      kMaxDownloadTimeLimit},
+    {"checkPauseContext", &ExtraSettings::pauseContext, OptionKind::Switch},
 };
 
 int ValueOf(const AppState& app, const OptionField& field) {
@@ -282,6 +283,9 @@ OptionsDialog::OptionsDialog(AppState& app, QWidget* parent)
     }
     downloadLimit->addStretch();
     more->addLayout(downloadLimit);
+    pauseContext_ = checkBox("checkPauseContext", "Context on Pause");
+    pauseContext_->setParent(more_);
+    more->addWidget(pauseContext_);
 
     btnOK_ = button("btnOK", "OK");
     btnOK_->setDefault(true);

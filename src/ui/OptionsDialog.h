@@ -138,6 +138,7 @@ private:
     QPushButton* btnRecognitionColor_;
     QLabel* downloadTimeLimitLabel_;
     QLineEdit* downloadTimeLimitBox_;
+    QCheckBox* pauseContext_;
     QPushButton* btnOK_;
     QPushButton* btnCancel_;
 };
