@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+#include <utility>
+
 namespace {
 
 QString ExtrasFile(const HeadlessApp& h) {
@@ -75,6 +77,24 @@ TEST(ExtraSettings, WhatIsWrittenReadsBackAndAFailedWriteSaysWhy) {
     const Outcome unsaved = SaveExtraSettings(*h.app);
     EXPECT_FALSE(unsaved);
     EXPECT_FALSE(unsaved.Reason().isEmpty());
+}
+
+// The context on pause is on unless the file turns it off, and what is saved reads back.
+TEST(ExtraSettings, ThePauseContextIsOnByDefaultAndKeptOff) {
+    for (const auto& [file, on] : {std::pair{"", true}, std::pair{"pauseContext=false\n", false},
+                                   std::pair{"pauseContext=soon\n", true}}) {
+        SCOPED_TRACE(file);
+        HeadlessApp h;
+        WriteFile(ExtrasFile(h), QByteArray("[General]\n") + file);
+        LoadExtraSettings(*h.app);
+        EXPECT_EQ(h.app->extras.pauseContext, on);
+        h.app->extras.pauseContext = !on;
+        ASSERT_TRUE(SaveExtraSettings(*h.app));
+        HeadlessApp again;
+        again.platform.programDir = h.platform.programDir;
+        LoadExtraSettings(*again.app);
+        EXPECT_EQ(again.app->extras.pauseContext, !on);
+    }
 }
 
 // A FIFO under the extras file's name is neither read nor replaced; nor is a file far too large

@@ -568,6 +568,20 @@ TEST_F(Options, TheMoreGroupKeepsTheExtraSettingsInTheirOwnFile) {
     }
 }
 
+TEST_F(Options, ContextOnPauseIsTickedByDefaultAndOkTurnsItOff) {
+    Open();
+    ASSERT_TRUE(Box("checkPauseContext")->isChecked());
+    EXPECT_EQ(Box("checkPauseContext")->parentWidget()->objectName(), QStringLiteral("FrameMore"));
+    Box("checkPauseContext")->click();
+    Press("btnOK");
+    EXPECT_FALSE(app.extras.pauseContext);
+    app.extras = ExtraSettings{};
+    LoadExtraSettings(app);
+    EXPECT_FALSE(app.extras.pauseContext);
+    Open();
+    EXPECT_FALSE(Box("checkPauseContext")->isChecked());
+}
+
 TEST_F(Options, OpensCentredOnTheScreen) {
     Open();
     const QRect screen = window->screen()->availableGeometry();
