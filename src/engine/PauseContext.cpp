@@ -234,12 +234,12 @@ int BeginUnitTurn(AppState& app) {
 }
 
 void NoteShownUnit(AppState& app, int turn, const QString& text, qsizetype from, qsizetype to) {
-    app.control.shownUnit = {turn, text.constData(), text.size(), from, to};
+    app.control.drawnUnit = {turn, text.constData(), text.size(), from, to};
 }
 
 void ShowContextIfPaused(AppState& app, int turn, const QString& text) {
     const ReadingSession& s = app.session;
-    const ControlState::ShownUnit& unit = app.control.shownUnit;
+    const ControlState::DrawnUnit& unit = app.control.drawnUnit;
     const ReadingMode mode = app.settings.Mode();
     const bool unitMode = mode == ReadingMode::OneWord || mode == ReadingMode::MultipleWords ||
                           mode == ReadingMode::FlashCard;
