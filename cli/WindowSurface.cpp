@@ -20,6 +20,7 @@ void WindowSurface::SetColors(int backColor, int textColor) {
 
 void WindowSurface::Clear() {
     form_.Clear();
+    RecordingSurface::HideContext();
 }
 
 void WindowSurface::Fill(const Rect& rect) {
@@ -64,6 +65,16 @@ void WindowSurface::Invalidate(const Rect& rect) {
 
 void WindowSurface::Repaint() {
     form_.Repaint();
+}
+
+void WindowSurface::ShowContext(const PauseContext& context) {
+    form_.ShowContext(context);
+    RecordingSurface::ShowContext(context);
+}
+
+void WindowSurface::HideContext() {
+    form_.HideContext();
+    RecordingSurface::HideContext();
 }
 
 void WindowSurface::SetProgressLine(int x1, int y1, int x2, int y2) {

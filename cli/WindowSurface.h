@@ -26,6 +26,8 @@ public:
                                                  const FontSpec& font) override;
     void Invalidate(const Rect& rect) override;
     void Repaint() override;
+    void ShowContext(const PauseContext& context) override;
+    void HideContext() override;
     void SetProgressLine(int x1, int y1, int x2, int y2) override;
     void SetProgressLineVisible(bool visible) override;
 

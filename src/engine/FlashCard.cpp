@@ -3,6 +3,7 @@
 
 #include "AppState.h"
 #include "engine/LivePace.h"
+#include "engine/PauseContext.h"
 #include "engine/PauseMultipliers.h"
 #include "engine/PresentationCommon.h"
 #include "engine/ReadingRun.h"
@@ -43,9 +44,7 @@ void CollectCard(AppState& app, const QString& text, int& position) {
     }
 }
 
-}  // namespace
-
-void PresentFlashCard(AppState& app, QString& text, int& position) {
+void RunFlashCard(AppState& app, QString& text, int& position, int turn) {
     Settings& set = app.settings;
     ReadingSession& s = app.session;
     Surface& surface = app.surface();
@@ -87,6 +86,7 @@ void PresentFlashCard(AppState& app, QString& text, int& position) {
                 surface.DrawCentered(s.visibleText, window, font, DrawRole::Unit);
             }
             surface.Invalidate(band);
+            NoteShownUnit(app, turn, text, s.wordStartPosition, position);
         }
         const qint64 drawnAt = pump.NowMicros();
 
@@ -154,4 +154,12 @@ void PresentFlashCard(AppState& app, QString& text, int& position) {
     s.textHasFile = false;
     position = 0;
     s.stopRequested = true;
+}
+
+}  // namespace
+
+void PresentFlashCard(AppState& app, QString& text, int& position) {
+    const int turn = BeginUnitTurn(app);
+    RunFlashCard(app, text, position, turn);
+    ShowContextIfPaused(app, turn, text);
 }

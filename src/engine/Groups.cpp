@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "engine/FollowVoice.h"
 #include "engine/LivePace.h"
+#include "engine/PauseContext.h"
 #include "engine/PauseMultipliers.h"
 #include "engine/PresentationCommon.h"
 #include "engine/ReadingRun.h"
@@ -57,9 +58,7 @@ bool CollectGroup(AppState& app, const QString& text, int& position) {
     return collected;
 }
 
-}  // namespace
-
-void PresentGroups(AppState& app, QString& text, int& position) {
+void RunGroups(AppState& app, QString& text, int& position, int turn) {
     Settings& set = app.settings;
     ReadingSession& s = app.session;
     Surface& surface = app.surface();
@@ -113,6 +112,7 @@ void PresentGroups(AppState& app, QString& text, int& position) {
         }
         if (collected) {
             surface.DrawCentered(s.visibleGroup, window, DisplayFont(app), DrawRole::Unit);
+            NoteShownUnit(app, turn, text, groupFirst, position);
             drawnAt = pump.NowMicros();
             ShowProgress(app, position);
             NoteLivePace(app, text, position);
@@ -190,4 +190,12 @@ void PresentGroups(AppState& app, QString& text, int& position) {
         }
     }
     EndOfTextWithSpeed(app, position);
+}
+
+}  // namespace
+
+void PresentGroups(AppState& app, QString& text, int& position) {
+    const int turn = BeginUnitTurn(app);
+    RunGroups(app, text, position, turn);
+    ShowContextIfPaused(app, turn, text);
 }

@@ -2,6 +2,7 @@
 #include "AppState.h"
 #include "engine/FollowVoice.h"
 #include "engine/LivePace.h"
+#include "engine/PauseContext.h"
 #include "engine/PauseMultipliers.h"
 #include "engine/PresentationCommon.h"
 #include "engine/Presentations.h"
@@ -71,9 +72,7 @@ void TeletypeWord(AppState& app, const Rect& window, const Rect& band, const Fon
     control.finishTeletypeRequested = false;
 }
 
-}  // namespace
-
-void PresentOneWord(AppState& app, QString& text, int& position) {
+void RunOneWord(AppState& app, QString& text, int& position, int turn) {
     Settings& settings = app.settings;
     ReadingSession& s = app.session;
     Surface& surface = app.surface();
@@ -194,6 +193,7 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
             DrawWord(app, s.visibleText, s.visibleText.size(), window, font);
             surface.Invalidate(band);
         }
+        NoteShownUnit(app, turn, text, wordIndex, position);
         const qint64 drawnAt = settings.teletypeByLetter != 0
                                    ? app.pump().NowMicros()
                                    : UnitDrawnAt(app, dueAt, qint64(wordMs) * 1000);
@@ -261,4 +261,12 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
             }
         }
     }
+}
+
+}  // namespace
+
+void PresentOneWord(AppState& app, QString& text, int& position) {
+    const int turn = BeginUnitTurn(app);
+    RunOneWord(app, text, position, turn);
+    ShowContextIfPaused(app, turn, text);
 }

@@ -124,25 +124,26 @@ void LoadExtraSettings(AppState& app) {
     x.sleepTimer = ReadBool(file, "sleepTimer", x.sleepTimer);
     x.sleepTimerMinutes =
         ReadCount(file, "sleepTimerMinutes", kMaxSleepTimerMinutes, x.sleepTimerMinutes);
+    x.pauseContext = ReadBool(file, "pauseContext", x.pauseContext);
 }
 
 Outcome SaveExtraSettings(const AppState& app) {
     const ExtraSettings& x = app.extras;
     auto flag = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
-    const QString text = QStringLiteral("[General]\n") + QStringLiteral("resumeDocuments=") +
-                         flag(x.resumeDocuments) + QStringLiteral("\nlivePace=") +
-                         flag(x.livePace) + QStringLiteral("\nfollowVoice=") + flag(x.followVoice) +
-                         QStringLiteral("\nrecognitionPoint=") + flag(x.recognitionPoint) +
-                         QStringLiteral("\nrecognitionColor=") + ColorText(x.recognitionColor) +
-                         QStringLiteral("\ndownloadTimeLimit=") +
-                         QString::number(x.downloadTimeLimit) + QStringLiteral("\nlineFocus=") +
-                         flag(x.lineFocus) + QStringLiteral("\nletterSpacing=") +
-                         QString::number(x.letterSpacing) + QStringLiteral("\nwordSpacing=") +
-                         QString::number(x.wordSpacing) + QStringLiteral("\nwarmUp=") +
-                         flag(x.warmUp) + QStringLiteral("\nwarmUpPercent=") +
-                         QString::number(x.warmUpPercent) + QStringLiteral("\nwarmUpWords=") +
-                         QString::number(x.warmUpWords) + QStringLiteral("\nsleepTimer=") +
-                         flag(x.sleepTimer) + QStringLiteral("\nsleepTimerMinutes=") +
-                         QString::number(x.sleepTimerMinutes) + QLatin1Char('\n');
+    const QString text =
+        QStringLiteral("[General]\n") + QStringLiteral("resumeDocuments=") +
+        flag(x.resumeDocuments) + QStringLiteral("\nlivePace=") + flag(x.livePace) +
+        QStringLiteral("\nfollowVoice=") + flag(x.followVoice) +
+        QStringLiteral("\nrecognitionPoint=") + flag(x.recognitionPoint) +
+        QStringLiteral("\nrecognitionColor=") + ColorText(x.recognitionColor) +
+        QStringLiteral("\ndownloadTimeLimit=") + QString::number(x.downloadTimeLimit) +
+        QStringLiteral("\nlineFocus=") + flag(x.lineFocus) + QStringLiteral("\nletterSpacing=") +
+        QString::number(x.letterSpacing) + QStringLiteral("\nwordSpacing=") +
+        QString::number(x.wordSpacing) + QStringLiteral("\nwarmUp=") + flag(x.warmUp) +
+        QStringLiteral("\nwarmUpPercent=") + QString::number(x.warmUpPercent) +
+        QStringLiteral("\nwarmUpWords=") + QString::number(x.warmUpWords) +
+        QStringLiteral("\nsleepTimer=") + flag(x.sleepTimer) +
+        QStringLiteral("\nsleepTimerMinutes=") + QString::number(x.sleepTimerMinutes) +
+        QStringLiteral("\npauseContext=") + flag(x.pauseContext) + QLatin1Char('\n');
     return WriteWholeFile(ExtrasPath(app), text.toUtf8());
 }

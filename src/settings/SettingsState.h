@@ -50,6 +50,8 @@ struct ExtraSettings {
     // and the voice stops.
     bool sleepTimer = false;
     int sleepTimerMinutes = 30;
+    // One Word, Multiple Words and Flash Card: while paused, the sentence around the unit below it.
+    bool pauseContext = true;
 
     bool operator==(const ExtraSettings&) const = default;
 };

@@ -231,6 +231,7 @@ void MainWindow::SetColors(int backColor, int textColor) {
 void MainWindow::Clear() {
     EndLineFocus();
     shownUnit_.Show(QString());
+    context_.reset();
     canvas_.fill(backColor_);
     update();
 }
@@ -534,6 +535,63 @@ void MainWindow::Repaint() {
     update();
 }
 
+void MainWindow::ShowContext(const PauseContext& context) {
+    HideContext();
+    context_ = context;
+    const Rect& a = context.area;
+    update(QRect(a.left, a.top, a.Width(), a.Height()));
+}
+
+void MainWindow::HideContext() {
+    if (context_) {
+        const Rect& a = context_->area;
+        update(QRect(a.left, a.top, a.Width(), a.Height()));
+        context_.reset();
+    }
+}
+
+void MainWindow::DrawContext(QPainter& painter) const {
+    if (!context_) {
+        return;
+    }
+    const PauseContext& c = *context_;
+    // Dimmer than the text: its colour a little over halfway to the background. The mark is in
+    // the text colour itself, underlined.
+    const auto mix = [](int text, int back) { return (text * 60 + back * 40) / 100; };
+    const QColor dim(mix(textColor_.red(), backColor_.red()),
+                     mix(textColor_.green(), backColor_.green()),
+                     mix(textColor_.blue(), backColor_.blue()));
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QFont font = FontOf(c.font);
+    QFont marked = font;
+    marked.setUnderline(true);
+    const QFontMetricsF metrics(font);
+    painter.setClipRect(QRect(c.area.left, c.area.top, c.area.Width(), c.area.Height()));
+    const double lineHeight = double(c.area.Height()) / std::max<qsizetype>(1, c.lines.size());
+    qsizetype offset = 0;  // of the line in the lines joined by line feeds
+    for (qsizetype i = 0; i < c.lines.size(); ++i) {
+        const QString& line = c.lines[i];
+        const qsizetype from = std::clamp<qsizetype>(c.markFrom - offset, 0, line.size());
+        const qsizetype to = std::clamp<qsizetype>(c.markTo - offset, from, line.size());
+        const double left = c.area.left + (c.area.Width() - metrics.horizontalAdvance(line)) / 2;
+        const double baseline = c.area.top + lineHeight * double(i) + metrics.ascent();
+        const QString parts[] = {line.left(from), line.mid(from, to - from), line.mid(to)};
+        double x = left;
+        for (int part = 0; part < 3; ++part) {
+            if (parts[part].isEmpty()) {
+                continue;
+            }
+            painter.setFont(part == 1 ? marked : font);
+            painter.setPen(part == 1 ? textColor_ : dim);
+            painter.drawText(QPointF(x, baseline), parts[part]);
+            x += metrics.horizontalAdvance(parts[part]);
+        }
+        offset += line.size() + 1;
+    }
+    painter.restore();
+}
+
 void MainWindow::SetProgressLine(int x1, int y1, int x2, int y2) {
     const QRect old = QRect(progress_.p1(), progress_.p2()).normalized().adjusted(-3, -3, 3, 3);
     progress_ = QLine(x1, y1, x2, y2);
@@ -664,6 +722,7 @@ void MainWindow::paintEvent(QPaintEvent*) {
         }
         painter.restore();
     }
+    DrawContext(painter);
     if (progressVisible_) {
         painter.setCompositionMode(QPainter::RasterOp_NotSourceAndDestination);
         painter.setPen(QPen(textColor_, 4));

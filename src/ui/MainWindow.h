@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -45,6 +46,8 @@ public:
                                                  const FontSpec& font) override;
     void Invalidate(const Rect& rect) override;
     void Repaint() override;
+    void ShowContext(const PauseContext& context) override;
+    void HideContext() override;
     void SetProgressLine(int x1, int y1, int x2, int y2) override;
     void SetProgressLineVisible(bool visible) override;
     QString Caption() const override { return windowTitle(); }
@@ -67,6 +70,7 @@ public:
     bool ShowsStartHint() const { return !textShown_ && app_ != nullptr; }
     // The unit on display, as assistive technology is told it.
     const QString& ShownText() const { return shownUnit_.Text(); }
+    const std::optional<PauseContext>& ShownContext() const { return context_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -83,6 +87,7 @@ private:
     // A canvas of the window's size at the screen's pixel ratio, holding what was drawn so far.
     QImage NewCanvas() const;
     void DrawStartHint(QPainter& painter);
+    void DrawContext(QPainter& painter) const;
     void EndStartHint();
     // The line of the focused page that keeps its contrast, -1 for none.
     int FocusedLine() const;
@@ -96,6 +101,7 @@ private:
     QLine progress_;
     bool progressVisible_ = false;
     bool textShown_ = false;
+    std::optional<PauseContext> context_;
     ShownUnit shownUnit_{this};
     // The unit last drawn word-wrapped, as drawn, for the line focus to find its lines.
     QString wrappedText_;

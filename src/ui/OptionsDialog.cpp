@@ -152,6 +152,7 @@ const OptionRow kOptionRows[] = {
     {"checkSleepTimer", &ExtraSettings::sleepTimer, OptionKind::Switch},
     {"txtSleepMinutes", &ExtraSettings::sleepTimerMinutes, OptionKind::Number, 1,
      kMaxSleepTimerMinutes},
+    {"checkPauseContext", &ExtraSettings::pauseContext, OptionKind::Switch},
 };
 
 int ValueOf(const AppState& app, const OptionField& field) {
@@ -345,6 +346,9 @@ OptionsDialog::OptionsDialog(AppState& app, QWidget* parent)
     place(sleepMinutesBox_, 2, 2);
     aids->setColumnStretch(3, 1);
     more->addLayout(aids);
+    pauseContext_ = checkBox("checkPauseContext", "Context on Pause");
+    pauseContext_->setParent(more_);
+    more->addWidget(pauseContext_);
 
     btnOK_ = button("btnOK", "OK");
     btnOK_->setDefault(true);

@@ -151,6 +151,7 @@ private:
     QCheckBox* sleepTimer_;
     QLabel* sleepMinutesLabel_;
     QLineEdit* sleepMinutesBox_;
+    QCheckBox* pauseContext_;
     QPushButton* btnOK_;
     QPushButton* btnCancel_;
 };

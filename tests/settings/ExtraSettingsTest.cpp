@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <sys/stat.h>
 
 namespace {
@@ -172,3 +174,21 @@ TEST(ExtraSettings, SpacingIsKeptWithinItsRange) {
 }
 
 }  // namespace
+
+// The context on pause is on unless the file turns it off, and what is saved reads back.
+TEST(ExtraSettings, ThePauseContextIsOnByDefaultAndKeptOff) {
+    for (const auto& [file, on] : {std::pair{"", true}, std::pair{"pauseContext=false\n", false},
+                                   std::pair{"pauseContext=soon\n", true}}) {
+        SCOPED_TRACE(file);
+        HeadlessApp h;
+        WriteFile(ExtrasFile(h), QByteArray("[General]\n") + file);
+        LoadExtraSettings(*h.app);
+        EXPECT_EQ(h.app->extras.pauseContext, on);
+        h.app->extras.pauseContext = !on;
+        ASSERT_TRUE(SaveExtraSettings(*h.app));
+        HeadlessApp again;
+        again.platform.programDir = h.platform.programDir;
+        LoadExtraSettings(*again.app);
+        EXPECT_EQ(again.app->extras.pauseContext, !on);
+    }
+}

@@ -643,3 +643,17 @@ TEST_F(Options, OpensCentredOnTheScreen) {
     const QRect screen = window->screen()->availableGeometry();
     EXPECT_LE((window->geometry().center() - screen.center()).manhattanLength(), 8);
 }
+
+TEST_F(Options, ContextOnPauseIsTickedByDefaultAndOkTurnsItOff) {
+    Open();
+    ASSERT_TRUE(Box("checkPauseContext")->isChecked());
+    EXPECT_EQ(Box("checkPauseContext")->parentWidget()->objectName(), QStringLiteral("FrameMore"));
+    Box("checkPauseContext")->click();
+    Press("btnOK");
+    EXPECT_FALSE(app.extras.pauseContext);
+    app.extras = ExtraSettings{};
+    LoadExtraSettings(app);
+    EXPECT_FALSE(app.extras.pauseContext);
+    Open();
+    EXPECT_FALSE(Box("checkPauseContext")->isChecked());
+}

@@ -171,6 +171,22 @@ int RecordingSurface::MeasureWrapped(const QString& text, int width, const FontS
     return static_cast<int>(WrapLines(text, width, font.height, font.spacing).size()) * font.height;
 }
 
+void RecordingSurface::ShowContext(const PauseContext& context) {
+    context_ = context;
+    const QString joined = context.lines.join(QLatin1Char('\n'));
+    const qsizetype from = std::clamp<qsizetype>(context.markFrom, 0, joined.size());
+    const qsizetype to = std::clamp<qsizetype>(context.markTo, from, joined.size());
+    log_.Emit(clock_.TickCount(), QStringLiteral("context"),
+              QJsonArray{joined.left(from), joined.mid(from, to - from), joined.mid(to)});
+}
+
+void RecordingSurface::HideContext() {
+    if (context_) {
+        context_.reset();
+        log_.Emit(clock_.TickCount(), QStringLiteral("context-end"));
+    }
+}
+
 void RecordingSurface::SetProgressLine(int x1, int y1, int x2, int y2) {
     progress_[0] = x1, progress_[1] = y1, progress_[2] = x2, progress_[3] = y2;
 }
