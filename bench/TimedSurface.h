@@ -47,6 +47,8 @@ public:
     }
     void Invalidate(const Rect& r) override { w_.Invalidate(r); }
     void Repaint() override { w_.Repaint(); }
+    void ShowContext(const PauseContext& c) override { w_.ShowContext(c); }
+    void HideContext() override { w_.HideContext(); }
     void SetProgressLine(int a, int b, int c, int d) override { w_.SetProgressLine(a, b, c, d); }
     void SetProgressLineVisible(bool v) override { w_.SetProgressLineVisible(v); }
     QString Caption() const override { return w_.Caption(); }

@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
         printing.push_back(timer.nsecsElapsed() / 1e9);
         printingCpu.push_back(CpuSeconds() - cpu);
 
-        printer.BeginJob(app.settings.printFontName, app.settings.printFontSize);
+        printer.BeginJob(app.settings.printFontName, app.settings.printFontSize, {});
         measures = 0;
         timer.restart();
         cpu = CpuSeconds();
@@ -220,7 +220,7 @@ int main(int argc, char** argv) {
                 Median(printing) < 1.0 ? "met" : "NOT met", Median(printing) / Median(paginating));
 
     if (check) {
-        printer.BeginJob(app.settings.printFontName, app.settings.printFontSize);
+        printer.BeginJob(app.settings.printFontName, app.settings.printFontSize, {});
         const auto pages = PaginateText(
             text, printer.PageHeight(),
             [&](qsizetype start, qsizetype end) {

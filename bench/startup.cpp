@@ -2,8 +2,9 @@
 // Start-up times of the programs beside empty Qt programs of the same kind, in interleaved runs:
 //   the window program from start to its window mapped (needs an X display: run under xvfb-run -a)
 //     beside an empty QWidget program;
-//   lexiglide-cli script with an empty script beside an empty QCoreApplication (and, for
-//     reference, an empty QApplication on the offscreen platform);
+//   lexiglide-cli script with an empty script beside an empty QCoreApplication, and a script that
+//     opens one of the program's windows (the desktop toolkit started on first need) beside an
+//     empty QApplication on the offscreen platform;
 //   lexiglide-cli html on a 16 KB page beside the same empty QCoreApplication.
 // Prints the medians and the ratios beside the goals.
 // usage: bench_startup [--runs N] [--app PATH] [--cli PATH]
@@ -150,6 +151,12 @@ int main(int argc, char** argv) {
     setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
     const std::string script = folder + "/empty.script";
     QFile(QString::fromStdString(script)).open(QIODevice::WriteOnly);
+    const std::string windowScript = folder + "/window.script";
+    {
+        QFile f(QString::fromStdString(windowScript));
+        f.open(QIODevice::WriteOnly);
+        f.write("menu mnuOptions\n");
+    }
     // A 16 KB page of ordinary markup.
     const std::string page = folder + "/page.html";
     {
@@ -170,16 +177,20 @@ int main(int argc, char** argv) {
 
     const std::vector<std::string> core{emptyCore};
     const std::vector<std::string> scriptRun{cli, "script", "--program-dir", programDir, script};
+    const std::vector<std::string> windowRun{cli, "script", "--program-dir", programDir,
+                                             windowScript};
     const std::vector<std::string> htmlRun{cli, "html", page};
     const std::vector<std::string> gui{emptyGui};
-    std::vector<double> coreMs, scriptMs, htmlMs, guiMs;
+    std::vector<double> coreMs, scriptMs, htmlMs, guiMs, windowMs;
     for (int i = 0; i < runs + 1; ++i) {
         // The first round warms the file cache and is not counted.
         const double c = TimeToExit(core);
         const double s = TimeToExit(scriptRun);
         const double h = TimeToExit(htmlRun);
         const double g = TimeToExit(gui);
+        const double w = TimeToExit(windowRun);
         if (i > 0) {
+            windowMs.push_back(w);
             guiMs.push_back(g);
             coreMs.push_back(c);
             scriptMs.push_back(s);
@@ -219,10 +230,13 @@ int main(int argc, char** argv) {
 #endif
     Row("lexiglide-cli script, empty script", Median(scriptMs), "empty QCoreApplication",
         Median(coreMs), 2.0, "<= 2 x");
-    // What the driver cannot go below while it makes an application object for windows.
+    // What a script pays once it opens a window: the desktop toolkit on the offscreen platform.
     std::printf("%-44s %7.1f ms   %-24s %6.1f ms   %5.2f x\n", "  empty QApplication (offscreen)",
                 Median(guiMs), "empty QCoreApplication", Median(coreMs),
                 Median(guiMs) / Median(coreMs));
+    std::printf("%-44s %7.1f ms   %-24s %6.1f ms   %5.2f x\n", "lexiglide-cli script, one window",
+                Median(windowMs), "empty QApplication", Median(guiMs),
+                Median(windowMs) / Median(guiMs));
     // The peer of the goal (a text-mode HTML converter at 9 ms) is not on this machine; the
     // empty QCoreApplication is the floor any Qt program starts from.
     Row("lexiglide-cli html, 16 KB page", Median(htmlMs), "empty QCoreApplication", Median(coreMs),

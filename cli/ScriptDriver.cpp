@@ -2,41 +2,25 @@
 #include "ScriptDriver.h"
 
 #include "StateFields.h"
-#include "WindowSurface.h"
 #include "commands/KeyboardMouse.h"
+#include "commands/MediaKeys.h"
 #include "commands/PopupMenu.h"
 #include "commands/Startup.h"
+#include "platform/Plugin.h"
+#include "platform/qt/MprisPart.h"
 #include "sources/OpenFile.h"
-#include "statistics/ReadingLog.h"
-#include "ui/ProgramWindow.h"
-#include "ui/WindowFactory.h"
+#include "statistics/ReadingLogPart.h"
 
-#include <QAbstractButton>
-#include <QAbstractScrollArea>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFocusEvent>
-#include <QGroupBox>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QMouseEvent>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QScrollBar>
 #include <QStandardPaths>
-#include <QTableWidget>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextEdit>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -181,7 +165,7 @@ const QStringList& CommandNames() {
         QStringLiteral("click"),  QStringLiteral("drop-text"), QStringLiteral("drop-files"),
         QStringLiteral("resize"), QStringLiteral("answer"),    QStringLiteral("control"),
         QStringLiteral("press"),  QStringLiteral("close"),     QStringLiteral("inspect"),
-        QStringLiteral("state")};
+        QStringLiteral("state"),  QStringLiteral("media-wait")};
     return kNames;
 }
 
@@ -203,68 +187,6 @@ QJsonObject MenuJson(const QVector<MenuItem>& items) {
                        {QStringLiteral("controls"), controls}};
 }
 
-QJsonObject ControlJson(QWidget* w) {
-    QJsonObject o{{QStringLiteral("enabled"), w->isEnabled()},
-                  {QStringLiteral("visible"), w->isVisibleTo(w->window())}};
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        // A pass phrase box shows its length only, whatever the window displays.
-        const bool secret = e->property("secret").toBool();
-        o.insert(QStringLiteral("text"),
-                 secret ? QString(e->text().size(), QLatin1Char('*')) : e->text());
-        o.insert(QStringLiteral("value"), e->cursorPosition());
-    } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
-        o.insert(QStringLiteral("text"), t->toPlainText());
-        o.insert(QStringLiteral("value"), t->textCursor().position());
-    } else if (auto* te = qobject_cast<QTextEdit*>(w)) {
-        o.insert(QStringLiteral("text"), te->toPlainText());
-        o.insert(QStringLiteral("value"), te->textCursor().position());
-    } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
-        o.insert(QStringLiteral("text"), c->text());
-        o.insert(QStringLiteral("value"), c->isChecked() ? 1 : 0);
-    } else if (auto* r = qobject_cast<QRadioButton*>(w)) {
-        o.insert(QStringLiteral("text"), r->text());
-        o.insert(QStringLiteral("value"), r->isChecked());
-    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-        o.insert(QStringLiteral("text"), b->text());
-    } else if (auto* l = qobject_cast<QListWidget*>(w)) {
-        QJsonArray entries;
-        for (int i = 0; i < l->count(); ++i) {
-            entries.append(l->item(i)->text());
-        }
-        o.insert(QStringLiteral("text"), l->currentItem() ? l->currentItem()->text() : QString());
-        o.insert(QStringLiteral("value"), entries);
-        o.insert(QStringLiteral("selected"), l->currentRow());
-    } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
-        QJsonArray entries;
-        for (int i = 0; i < cb->count(); ++i) {
-            entries.append(cb->itemText(i));
-        }
-        o.insert(QStringLiteral("text"), cb->currentText());
-        o.insert(QStringLiteral("value"), entries);
-    } else if (auto* s = qobject_cast<QScrollBar*>(w)) {
-        o.insert(QStringLiteral("value"), s->value());
-    } else if (auto* lab = qobject_cast<QLabel*>(w)) {
-        o.insert(QStringLiteral("text"), lab->text());
-    } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
-        o.insert(QStringLiteral("text"), g->title());
-    } else if (auto* table = qobject_cast<QTableWidget*>(w)) {
-        QJsonArray rows;
-        for (int r = 0; r < table->rowCount(); ++r) {
-            QJsonArray cells;
-            for (int c = 0; c < table->columnCount(); ++c) {
-                cells.append(table->item(r, c) ? table->item(r, c)->text() : QString());
-            }
-            rows.append(cells);
-        }
-        o.insert(QStringLiteral("value"), rows);
-        o.insert(QStringLiteral("selected"), table->currentRow());
-    } else if (const QVariant figures = w->property("figures"); figures.isValid()) {
-        // A chart shows its figures.
-        o.insert(QStringLiteral("value"), QJsonArray::fromStringList(figures.toStringList()));
-    }
-    return o;
-}
-
 }  // namespace
 
 ScriptDriver::ScriptDriver(const DriverOptions& options)
@@ -272,9 +194,9 @@ ScriptDriver::ScriptDriver(const DriverOptions& options)
       headless_(WriteLine, *this, options.width, options.height, options.clockSeconds),
       log_(headless_.log),
       clock_(headless_.clock),
-      windowSurface_(options.windowSurface ? std::make_unique<WindowSurface>(
-                                                 log_, clock_, options.width, options.height)
-                                           : nullptr),
+      windowSurface_(options.windowSurface
+                         ? Windows().CreateSurface(log_, clock_, options.width, options.height)
+                         : nullptr),
       surface_(windowSurface_ ? *windowSurface_ : headless_.surface),
       answers_(headless_.answers),
       desktop_(headless_.desktop),
@@ -283,7 +205,14 @@ ScriptDriver::ScriptDriver(const DriverOptions& options)
         return QStandardPaths::findExecutable(name);
     };
     platform_.programDir = options.programDir;
-    platform_.openRunLog = [](const QString& path) { return std::make_unique<ReadingLog>(path); };
+    // The reading log brings Qt's SQL module: it is loaded at the first run that ends.
+    platform_.openRunLog = [](const QString& path) -> std::unique_ptr<RunLog> {
+        const PluginEntry part = LoadPlugin("statistics", kReadingLogTableEntry);
+        if (part.table == nullptr) {
+            return nullptr;  // the run is not logged; the reading goes on
+        }
+        return std::unique_ptr<RunLog>(static_cast<const ReadingLogTable*>(part.table)->open(path));
+    };
     platform_.documents = &pdf_;
     platform_.workingDir = QDir::currentPath();
     platform_.commandLine = options.args;
@@ -293,7 +222,95 @@ ScriptDriver::ScriptDriver(const DriverOptions& options)
     surface_.onClose = [this] { CloseMainWindow(); };
 }
 
-ScriptDriver::~ScriptDriver() = default;
+ScriptDriver::~ScriptDriver() {
+    StopMediaKeys();
+}
+
+ScriptWindows& ScriptDriver::Windows() {
+    if (windows_) {
+        return *windows_;
+    }
+    const PluginEntry part = LoadPlugin("windows", kWindowsTableEntry);
+    if (part.table == nullptr) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "lexiglide-cli: the program's windows could not be loaded: %s\n",
+                     part.error.toLocal8Bit().constData());
+        std::fflush(stderr);
+        _exit(2);
+    }
+    // One application object at a time: the Qt Core one makes way. The program keeps nothing on
+    // it (no timers, posted events or translators), so nothing is lost.
+    options_.coreApplication->reset();
+    windows_.reset(
+        static_cast<const WindowsTable*>(part.table)->create(*options_.argc, options_.argv, *this));
+    return *windows_;
+}
+
+bool ScriptDriver::TakeAnswer(QString& answer) {
+    if (answers_.Empty()) {
+        return false;
+    }
+    answer = answers_.Pop();
+    return true;
+}
+
+bool ScriptDriver::DeliverNextCommand() {
+    if (queue_.empty()) {
+        return false;
+    }
+    DeliverNext();
+    return true;
+}
+
+void ScriptDriver::StartMediaKeys() {
+    if (!SessionBusAvailable()) {
+        return;
+    }
+    const PluginEntry part = LoadPlugin("mpris", kMprisTableEntry);
+    if (part.table == nullptr) {
+        return;  // as without a bus: the media keys are an extra, the script runs on
+    }
+    mprisPart_ = static_cast<const MprisTable*>(part.table);
+    // A call is run by the script's media-wait, which stands where a key would come.
+    mpris_ = mprisPart_->create(
+        *app_,
+        MprisPartHooks{
+            .deliver =
+                [this](std::function<void()> call) { mediaCalls_.push_back(std::move(call)); },
+            .called = [this](const QString& method) { Emit(QStringLiteral("media"), method); }});
+    mprisPart_->registerOnBus(*mpris_);
+}
+
+void ScriptDriver::StopMediaKeys() {
+    if (mpris_ != nullptr) {
+        mprisPart_->destroy(mpris_);
+        mpris_ = nullptr;
+    }
+}
+
+void ScriptDriver::MediaWait(const Command& c) {
+    if (c.words.size() != 1) {
+        Fail(c.line, QStringLiteral("usage: media-wait"));
+    }
+    if (mpris_ == nullptr || mprisPart_->serviceName(*mpris_).isEmpty()) {
+        Fail(c.line, QStringLiteral("there is no session bus"));
+    }
+    // Calls that came in the meantime, a key or the run may have changed what the bus shows.
+    mprisPart_->refresh(*mpris_);
+    constexpr qint64 kLongestMs = 60000;
+    QElapsedTimer waited;
+    waited.start();
+    while (mediaCalls_.empty()) {
+        if (waited.elapsed() > kLongestMs) {
+            Fail(c.line, QStringLiteral("no call of the media keys came"));
+        }
+        // The service's own timer wakes this at least every few hundred ms.
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    const std::function<void()> call = std::move(mediaCalls_.front());
+    mediaCalls_.pop_front();
+    call();
+}
 
 void ScriptDriver::Emit(const QString& kind, const QJsonValue& arg) {
     log_.Emit(clock_.TickCount(), kind, arg);
@@ -309,7 +326,8 @@ void ScriptDriver::Fail(int line, const QString& message) {
 }
 
 void ScriptDriver::NotBuilt(const QString& what) {
-    Fail(currentLine_, what + QStringLiteral(" is not part of this version of the program"));
+    ScriptDriver::Fail(currentLine_,
+                       what + QStringLiteral(" is not part of this version of the program"));
 }
 
 bool ScriptDriver::Parse(const QStringList& lines) {
@@ -369,10 +387,8 @@ void ScriptDriver::EndIfClockStill() {
 void ScriptDriver::CloseMainWindow() {
     // Closing the main window runs its shutdown at once, as the window's close event does; no
     // input reaches the program after it.
-    for (auto it = openWindows_.begin(); it != openWindows_.end(); ++it) {
-        if (it.value()) {
-            it.value()->close();
-        }
+    if (windows_) {
+        windows_->CloseAll();
     }
     FormUnload(*app_);
 }
@@ -382,6 +398,15 @@ int ScriptDriver::Run(const QStringList& scriptLines) {
     AppState& app = *app_;
     FormLoad(app);
     FormResize(app);
+    // Only a script that waits for the media keys puts the driver on the session bus; it does so
+    // on the application object it will keep, so no call is lost to the change of object.
+    const bool mediaKeys = std::any_of(queue_.begin(), queue_.end(), [](const Command& c) {
+        return c.words.value(0) == QLatin1String("media-wait");
+    });
+    if (mediaKeys) {
+        Windows();
+        StartMediaKeys();
+    }
     // The script starts once start-up has returned: waits inside it (gunzip on a large file)
     // must not deliver commands meant for the loaded program.
     clock_.deliverDue = [this] { DeliverDue(); };
@@ -547,21 +572,23 @@ void ScriptDriver::Execute(const Command& c) {
         if (c.words.size() != 2) {
             Fail(c.line, QStringLiteral("usage: close WINDOW"));
         }
-        OpenWindow(c, c.words[1])->close();
+        RequireOpen(c, c.words[1]);
+        windows_->Close(c.words[1]);
     } else if (cmd == QLatin1String("inspect")) {
         Inspect(c);
     } else if (cmd == QLatin1String("state")) {
         Emit(QStringLiteral("state"), StateObject(app));
+    } else if (cmd == QLatin1String("media-wait")) {
+        MediaWait(c);
     }
     currentLine_ = savedLine;
 }
 
-ProgramWindow* ScriptDriver::OpenWindow(const Command& c, const QString& name) {
-    const auto it = openWindows_.find(name);
-    if (it == openWindows_.end() || !it.value() || !it.value()->isVisible()) {
+void ScriptDriver::RequireOpen(const Command& c, const QString& name) {
+    // Without the windows' part no window has been opened.
+    if (!windows_ || !windows_->IsOpen(name)) {
         Fail(c.line, QStringLiteral("window '%1' is not open").arg(name));
     }
-    return it.value();
 }
 
 void ScriptDriver::Inspect(const Command& c) {
@@ -574,91 +601,17 @@ void ScriptDriver::Inspect(const Command& c) {
             QStringLiteral("mnuRightClick ") + HeadlessLog::Json(MenuJson(BuildPopupMenu(*app_))));
         return;
     }
-    ProgramWindow* w = OpenWindow(c, c.words[1]);
-    QJsonObject controls;
-    for (QWidget* child : w->findChildren<QWidget*>()) {
-        if (!child->objectName().isEmpty() &&
-            !child->objectName().startsWith(QLatin1String("qt_"))) {
-            controls.insert(child->objectName(), ControlJson(child));
-        }
-    }
-    const QJsonObject o{{QStringLiteral("caption"), w->windowTitle()},
-                        {QStringLiteral("controls"), controls}};
+    RequireOpen(c, c.words[1]);
     log_.EmitRaw(clock_.TickCount(), QStringLiteral("window"),
-                 c.words[1] + QLatin1Char(' ') + HeadlessLog::Json(o));
+                 c.words[1] + QLatin1Char(' ') + HeadlessLog::Json(windows_->Describe(c.words[1])));
 }
 
 void ScriptDriver::Control(const Command& c) {
     if (c.words.size() != 4) {
         Fail(c.line, QStringLiteral("usage: control WINDOW NAME VALUE"));
     }
-    ProgramWindow* w = OpenWindow(c, c.words[1]);
-    const QString& name = c.words[2];
-    const QJsonValue value = ParseValue(c, c.words[3]);
-    // A control array is addressed by its name and the index of the element.
-    QWidget* control = w->findChild<QWidget*>(name);
-    if (control == nullptr && value.isDouble()) {
-        control = w->findChild<QWidget*>(name + QStringLiteral("(%1)").arg(value.toInt()));
-        if (auto* b = qobject_cast<QAbstractButton*>(control)) {
-            b->click();
-            return;
-        }
-    }
-    if (control == nullptr) {
-        Fail(c.line, QStringLiteral("%1 has no control '%2'").arg(c.words[1], name));
-    }
-    if (auto* e = qobject_cast<QLineEdit*>(control)) {
-        // A number moves the caret, as a click into the text would.
-        if (value.isDouble()) {
-            e->setCursorPosition(value.toInt());
-        } else {
-            e->setText(value.toString());
-        }
-    } else if (auto* t = qobject_cast<QPlainTextEdit*>(control)) {
-        if (value.isDouble()) {
-            QTextCursor caret = t->textCursor();
-            caret.setPosition(std::clamp(value.toInt(), 0, t->document()->characterCount() - 1));
-            t->setTextCursor(caret);
-        } else {
-            t->setPlainText(value.toString());
-        }
-    } else if (auto* cb = qobject_cast<QCheckBox*>(control)) {
-        cb->setChecked(value.toInt() == 1);
-    } else if (auto* r = qobject_cast<QRadioButton*>(control)) {
-        if (value.toInt() != 0) {
-            r->click();
-        }
-    } else if (auto* l = qobject_cast<QListWidget*>(control)) {
-        l->setCurrentRow(value.toInt());
-        if (QListWidgetItem* item = l->currentItem()) {
-            Q_EMIT l->itemClicked(item);
-        }
-    } else if (auto* table = qobject_cast<QTableWidget*>(control)) {
-        // A row of a table is chosen by a double click.
-        table->setCurrentCell(value.toInt(), 0);
-        if (table->currentRow() >= 0) {
-            Q_EMIT table->cellDoubleClicked(table->currentRow(), 0);
-        }
-    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
-        // Typing into the box edits its text; picking from its list activates an entry.
-        if (value.isString()) {
-            combo->setEditText(value.toString());
-            if (QLineEdit* edit = combo->lineEdit()) {
-                Q_EMIT edit->textEdited(value.toString());
-            }
-        } else {
-            combo->setCurrentIndex(value.toInt());
-            Q_EMIT combo->activated(value.toInt());
-        }
-    } else if (auto* s = qobject_cast<QScrollBar*>(control)) {
-        if (!s->hasFocus()) {
-            QFocusEvent focus(QEvent::FocusIn, Qt::OtherFocusReason);
-            QCoreApplication::sendEvent(s, &focus);
-        }
-        s->setValue(value.toInt());
-    } else {
-        Fail(c.line, QStringLiteral("control '%1' cannot be set").arg(name));
-    }
+    RequireOpen(c, c.words[1]);
+    windows_->Control(c);
 }
 
 void ScriptDriver::Press(const Command& c) {
@@ -681,108 +634,22 @@ void ScriptDriver::Press(const Command& c) {
     if (c.words.size() < 3) {
         Fail(c.line, QStringLiteral("usage: press WINDOW NAME [right] [ctrl] [shift] [alt]"));
     }
-    ProgramWindow* w = OpenWindow(c, c.words[1]);
-    // The window's own name stands for its client area (a click on the form itself).
-    QWidget* control = c.words[2] == c.words[1] ? w : w->findChild<QWidget*>(c.words[2]);
-    if (control == nullptr) {
-        Fail(c.line, QStringLiteral("%1 has no control '%2'").arg(c.words[1], c.words[2]));
-    }
-    auto* button = qobject_cast<QAbstractButton*>(control);
-    if (button != nullptr && !right && modifiers == Qt::NoModifier) {
-        button->click();
-        return;
-    }
-    // Any other control gets a left click in its middle, as from the mouse.
-    QWidget* target = control;
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(control)) {
-        target = area->viewport();
-    }
-    const QPointF at(target->width() / 2.0, target->height() / 2.0);
-    const QPointF global = target->mapToGlobal(at);
-    const Qt::MouseButton which = right ? Qt::RightButton : Qt::LeftButton;
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, which, which, modifiers);
-    QCoreApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, which, Qt::NoButton, modifiers);
-    QCoreApplication::sendEvent(target, &release);
-}
-
-void ScriptDriver::AnswerWindow(ProgramWindow& window, const QString& answer) {
-    if (answer == QLatin1String("cancel")) {
-        if (QAbstractButton* cancel = window.CancelButton()) {
-            cancel->click();
-        } else {
-            window.close();
-        }
-        return;
-    }
-    if (answer != QLatin1String("ok")) {
-        QWidget* target = window.AnswerControl();
-        if (auto* e = qobject_cast<QLineEdit*>(target)) {
-            e->setText(answer);
-        } else if (auto* l = qobject_cast<QListWidget*>(target)) {
-            const auto found = l->findItems(answer, Qt::MatchExactly);
-            if (!found.isEmpty()) {
-                l->setCurrentItem(found.first());
-                Q_EMIT l->itemClicked(found.first());
-            }
-        }
-    }
-    if (QAbstractButton* ok = window.OkButton()) {
-        ok->click();
-    }
-}
-
-void ScriptDriver::RunModal(ProgramWindow& window) {
-    window.show();
-    if (!answers_.Empty()) {
-        AnswerWindow(window, answers_.Pop());
-    }
-    while (window.isVisible()) {
-        if (queue_.empty()) {
-            window.close();
-            break;
-        }
-        DeliverNext();
-    }
+    RequireOpen(c, c.words[1]);
+    windows_->Press(c, right, modifiers.toInt());
 }
 
 bool ScriptDriver::ShowModal(AppState& app, const QString& codeName) {
-    std::unique_ptr<ProgramWindow> window = CreateProgramWindow(app, codeName);
-    if (!window) {
-        NotBuilt(codeName);
-    }
-    Emit(QStringLiteral("dialog"), codeName);
-    openWindows_.insert(codeName, window.get());
-    RunModal(*window);
-    openWindows_.remove(codeName);
-    return true;
+    return Windows().ShowModal(app, codeName);
 }
 
 bool ScriptDriver::ShowModeless(AppState& app, const QString& codeName) {
-    const auto open = openWindows_.find(codeName);
-    if (open != openWindows_.end() && open.value() && open.value()->isVisible()) {
-        return true;  // already open: it only comes to the front
-    }
-    std::unique_ptr<ProgramWindow> window = CreateProgramWindow(app, codeName);
-    if (!window) {
-        return false;
-    }
-    Emit(QStringLiteral("dialog"), codeName);
-    auto entry = std::make_unique<Modeless>();
-    Modeless* m = entry.get();
-    entry->window = std::move(window);
-    QObject::connect(m->window.get(), &QDialog::finished, m->window.get(),
-                     [m] { m->closed = true; });
-    openWindows_.insert(codeName, m->window.get());
-    modeless_.push_back(std::move(entry));
-    m->window->show();
-    return true;
+    return Windows().ShowModeless(app, codeName);
 }
 
 void ScriptDriver::ReapClosedWindows() {
-    std::erase_if(modeless_, [](const std::unique_ptr<Modeless>& m) {
-        return m->closed || !m->window->isVisible();
-    });
+    if (windows_) {
+        windows_->ReapClosed();
+    }
 }
 
 QString ScriptDriver::PopupMenu(const QVector<MenuItem>& items, int, int) {

@@ -2,19 +2,21 @@
 #pragma once
 
 #include "AppState.h"
+#include "ScriptWindows.h"
 #include "platform/headless/Headless.h"
 #include "platform/qt/PdfReader.h"
 
-#include <QHash>
-#include <QPointer>
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
-class ProgramWindow;
+class MprisService;
+struct MprisTable;
 
 struct DriverOptions {
     QString programDir;
@@ -24,11 +26,16 @@ struct DriverOptions {
     double clockSeconds = 43200;
     // Draw and measure on the real main window (offscreen, real fonts) instead of fixed metrics.
     bool windowSurface = false;
+    // The arguments of main and the Qt Core application the driver runs on until a script first
+    // needs a window; then it makes way for the desktop toolkit's.
+    int* argc = nullptr;
+    char** argv = nullptr;
+    std::unique_ptr<QCoreApplication>* coreApplication = nullptr;
 };
 
 // Runs the program logic on the headless platform from a script and prints what a person would
 // have seen and heard.
-class ScriptDriver : public ProgramWindows {
+class ScriptDriver : public ProgramWindows, private WindowHost {
 public:
     explicit ScriptDriver(const DriverOptions& options);
     ~ScriptDriver() override;
@@ -39,14 +46,17 @@ public:
     bool ShowModal(AppState& app, const QString& codeName) override;
     bool ShowModeless(AppState& app, const QString& codeName) override;
     QString PopupMenu(const QVector<MenuItem>& items, int x, int y) override;
-    void NotBuilt(const QString& what) override;
+    [[noreturn]] void NotBuilt(const QString& what) override;
 
 private:
-    struct Command {
-        int line = 0;
-        qint64 due = 0;
-        QStringList words;  // tokens; TEXT arguments keep their JSON form
-    };
+    using Command = ScriptCommand;
+    // WindowHost
+    bool TakeAnswer(QString& answer) override;
+    bool DeliverNextCommand() override;
+    void Emit(const QString& kind, const QJsonValue& arg) override;
+
+    // The program's windows, loaded with the first one needed.
+    ScriptWindows& Windows();
     bool Parse(const QStringList& lines);
     // The end of the script (closing the window) at an event processing of a run that has
     // waited since the last command without the clock moving.
@@ -56,22 +66,26 @@ private:
     // Closes open windows and runs the main window's shutdown steps (once).
     void CloseMainWindow();
     void Execute(const Command& command);
-    [[noreturn]] void Fail(int line, const QString& message);
-    void Emit(const QString& kind, const QJsonValue& arg = QJsonValue::Undefined);
-    QJsonValue ParseValue(const Command& c, const QString& token);
+    [[noreturn]] void Fail(int line, const QString& message) override;
+    QJsonValue ParseValue(const Command& c, const QString& token) override;
     QString TextArg(const Command& c, int index);
     int IntArg(const Command& c, int index);
-    ProgramWindow* OpenWindow(const Command& c, const QString& name);
-    void RunModal(ProgramWindow& window);
-    void AnswerWindow(ProgramWindow& window, const QString& answer);
+    // Ends the run with an error unless that window is open.
+    void RequireOpen(const Command& c, const QString& name);
     void Inspect(const Command& c);
     void Control(const Command& c);
     void Press(const Command& c);
-    // Deletes the modeless windows that have closed; only between top-level commands, when
-    // none of their handlers is running.
     void ReapClosedWindows();
+    // Waits in real time for the next call of the media keys on the session bus and runs it.
+    void MediaWait(const Command& c);
+    // Puts the program on the session bus as a media player, when there is a bus; and takes it
+    // off again.
+    void StartMediaKeys();
+    void StopMediaKeys();
 
     DriverOptions options_;
+    // Before everything that may hold a window: it goes last, and the application with it.
+    std::unique_ptr<ScriptWindows> windows_;
     HeadlessPlatform headless_;
     HeadlessLog& log_;
     VirtualClock& clock_;
@@ -87,10 +101,8 @@ private:
     // The virtual time at which the last command was delivered, and the waits made until then.
     qint64 lastDeliveryTick_ = 0;
     qint64 waitsAtDelivery_ = 0;
-    QHash<QString, QPointer<ProgramWindow>> openWindows_;
-    struct Modeless {
-        std::unique_ptr<ProgramWindow> window;
-        bool closed = false;
-    };
-    std::vector<std::unique_ptr<Modeless>> modeless_;
+    // The media keys on the session bus, when there is one, and the calls not yet run.
+    const MprisTable* mprisPart_ = nullptr;
+    MprisService* mpris_ = nullptr;
+    std::deque<std::function<void()>> mediaCalls_;
 };

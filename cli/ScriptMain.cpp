@@ -5,11 +5,12 @@
 #include "ScriptMain.h"
 #include "ScriptDriver.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -35,8 +36,7 @@ QStringList ReadScript(const QString& path, bool& ok) {
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
 }
 
-int RunScript(const QStringList& args) {
-    DriverOptions options;
+int RunScript(const QStringList& args, DriverOptions options) {
     options.programDir = QDir::currentPath();
     QString file = QStringLiteral("-");
     for (int i = 0; i < args.size(); ++i) {
@@ -84,26 +84,22 @@ int RunScript(const QStringList& args) {
 
 }  // namespace
 
-namespace {
-
-int Run(int argc, char** argv) {
+int ScriptMain(int& argc, char** argv) {
     // The program's own windows run on Qt's offscreen platform.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    // Until a script needs a window; then the windows' part starts the desktop toolkit.
+    auto application = std::make_unique<QCoreApplication>(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {
         return Usage();
     }
     const QString command = args.takeFirst();
     if (command == QLatin1String("script")) {
-        return RunScript(args);
+        DriverOptions options;
+        options.argc = &argc;
+        options.argv = argv;
+        options.coreApplication = &application;
+        return RunScript(args, options);
     }
     return Usage();
-}
-
-}  // namespace
-
-extern "C" __attribute__((visibility("default"))) const void* LexiglideScriptTable() {
-    static const ScriptTable table{&Run};
-    return &table;
 }

@@ -1,11 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The script driver with the program's windows, in a part of its own (lexiglide-script.so): the
-// `html` command then starts on Qt Core alone and never loads the desktop toolkit.
-struct ScriptTable {
-    // Every command but `html`: the arguments of main, the exit code.
-    int (*run)(int argc, char** argv);
-};
-
-inline constexpr char kScriptTableEntry[] = "LexiglideScriptTable";
+// Every command of lexiglide-cli but `html`: the arguments of main, the exit code. The driver
+// runs on Qt Core; the program's windows are a part of their own (ScriptWindows.h).
+int ScriptMain(int& argc, char** argv);

@@ -20,6 +20,7 @@ void WindowSurface::SetColors(int backColor, int textColor) {
 
 void WindowSurface::Clear() {
     form_.Clear();
+    RecordingSurface::HideContext();
 }
 
 void WindowSurface::Fill(const Rect& rect) {
@@ -45,6 +46,10 @@ void WindowSurface::DrawWrapped(const QString& text, const Rect& rect, const Fon
     RecordingSurface::DrawWrapped(text, rect, font, align, role);
 }
 
+void WindowSurface::SetLineFocus(LineFocus focus) {
+    form_.SetLineFocus(focus);
+}
+
 int WindowSurface::MeasureWrapped(const QString& text, int width, const FontSpec& font) {
     return form_.MeasureWrapped(text, width, font);
 }
@@ -60,6 +65,16 @@ void WindowSurface::Invalidate(const Rect& rect) {
 
 void WindowSurface::Repaint() {
     form_.Repaint();
+}
+
+void WindowSurface::ShowContext(const PauseContext& context) {
+    form_.ShowContext(context);
+    RecordingSurface::ShowContext(context);
+}
+
+void WindowSurface::HideContext() {
+    form_.HideContext();
+    RecordingSurface::HideContext();
 }
 
 void WindowSurface::SetProgressLine(int x1, int y1, int x2, int y2) {

@@ -20,11 +20,14 @@ public:
                      const FontSpec& font, int focusColor, DrawRole role) override;
     void DrawWrapped(const QString& text, const Rect& rect, const FontSpec& font, Align align,
                      DrawRole role) override;
+    void SetLineFocus(LineFocus focus) override;
     int MeasureWrapped(const QString& text, int width, const FontSpec& font) override;
     std::unique_ptr<WrappedHeights> ShapeWrapped(const QString& text, int width,
                                                  const FontSpec& font) override;
     void Invalidate(const Rect& rect) override;
     void Repaint() override;
+    void ShowContext(const PauseContext& context) override;
+    void HideContext() override;
     void SetProgressLine(int x1, int y1, int x2, int y2) override;
     void SetProgressLineVisible(bool visible) override;
 

@@ -3,11 +3,8 @@
 // document as the program does.
 
 #include "ScriptMain.h"
-#include "platform/Plugin.h"
 
 #include <QCoreApplication>
-
-#include <cstdio>
 
 int HtmlCommand(const QStringList& args);
 
@@ -17,11 +14,5 @@ int main(int argc, char** argv) {
         QCoreApplication application(argc, argv);
         return HtmlCommand(QCoreApplication::arguments().mid(2));
     }
-    const PluginEntry part = LoadPlugin("script", kScriptTableEntry);
-    if (part.table == nullptr) {
-        std::fprintf(stderr, "lexiglide-cli: the script driver could not be loaded: %s\n",
-                     part.error.toLocal8Bit().constData());
-        return 2;
-    }
-    return static_cast<const ScriptTable*>(part.table)->run(argc, argv);
+    return ScriptMain(argc, argv);
 }

@@ -3,6 +3,7 @@
 
 #include "AppState.h"
 #include "commands/Startup.h"
+#include "platform/qt/Mpris.h"
 #include "platform/qt/PdfReader.h"
 #include "platform/qt/QtPlatform.h"
 #include "platform/qt/QtTranslations.h"
@@ -86,6 +87,18 @@ int main(int argc, char** argv) {
     AppState app(platform);
     window.Attach(&app);
     FormLoad(app);
+    // The media keys: nothing happens, and nothing is said, without a session bus.
+    MprisService mpris(
+        app,
+        {.deliver = [&qt](std::function<void()> input) { qt.pump.PostInput(std::move(input)); },
+         .raise =
+             [&window] {
+                 window.raise();
+                 window.activateWindow();
+             },
+         .quit = [&window] { window.close(); },
+         .called = {}});
+    mpris.Register();
     window.show();
     window.StartNotifyingSizes();
     // The icon (a theme lookup and the SVG reader) and the speech engine, with the sound

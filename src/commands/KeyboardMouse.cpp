@@ -801,6 +801,7 @@ void StopReading(AppState& app) {
     s.textActive = false;
     s.textHasFile = false;
     HideProgress(app, -1);
+    app.surface().HideContext();  // it belongs to a pause, not to a stopped run
     const ReadingMode mode = app.settings.Mode();
     if (mode == ReadingMode::Page || mode == ReadingMode::FlashCard) {
         SetCaption(app,

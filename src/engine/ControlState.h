@@ -26,6 +26,15 @@ struct ControlState {
     VoiceFollowState voice;
     // The voice cannot be heard: the timer paces every run from then on, and the caption said so.
     bool voiceUnheard = false;
+    // The unit a One Word, Multiple Words or Flash Card run drew last, for the context on pause.
+    struct DrawnUnit {
+        int turn = 0;                // the presentation that drew it
+        const void* text = nullptr;  // the text it lies in, and that text's length
+        qsizetype textSize = 0;
+        qsizetype from = 0;
+        qsizetype to = 0;
+    } drawnUnit;
+    int unitTurns = 0;
 };
 
 // Type Your Own typing state.

@@ -3,10 +3,13 @@
 
 #include "AppState.h"
 #include "engine/LivePace.h"
+#include "engine/PauseContext.h"
 #include "engine/PauseMultipliers.h"
 #include "engine/PresentationCommon.h"
 #include "engine/ReadingRun.h"
 #include "engine/RunRecord.h"
+#include "engine/SleepTimer.h"
+#include "engine/WarmUp.h"
 
 #include <algorithm>
 
@@ -42,10 +45,7 @@ void CollectCard(AppState& app, const QString& text, int& position) {
     }
 }
 
-}  // namespace
-
-void PresentFlashCard(AppState& app, QString& text, int& position) {
-    const RecordedRun run(app, text, position);
+void RunFlashCard(AppState& app, QString& text, int& position, int turn) {
     Settings& set = app.settings;
     ReadingSession& s = app.session;
     Surface& surface = app.surface();
@@ -66,8 +66,13 @@ void PresentFlashCard(AppState& app, QString& text, int& position) {
     }
     double lastNudge = app.clock().SecondsSinceMidnight();
     RestartLivePace(app, position);
+    RestartWarmUp(app);
+    RestartSleepCount(app);
 
     for (;;) {
+        if (SleepTimerStops(app)) {
+            return;
+        }
         s.wordStartPosition = position;
         KeepAwake(app, lastNudge);
         s.visibleText.clear();
@@ -82,6 +87,7 @@ void PresentFlashCard(AppState& app, QString& text, int& position) {
                 surface.DrawCentered(s.visibleText, window, font, DrawRole::Unit);
             }
             surface.Invalidate(band);
+            NoteShownUnit(app, turn, text, s.wordStartPosition, position);
         }
         const qint64 drawnAt = pump.NowMicros();
 
@@ -94,7 +100,10 @@ void PresentFlashCard(AppState& app, QString& text, int& position) {
             band = WordBand(app);
         }
 
-        const int cardTime = RoundTime(LengthTime(set, static_cast<int>(s.visibleText.size())));
+        const int cardTime =
+            RoundTime(WarmedUp(app, LengthTime(set, static_cast<int>(s.visibleText.size()))));
+        NoteWarmUpWords(app,
+                        WordsBetween(s.visibleText, 0, static_cast<int>(s.visibleText.size())));
         const qint64 cardEnd = drawnAt + qint64(cardTime) * 1000;
         const auto speakStop = [&] {
             if (s.speechAvailable && set.useTextToSpeech != 0) {
@@ -146,4 +155,13 @@ void PresentFlashCard(AppState& app, QString& text, int& position) {
     s.textHasFile = false;
     position = 0;
     s.stopRequested = true;
+}
+
+}  // namespace
+
+void PresentFlashCard(AppState& app, QString& text, int& position) {
+    const RecordedRun run(app, text, position);
+    const int turn = BeginUnitTurn(app);
+    RunFlashCard(app, text, position, turn);
+    ShowContextIfPaused(app, turn, text);
 }

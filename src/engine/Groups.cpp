@@ -4,10 +4,13 @@
 #include "AppState.h"
 #include "engine/FollowVoice.h"
 #include "engine/LivePace.h"
+#include "engine/PauseContext.h"
 #include "engine/PauseMultipliers.h"
 #include "engine/PresentationCommon.h"
 #include "engine/ReadingRun.h"
 #include "engine/RunRecord.h"
+#include "engine/SleepTimer.h"
+#include "engine/WarmUp.h"
 
 #include <algorithm>
 #include <utility>
@@ -56,10 +59,7 @@ bool CollectGroup(AppState& app, const QString& text, int& position) {
     return collected;
 }
 
-}  // namespace
-
-void PresentGroups(AppState& app, QString& text, int& position) {
-    const RecordedRun run(app, text, position);
+void RunGroups(AppState& app, QString& text, int& position, int turn) {
     Settings& set = app.settings;
     ReadingSession& s = app.session;
     Surface& surface = app.surface();
@@ -76,9 +76,14 @@ void PresentGroups(AppState& app, QString& text, int& position) {
     surface.Fill(window);
     double lastNudge = app.clock().SecondsSinceMidnight();
     RestartLivePace(app, position);
+    RestartWarmUp(app);
+    RestartSleepCount(app);
     app.control.voice = VoiceFollowState{};
 
     for (;;) {
+        if (SleepTimerStops(app)) {
+            return;
+        }
         s.wordStartPosition = position;
         KeepAwake(app, lastNudge);
         s.visibleGroup.clear();
@@ -108,6 +113,7 @@ void PresentGroups(AppState& app, QString& text, int& position) {
         }
         if (collected) {
             surface.DrawCentered(s.visibleGroup, window, DisplayFont(app), DrawRole::Unit);
+            NoteShownUnit(app, turn, text, groupFirst, position);
             drawnAt = pump.NowMicros();
             ShowProgress(app, position);
             NoteLivePace(app, text, position);
@@ -120,7 +126,10 @@ void PresentGroups(AppState& app, QString& text, int& position) {
             band = WordBand(app);
         }
 
-        const int groupTime = RoundTime(LengthTime(set, static_cast<int>(s.visibleGroup.size())));
+        const int groupTime =
+            RoundTime(WarmedUp(app, LengthTime(set, static_cast<int>(s.visibleGroup.size()))));
+        NoteWarmUpWords(app,
+                        WordsBetween(s.visibleGroup, 0, static_cast<int>(s.visibleGroup.size())));
         const qint64 groupEnd = drawnAt + qint64(groupTime) * 1000;
         bool waited = following;  // the voice sets the pace
         if (s.stopRequested && following) {
@@ -182,4 +191,13 @@ void PresentGroups(AppState& app, QString& text, int& position) {
         }
     }
     EndOfTextWithSpeed(app, position);
+}
+
+}  // namespace
+
+void PresentGroups(AppState& app, QString& text, int& position) {
+    const RecordedRun run(app, text, position);
+    const int turn = BeginUnitTurn(app);
+    RunGroups(app, text, position, turn);
+    ShowContextIfPaused(app, turn, text);
 }

@@ -2,12 +2,15 @@
 #include "AppState.h"
 #include "engine/FollowVoice.h"
 #include "engine/LivePace.h"
+#include "engine/PauseContext.h"
 #include "engine/PauseMultipliers.h"
 #include "engine/PresentationCommon.h"
 #include "engine/Presentations.h"
 #include "engine/ReadingRun.h"
 #include "engine/RecognitionPoint.h"
 #include "engine/RunRecord.h"
+#include "engine/SleepTimer.h"
+#include "engine/WarmUp.h"
 
 #include <algorithm>
 
@@ -70,10 +73,7 @@ void TeletypeWord(AppState& app, const Rect& window, const Rect& band, const Fon
     control.finishTeletypeRequested = false;
 }
 
-}  // namespace
-
-void PresentOneWord(AppState& app, QString& text, int& position) {
-    const RecordedRun run(app, text, position);
+void RunOneWord(AppState& app, QString& text, int& position, int turn) {
     Settings& settings = app.settings;
     ReadingSession& s = app.session;
     Surface& surface = app.surface();
@@ -93,9 +93,14 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
     double lastNudge = app.clock().SecondsSinceMidnight();
     qint64 dueAt = 0;  // when the next word is due, after a wait
     RestartLivePace(app, position);
+    RestartWarmUp(app);
+    RestartSleepCount(app);
     app.control.voice = VoiceFollowState{};
 
     for (;;) {
+        if (SleepTimerStops(app)) {
+            return;
+        }
         s.wordStartPosition = position;
         KeepAwake(app, lastNudge);
         s.visibleText.clear();
@@ -164,7 +169,7 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
             wordTime =
                 WordTime(settings, static_cast<int>(s.visibleText.size()), CharAt(text, wordEnd));
         }
-        const int wordMs = RoundTime(wordTime);
+        const int wordMs = RoundTime(WarmedUp(app, wordTime));
 
         // Following the voice, the word appears when it begins to sound.
         bool following = !s.stopRequested && settings.teletypeByLetter == 0 &&
@@ -182,12 +187,14 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
         }
 
         ++s.wordsShown;
+        NoteWarmUpWords(app, 1);
         if (settings.teletypeByLetter != 0) {
             TeletypeWord(app, window, band, font);
         } else {
             DrawWord(app, s.visibleText, s.visibleText.size(), window, font);
             surface.Invalidate(band);
         }
+        NoteShownUnit(app, turn, text, wordIndex, position);
         const qint64 drawnAt = settings.teletypeByLetter != 0
                                    ? app.pump().NowMicros()
                                    : UnitDrawnAt(app, dueAt, qint64(wordMs) * 1000);
@@ -255,4 +262,13 @@ void PresentOneWord(AppState& app, QString& text, int& position) {
             }
         }
     }
+}
+
+}  // namespace
+
+void PresentOneWord(AppState& app, QString& text, int& position) {
+    const RecordedRun run(app, text, position);
+    const int turn = BeginUnitTurn(app);
+    RunOneWord(app, text, position, turn);
+    ShowContextIfPaused(app, turn, text);
 }

@@ -64,6 +64,15 @@ void WaitProcessingUntil(AppState& app, qint64 deadline, const QString& page) {
 void DrawPageText(AppState& app, const QString& text, const Rect& rect) {
     app.surface().DrawWrapped(text, rect, DisplayFont(app), PageAlign(app.settings),
                               DrawRole::Unit);
+    const Settings& st = app.settings;
+    if (app.extras.lineFocus && st.InMode(ReadingMode::Page) && !st.typingActive) {
+        // The line being read: the one teletype reveals, the top one that auto scroll takes
+        // away next, or else the one the reader points at.
+        app.surface().SetLineFocus(st.teletypeByLetter == 1 || st.teletypeByWord == 1
+                                       ? LineFocus::LastLine
+                                   : st.autoScroll != 0 ? LineFocus::FirstLine
+                                                        : LineFocus::UnderPointer);
+    }
 }
 
 // How long a spoken word stays before the next one: enough for the engine to say it, more for

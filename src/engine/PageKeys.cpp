@@ -3,6 +3,7 @@
 
 #include "AppState.h"
 #include "engine/PageText.h"
+#include "engine/PresentationCommon.h"
 #include "engine/Presentations.h"
 #include "engine/ReadingRun.h"
 
@@ -80,8 +81,7 @@ void PageAddLine(AppState& app) {
     s.readingPosition = p;
     s.wordStartPosition = p;
     app.surface().Clear();
-    app.surface().DrawWrapped(pg.lineText, PageTextRect(app),
-                              FontSpec{app.settings.fontName, app.settings.fontSize}, Align::Left,
+    app.surface().DrawWrapped(pg.lineText, PageTextRect(app), DisplayFont(app), Align::Left,
                               DrawRole::Unit);
     ShowProgress(app, p);
     if (p >= s.textLength) {

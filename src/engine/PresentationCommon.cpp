@@ -14,7 +14,8 @@ Rect WordBand(const AppState& app) {
 }
 
 FontSpec DisplayFont(const AppState& app) {
-    return FontSpec{app.settings.fontName, app.settings.fontSize};
+    return FontSpec{app.settings.fontName, app.settings.fontSize,
+                    TextSpacing{app.extras.letterSpacing, app.extras.wordSpacing}};
 }
 
 void KeepAwake(AppState& app, double& lastNudge) {

@@ -11,7 +11,7 @@ struct AppState;
 
 // The band one font size tall, centred vertically, that is erased before each unit.
 Rect WordBand(const AppState& app);
-// The display font at the current size.
+// The display font at the current size, spaced as the extra settings say.
 FontSpec DisplayFont(const AppState& app);
 // Every 58 seconds (or when midnight passed) nudge the mouse while the window is in front, so
 // that screen savers and power saving stay away while the reader only watches.

@@ -52,6 +52,13 @@ struct ReadingSession {
     // The live pace: where it was last measured, and what it shows.
     int livePacePosition = 0;
     QString livePaceText;
+    // The warm-up: words shown since the run started or went on.
+    int warmUpWordsShown = 0;
+    // The sleep timer: the reading it counted (microseconds), when the last unit of the run going
+    // on was drawn (-1: none yet), and the minutes left as shown beside the live pace.
+    qint64 sleepReadMicros = 0;
+    qint64 sleepLastUnitAt = -1;
+    QString sleepTimerText;
 
     // Words-per-minute meter, in seconds since midnight.
     float runStartTime = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Desktop.h"
+#include "platform/Geometry.h"
 
 #include <QString>
 
@@ -14,9 +15,9 @@ public:
     virtual bool HasDefault() const = 0;
     // The printer the next job goes to, chosen in the print dialog.
     virtual void UsePrinter(const PrinterChoice& choice) = 0;
-    // Starts a job in the font asked for (face, size in points); false when there is no printer
-    // or it cannot take a job.
-    virtual bool BeginJob(const QString& fontName, int fontSize) = 0;
+    // Starts a job in the font asked for (face, size in points, spacing); false when there is no
+    // printer or it cannot take a job.
+    virtual bool BeginJob(const QString& fontName, int fontSize, const TextSpacing& spacing) = 0;
     // The printable area of a page, in printer pixels.
     virtual int PageWidth() const = 0;
     virtual int PageHeight() const = 0;

@@ -5,6 +5,7 @@
 
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -14,6 +15,21 @@ public:
     virtual ~WrappedHeights() = default;
     // What MeasureWrapped gives for the first `length` characters of the text.
     virtual int Height(qsizetype length) = 0;
+};
+
+// Which line of the text last drawn word-wrapped keeps its full contrast while the others are
+// dimmed: none is dimmed (Off), its first line, its last line, or the line under the pointer.
+enum class LineFocus { Off, FirstLine, LastLine, UnderPointer };
+// What a paused run shows below its unit: a few lines of the sentence around it, each on a line
+// of its own and centred in `area`, in `font` and a dimmer colour, with the unit's part marked.
+struct PauseContext {
+    QStringList lines;
+    // The marked part, as offsets into the lines joined by line feeds.
+    qsizetype markFrom = 0;
+    qsizetype markTo = 0;
+    Rect area;  // one line height per line, from the top
+    FontSpec font;
+    bool operator==(const PauseContext&) const = default;
 };
 
 // The main window: its drawing area, a persistent image (what is drawn stays until erased), and
@@ -27,7 +43,7 @@ public:
     Rect Area() const { return Rect{0, 0, Width(), Height()}; }
 
     virtual void SetColors(int backColor, int textColor) = 0;
-    // Erase the whole drawing area with the background brush.
+    // Erase the whole drawing area with the background brush; a context shown goes too.
     virtual void Clear() = 0;
     // Erase a rectangle with the background brush.
     virtual void Fill(const Rect& rect) = 0;
@@ -43,6 +59,10 @@ public:
     // Word-wrapped in `rect` (breaking at blanks and line breaks), clipped to it.
     virtual void DrawWrapped(const QString& text, const Rect& rect, const FontSpec& font,
                              Align align, DrawRole role) = 0;
+    // Dims every line of the unit last drawn with DrawWrapped but the focused one, until the
+    // window is cleared or another unit is drawn; drawing is not changed, only shown dimmer. A
+    // surface without a picture has nothing to dim.
+    virtual void SetLineFocus(LineFocus) {}
     // Height in pixels of `text` word-wrapped to `width`.
     virtual int MeasureWrapped(const QString& text, int width, const FontSpec& font) = 0;
     // The text made ready for measuring many of its beginnings; a surface that can shape it
@@ -51,6 +71,10 @@ public:
                                                          const FontSpec& font);
     virtual void Invalidate(const Rect& rect) = 0;
     virtual void Repaint() = 0;
+    // The context of a pause, shown over the drawing area as an element of its own: erasing or
+    // drawing units leaves it, and it stays until HideContext, Clear or another context.
+    virtual void ShowContext(const PauseContext& context) = 0;
+    virtual void HideContext() = 0;
 
     // The progress line (4 pixels wide, in the text colour).
     virtual void SetProgressLine(int x1, int y1, int x2, int y2) = 0;

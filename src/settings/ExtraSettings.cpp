@@ -7,6 +7,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 // The keys of the file's [General] part (and of the lines before any part), each with its
@@ -61,11 +63,24 @@ int ReadColor(const QHash<QString, QString>& file, const char* key, int fallback
     return Rgb(int(rgb >> 16) & 0xFF, int(rgb >> 8) & 0xFF, int(rgb) & 0xFF);
 }
 
-// A whole number from 1 to `max`.
-int ReadCount(const QHash<QString, QString>& file, const char* key, int max, int fallback) {
+// A whole number from `min` to `max`.
+int ReadNumber(const QHash<QString, QString>& file, const char* key, int min, int max,
+               int fallback) {
     bool ok = false;
     const qlonglong n = file.value(QLatin1String(key)).trimmed().toLongLong(&ok);
-    return ok && n >= 1 && n <= max ? int(n) : fallback;
+    return ok && n >= min && n <= max ? int(n) : fallback;
+}
+
+// A whole number from 1 to `max`.
+int ReadCount(const QHash<QString, QString>& file, const char* key, int max, int fallback) {
+    return ReadNumber(file, key, 1, max, fallback);
+}
+
+// A percentage; one beyond the range is taken as the nearest end of it.
+int ReadPercent(const QHash<QString, QString>& file, const char* key, int fallback) {
+    bool ok = false;
+    const qlonglong n = file.value(QLatin1String(key)).trimmed().toLongLong(&ok);
+    return ok ? int(std::clamp<qlonglong>(n, kMinSpacing, kMaxSpacing)) : fallback;
 }
 
 QString ColorText(int color) {
@@ -100,18 +115,36 @@ void LoadExtraSettings(AppState& app) {
     x.recognitionColor = ReadColor(file, "recognitionColor", x.recognitionColor);
     x.downloadTimeLimit =
         ReadCount(file, "downloadTimeLimit", kMaxDownloadTimeLimit, x.downloadTimeLimit);
+    x.lineFocus = ReadBool(file, "lineFocus", x.lineFocus);
+    x.letterSpacing = ReadPercent(file, "letterSpacing", x.letterSpacing);
+    x.wordSpacing = ReadPercent(file, "wordSpacing", x.wordSpacing);
+    x.warmUp = ReadBool(file, "warmUp", x.warmUp);
+    // Below 100 % the start would be quicker than the display time: no warm-up.
+    x.warmUpPercent = ReadNumber(file, "warmUpPercent", 100, kMaxWarmUpPercent, x.warmUpPercent);
+    x.warmUpWords = ReadCount(file, "warmUpWords", kMaxWarmUpWords, x.warmUpWords);
+    x.sleepTimer = ReadBool(file, "sleepTimer", x.sleepTimer);
+    x.sleepTimerMinutes =
+        ReadCount(file, "sleepTimerMinutes", kMaxSleepTimerMinutes, x.sleepTimerMinutes);
+    x.pauseContext = ReadBool(file, "pauseContext", x.pauseContext);
 }
 
 Outcome SaveExtraSettings(const AppState& app) {
     const ExtraSettings& x = app.extras;
     auto flag = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
-    const QString text = QStringLiteral("[General]\n") + QStringLiteral("resumeDocuments=") +
-                         flag(x.resumeDocuments) + QStringLiteral("\nlivePace=") +
-                         flag(x.livePace) + QStringLiteral("\nfollowVoice=") + flag(x.followVoice) +
-                         QStringLiteral("\nreadingLog=") + flag(x.readingLog) +
-                         QStringLiteral("\nrecognitionPoint=") + flag(x.recognitionPoint) +
-                         QStringLiteral("\nrecognitionColor=") + ColorText(x.recognitionColor) +
-                         QStringLiteral("\ndownloadTimeLimit=") +
-                         QString::number(x.downloadTimeLimit) + QLatin1Char('\n');
+    const QString text =
+        QStringLiteral("[General]\n") + QStringLiteral("resumeDocuments=") +
+        flag(x.resumeDocuments) + QStringLiteral("\nlivePace=") + flag(x.livePace) +
+        QStringLiteral("\nfollowVoice=") + flag(x.followVoice) + QStringLiteral("\nreadingLog=") +
+        flag(x.readingLog) + QStringLiteral("\nrecognitionPoint=") + flag(x.recognitionPoint) +
+        QStringLiteral("\nrecognitionColor=") + ColorText(x.recognitionColor) +
+        QStringLiteral("\ndownloadTimeLimit=") + QString::number(x.downloadTimeLimit) +
+        QStringLiteral("\nlineFocus=") + flag(x.lineFocus) + QStringLiteral("\nletterSpacing=") +
+        QString::number(x.letterSpacing) + QStringLiteral("\nwordSpacing=") +
+        QString::number(x.wordSpacing) + QStringLiteral("\nwarmUp=") + flag(x.warmUp) +
+        QStringLiteral("\nwarmUpPercent=") + QString::number(x.warmUpPercent) +
+        QStringLiteral("\nwarmUpWords=") + QString::number(x.warmUpWords) +
+        QStringLiteral("\nsleepTimer=") + flag(x.sleepTimer) +
+        QStringLiteral("\nsleepTimerMinutes=") + QString::number(x.sleepTimerMinutes) +
+        QStringLiteral("\npauseContext=") + flag(x.pauseContext) + QLatin1Char('\n');
     return WriteWholeFile(ExtrasPath(app), text.toUtf8());
 }

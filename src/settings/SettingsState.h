@@ -14,6 +14,12 @@
 
 inline constexpr int kDefaultDownloadTimeLimit = 300;
 inline constexpr int kMaxDownloadTimeLimit = 24 * 60 * 60;
+// Letter and word spacing, in percent: from half to three times the font's own.
+inline constexpr int kMinSpacing = 50;
+inline constexpr int kMaxSpacing = 300;
+inline constexpr int kMaxWarmUpPercent = 1000;
+inline constexpr int kMaxWarmUpWords = 1000;
+inline constexpr int kMaxSleepTimerMinutes = 10000;
 
 // Settings of the features beyond the classic set. They live in a file of their own,
 // "Lexiglide-extras.ini" in the per-user data folder, so that Lexiglide.ini keeps its format.
@@ -31,6 +37,23 @@ struct ExtraSettings {
     int recognitionColor = Rgb(255, 0, 0);
     // A download that has not ended after this many seconds fails, however it trickles.
     int downloadTimeLimit = kDefaultDownloadTimeLimit;
+    // Page mode dims every line but the one being read.
+    bool lineFocus = false;
+    // Spacing of the display and printing fonts, in percent (100: the font's own).
+    int letterSpacing = 100;
+    int wordSpacing = 100;
+    // One Word, Multiple Words, Flash Card: a run that starts or goes on after a pause shows its
+    // first word at this percentage of the display time, falling in even steps to the display
+    // time over this many words.
+    bool warmUp = false;
+    int warmUpPercent = 160;
+    int warmUpWords = 12;
+    // The same modes: after this many minutes of reading (while a run goes on), reading pauses
+    // and the voice stops.
+    bool sleepTimer = false;
+    int sleepTimerMinutes = 30;
+    // One Word, Multiple Words and Flash Card: while paused, the sentence around the unit below it.
+    bool pauseContext = true;
 
     bool operator==(const ExtraSettings&) const = default;
 };

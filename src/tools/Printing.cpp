@@ -145,7 +145,8 @@ void PrintText(AppState& app) {
         }
         printer->UsePrinter(*choice);
     }
-    if (!printer->BeginJob(app.settings.printFontName, app.settings.printFontSize)) {
+    if (!printer->BeginJob(app.settings.printFontName, app.settings.printFontSize,
+                           TextSpacing{app.extras.letterSpacing, app.extras.wordSpacing})) {
         finish();
         return;
     }

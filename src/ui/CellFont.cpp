@@ -50,6 +50,19 @@ QFont CellHeightFont(const QString& face, int cellHeight) {
     return font;
 }
 
+void ApplySpacing(QFont& font, const TextSpacing& spacing, const QPaintDevice* device) {
+    if (spacing.word != 100) {
+        // The blank's advance before letter spacing, scaled as letter spacing will scale it.
+        const QFontMetricsF metrics =
+            device != nullptr ? QFontMetricsF(font, device) : QFontMetricsF(font);
+        const qreal blank = metrics.horizontalAdvance(QLatin1Char(' ')) * spacing.letter / 100.0;
+        font.setWordSpacing(blank * (spacing.word - 100) / 100.0);
+    }
+    if (spacing.letter != 100) {
+        font.setLetterSpacing(QFont::PercentageSpacing, spacing.letter);
+    }
+}
+
 void AddDefaultFace() {
     // Listing the families reads every font the system has: done once, with the first font the
     // program asks for rather than at start.

@@ -99,6 +99,20 @@ QString CutCentered(const QString& text, int width) {
     return text.mid(from, WholeCharacters(text, from, std::min(keep, text.size() - from)));
 }
 
+// The width lines are broken in, for `font` made as `spaced`.
+int WrapWidth(int width, const FontSpec& font, const QFont& spaced) {
+    width = std::max(1, width);
+    if (font.spacing.letter >= 100) {
+        return width;
+    }
+    // Narrower letter spacing shortens every advance but not the ink: the last letter of a line
+    // reaches past the line by that share of its width, so lines are broken that much shorter.
+    QFont plain = spaced;
+    plain.setLetterSpacing(QFont::PercentageSpacing, 100);
+    const qreal overhang = QFontMetricsF(plain).maxWidth() * (100 - font.spacing.letter) / 100.0;
+    return std::max(1, width - static_cast<int>(std::ceil(overhang)));
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
@@ -132,7 +146,9 @@ QImage MainWindow::NewCanvas() const {
 }
 
 QFont MainWindow::FontOf(const FontSpec& wanted) {
-    return CellHeightFont(wanted.face, wanted.height);
+    QFont font = CellHeightFont(wanted.face, wanted.height);
+    ApplySpacing(font, wanted.spacing);
+    return font;
 }
 
 int MainWindow::ShiftState(Qt::KeyboardModifiers modifiers) {
@@ -213,7 +229,9 @@ void MainWindow::SetColors(int backColor, int textColor) {
 }
 
 void MainWindow::Clear() {
+    EndLineFocus();
     shownUnit_.Show(QString());
+    context_.reset();
     canvas_.fill(backColor_);
     update();
 }
@@ -228,6 +246,7 @@ void MainWindow::DrawCentered(const QString& text, const Rect& rect, const FontS
     EndStartHint();
     if (role == DrawRole::Unit) {
         shownUnit_.Show(text);
+        EndLineFocus();
     }
     QPainter painter(&canvas_);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -244,6 +263,7 @@ void MainWindow::DrawFocused(const QString& word, qsizetype shown, qsizetype foc
     EndStartHint();
     if (role == DrawRole::Unit) {
         shownUnit_.Show(word.left(shown));
+        EndLineFocus();
     }
     QPainter painter(&canvas_);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -292,16 +312,98 @@ void MainWindow::DrawWrapped(const QString& text, const Rect& rect, const FontSp
     painter.setPen(textColor_);
     const QRect r(rect.left, rect.top, rect.Width(), rect.Height());
     painter.setClipRect(r);
+    const QRect lines(rect.left, rect.top, WrapWidth(rect.Width(), font, painter.font()),
+                      rect.Height());
     const int horizontal = align == Align::Center  ? Qt::AlignHCenter
                            : align == Align::Right ? Qt::AlignRight
                                                    : Qt::AlignLeft;
     // Only the lines that fit can be seen, each at most a window wide in characters of a pixel
     // or more; the rest of a long text is never laid out.
-    const int lines = rect.Height() / std::max(1, QFontMetrics(painter.font()).lineSpacing()) + 2;
+    const int count = rect.Height() / std::max(1, QFontMetrics(painter.font()).lineSpacing()) + 2;
     const qsizetype run = LongestRun(rect.Width());
-    const qsizetype total = qsizetype(lines) * std::max(rect.Width(), 1) * 4 + run;
+    const qsizetype total = qsizetype(count) * std::max(rect.Width(), 1) * 4 + run;
     const std::optional<QString> cut = CutForLayout(text, run, total);
-    painter.drawText(r, horizontal | Qt::AlignTop | Qt::TextWordWrap, cut ? *cut : text);
+    painter.drawText(lines, horizontal | Qt::AlignTop | Qt::TextWordWrap, cut ? *cut : text);
+    if (role == DrawRole::Unit) {
+        EndLineFocus();
+        wrappedText_ = cut ? *cut : text;
+        wrappedRect_ = rect;
+        wrappedFont_ = font;
+    }
+}
+
+void MainWindow::EndLineFocus() {
+    if (lineFocus_ != LineFocus::Off) {
+        update(QRect(wrappedRect_.left, wrappedRect_.top, wrappedRect_.Width(),
+                     wrappedRect_.Height()));
+    }
+    lineFocus_ = LineFocus::Off;
+    lineEdges_.clear();
+    wrappedText_.clear();
+}
+
+void MainWindow::SetLineFocus(LineFocus focus) {
+    lineEdges_.clear();
+    lineFocus_ = focus;
+    const Rect& r = wrappedRect_;
+    if (focus == LineFocus::Off || wrappedText_.isEmpty()) {
+        return;
+    }
+    // The lines as the word-wrapped drawing places them (see ShapedHeights): a final line break
+    // opens no line of its own, so the last line is the last one with text.
+    QString shaped = wrappedText_;
+    while (shaped.endsWith(u'\n') || shaped.endsWith(u'\r')) {
+        shaped.chop(1);
+    }
+    for (QChar& c : shaped) {
+        if (c == u'\r' || c == u'\t') {
+            c = u' ';
+        } else if (c == u'\n') {
+            c = QChar::LineSeparator;
+        }
+    }
+    const QFont font = FontOf(wrappedFont_);
+    const qreal leading = QFontMetricsF(font).leading();
+    QTextLayout layout(shaped, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal height = -leading;
+    const int width = WrapWidth(r.Width(), wrappedFont_, font);
+    for (QTextLine line = layout.createLine(); line.isValid() && height < r.Height();
+         line = layout.createLine()) {
+        line.setLineWidth(width);
+        height = std::ceil(height + leading);
+        line.setPosition(QPointF(0, height));
+        lineEdges_.push_back(r.top + static_cast<int>(height));
+        height += line.ascent() + line.descent();
+    }
+    layout.endLayout();
+    lineEdges_.push_back(r.top + static_cast<int>(std::ceil(height)));
+    if (focus == LineFocus::UnderPointer) {
+        setMouseTracking(true);
+        if (underMouse()) {
+            pointerY_ = mapFromGlobal(QCursor::pos()).y();
+        }
+    }
+    update(QRect(r.left, r.top, r.Width(), r.Height()));
+}
+
+int MainWindow::FocusedLine() const {
+    const int lines = static_cast<int>(lineEdges_.size()) - 1;
+    if (lineFocus_ == LineFocus::Off || lines < 1) {
+        return -1;
+    }
+    if (lineFocus_ == LineFocus::LastLine) {
+        return lines - 1;
+    }
+    if (lineFocus_ == LineFocus::FirstLine || pointerY_ < 0) {
+        return 0;
+    }
+    // Above the page the first line, below it the last.
+    const auto after = std::upper_bound(lineEdges_.begin(), lineEdges_.end() - 1, pointerY_);
+    return std::clamp(static_cast<int>(after - lineEdges_.begin()) - 1, 0, lines - 1);
 }
 
 int MainWindow::MeasureWrapped(const QString& text, int width, const FontSpec& font) {
@@ -319,13 +421,15 @@ int MainWindow::MeasureWrapped(const QString& text, int width, const FontSpec& f
     if (measured.isEmpty()) {
         measured = u" ";
     }
-    const QFontMetrics metrics(FontOf(font));
+    const QFont qfont = FontOf(font);
+    const QFontMetrics metrics(qfont);
     // Words cut as for drawing measure the same lines; the whole text is measured, since the
     // height is what is asked.
     const std::optional<QString> cut =
         CutForLayout(measured, LongestRun(width), std::numeric_limits<qsizetype>::max());
     const QString whole = cut ? *cut : measured.size() == text.size() ? text : measured.toString();
-    return metrics.boundingRect(QRect(0, 0, std::max(1, width), 1 << 24), Qt::TextWordWrap, whole)
+    return metrics
+        .boundingRect(QRect(0, 0, WrapWidth(width, font, qfont), 1 << 24), Qt::TextWordWrap, whole)
         .height();
 }
 
@@ -371,7 +475,7 @@ public:
         // Each line starts on a whole pixel below the one before, as in the measurement.
         qreal height = -leading;
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(std::max(1, width));
+            line.setLineWidth(WrapWidth(width, fontSpec, font));
             height = std::ceil(height + leading);
             line.setPosition(QPointF(0, height));
             if (line.ascent() != metrics.ascent() || line.descent() != metrics.descent()) {
@@ -429,6 +533,63 @@ void MainWindow::Invalidate(const Rect& rect) {
 
 void MainWindow::Repaint() {
     update();
+}
+
+void MainWindow::ShowContext(const PauseContext& context) {
+    HideContext();
+    context_ = context;
+    const Rect& a = context.area;
+    update(QRect(a.left, a.top, a.Width(), a.Height()));
+}
+
+void MainWindow::HideContext() {
+    if (context_) {
+        const Rect& a = context_->area;
+        update(QRect(a.left, a.top, a.Width(), a.Height()));
+        context_.reset();
+    }
+}
+
+void MainWindow::DrawContext(QPainter& painter) const {
+    if (!context_) {
+        return;
+    }
+    const PauseContext& c = *context_;
+    // Dimmer than the text: its colour a little over halfway to the background. The mark is in
+    // the text colour itself, underlined.
+    const auto mix = [](int text, int back) { return (text * 60 + back * 40) / 100; };
+    const QColor dim(mix(textColor_.red(), backColor_.red()),
+                     mix(textColor_.green(), backColor_.green()),
+                     mix(textColor_.blue(), backColor_.blue()));
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QFont font = FontOf(c.font);
+    QFont marked = font;
+    marked.setUnderline(true);
+    const QFontMetricsF metrics(font);
+    painter.setClipRect(QRect(c.area.left, c.area.top, c.area.Width(), c.area.Height()));
+    const double lineHeight = double(c.area.Height()) / std::max<qsizetype>(1, c.lines.size());
+    qsizetype offset = 0;  // of the line in the lines joined by line feeds
+    for (qsizetype i = 0; i < c.lines.size(); ++i) {
+        const QString& line = c.lines[i];
+        const qsizetype from = std::clamp<qsizetype>(c.markFrom - offset, 0, line.size());
+        const qsizetype to = std::clamp<qsizetype>(c.markTo - offset, from, line.size());
+        const double left = c.area.left + (c.area.Width() - metrics.horizontalAdvance(line)) / 2;
+        const double baseline = c.area.top + lineHeight * double(i) + metrics.ascent();
+        const QString parts[] = {line.left(from), line.mid(from, to - from), line.mid(to)};
+        double x = left;
+        for (int part = 0; part < 3; ++part) {
+            if (parts[part].isEmpty()) {
+                continue;
+            }
+            painter.setFont(part == 1 ? marked : font);
+            painter.setPen(part == 1 ? textColor_ : dim);
+            painter.drawText(QPointF(x, baseline), parts[part]);
+            x += metrics.horizontalAdvance(parts[part]);
+        }
+        offset += line.size() + 1;
+    }
+    painter.restore();
 }
 
 void MainWindow::SetProgressLine(int x1, int y1, int x2, int y2) {
@@ -544,6 +705,24 @@ void MainWindow::paintEvent(QPaintEvent*) {
     painter.drawImage(QPointF(0, 0), canvas_);
     // Drawn over the canvas, never into it: what the program draws is not touched.
     DrawStartHint(painter);
+    if (const int focused = FocusedLine(); focused >= 0) {
+        // The other lines keep two fifths of their contrast: the background laid over them.
+        constexpr qreal kDimmed = 0.6;
+        QColor veil = backColor_;
+        veil.setAlphaF(kDimmed);
+        const Rect& r = wrappedRect_;
+        painter.save();
+        painter.setClipRect(QRect(r.left, r.top, r.Width(), r.Height()));
+        for (size_t i = 0; i + 1 < lineEdges_.size(); ++i) {
+            if (static_cast<int>(i) != focused) {
+                painter.fillRect(
+                    QRect(r.left, lineEdges_[i], r.Width(), lineEdges_[i + 1] - lineEdges_[i]),
+                    veil);
+            }
+        }
+        painter.restore();
+    }
+    DrawContext(painter);
     if (progressVisible_) {
         painter.setCompositionMode(QPainter::RasterOp_NotSourceAndDestination);
         painter.setPen(QPen(textColor_, 4));
@@ -596,6 +775,15 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
                                                            : 4;
     const QPoint at = event->position().toPoint();
     MouseDown(*app_, button, ShiftState(event->modifiers()), at.x(), at.y());
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event) {
+    const int before = FocusedLine();
+    pointerY_ = qRound(event->position().y());
+    if (lineFocus_ == LineFocus::UnderPointer && FocusedLine() != before) {
+        update(QRect(wrappedRect_.left, wrappedRect_.top, wrappedRect_.Width(),
+                     wrappedRect_.Height()));
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QWidget>
 
+#include <optional>
+#include <vector>
+
 class QPainter;
 
 struct AppState;
@@ -37,11 +40,14 @@ public:
                      const FontSpec& font, int focusColor, DrawRole role) override;
     void DrawWrapped(const QString& text, const Rect& rect, const FontSpec& font, Align align,
                      DrawRole role) override;
+    void SetLineFocus(LineFocus focus) override;
     int MeasureWrapped(const QString& text, int width, const FontSpec& font) override;
     std::unique_ptr<WrappedHeights> ShapeWrapped(const QString& text, int width,
                                                  const FontSpec& font) override;
     void Invalidate(const Rect& rect) override;
     void Repaint() override;
+    void ShowContext(const PauseContext& context) override;
+    void HideContext() override;
     void SetProgressLine(int x1, int y1, int x2, int y2) override;
     void SetProgressLineVisible(bool visible) override;
     QString Caption() const override { return windowTitle(); }
@@ -64,12 +70,14 @@ public:
     bool ShowsStartHint() const { return !textShown_ && app_ != nullptr; }
     // The unit on display, as assistive technology is told it.
     const QString& ShownText() const { return shownUnit_.Text(); }
+    const std::optional<PauseContext>& ShownContext() const { return context_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -79,7 +87,11 @@ private:
     // A canvas of the window's size at the screen's pixel ratio, holding what was drawn so far.
     QImage NewCanvas() const;
     void DrawStartHint(QPainter& painter);
+    void DrawContext(QPainter& painter) const;
     void EndStartHint();
+    // The line of the focused page that keeps its contrast, -1 for none.
+    int FocusedLine() const;
+    void EndLineFocus();
 
     AppState* app_ = nullptr;
     bool notifySizes_ = false;
@@ -89,5 +101,15 @@ private:
     QLine progress_;
     bool progressVisible_ = false;
     bool textShown_ = false;
+    std::optional<PauseContext> context_;
     ShownUnit shownUnit_{this};
+    // The unit last drawn word-wrapped, as drawn, for the line focus to find its lines.
+    QString wrappedText_;
+    Rect wrappedRect_;
+    FontSpec wrappedFont_;
+    // The line focus over it: the lines' top edges in window pixels, then the last line's
+    // bottom; the pointer's height when it was last seen over the window (-1: not yet).
+    LineFocus lineFocus_ = LineFocus::Off;
+    std::vector<int> lineEdges_;
+    int pointerY_ = -1;
 };

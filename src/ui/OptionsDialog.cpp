@@ -3,6 +3,7 @@
 
 #include "AppState.h"
 #include "engine/ReadingRun.h"
+#include "engine/SleepTimer.h"
 #include "engine/Typing.h"
 #include "settings/CommonDialogs.h"
 #include "settings/ExtraSettings.h"
@@ -27,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 #include <variant>
 
 namespace {
@@ -141,6 +143,17 @@ const OptionRow kOptionRows[] = {
     {"btnRecognitionColor", &ExtraSettings::recognitionColor, OptionKind::Color},
     {"txtDownloadLimit", &ExtraSettings::downloadTimeLimit, OptionKind::Number, 1,
      kMaxDownloadTimeLimit},
+    {"checkLineFocus", &ExtraSettings::lineFocus, OptionKind::Switch},
+    {"txtLetterSpacing", &ExtraSettings::letterSpacing, OptionKind::Number, kMinSpacing,
+     kMaxSpacing},
+    {"txtWordSpacing", &ExtraSettings::wordSpacing, OptionKind::Number, kMinSpacing, kMaxSpacing},
+    {"checkWarmUp", &ExtraSettings::warmUp, OptionKind::Switch},
+    {"txtWarmUpPercent", &ExtraSettings::warmUpPercent, OptionKind::Number, 100, kMaxWarmUpPercent},
+    {"txtWarmUpWords", &ExtraSettings::warmUpWords, OptionKind::Number, 1, kMaxWarmUpWords},
+    {"checkSleepTimer", &ExtraSettings::sleepTimer, OptionKind::Switch},
+    {"txtSleepMinutes", &ExtraSettings::sleepTimerMinutes, OptionKind::Number, 1,
+     kMaxSleepTimerMinutes},
+    {"checkPauseContext", &ExtraSettings::pauseContext, OptionKind::Switch},
 };
 
 int ValueOf(const AppState& app, const OptionField& field) {
@@ -268,6 +281,26 @@ OptionsDialog::OptionsDialog(AppState& app, QWidget* parent)
     downloadTimeLimitLabel_ = new QLabel(QStringLiteral("Download Time Limit (s)"), this);
     downloadTimeLimitLabel_->setObjectName(QStringLiteral("lblDownloadLimit"));
     downloadTimeLimitBox_ = timeBox("txtDownloadLimit");
+    lineFocus_ = checkBox("checkLineFocus", "Line Focus in Page Mode");
+    letterSpacingLabel_ = new QLabel(QStringLiteral("Letter Spacing (%)"), this);
+    letterSpacingLabel_->setObjectName(QStringLiteral("lblLetterSpacing"));
+    letterSpacingBox_ = timeBox("txtLetterSpacing");
+    wordSpacingLabel_ = new QLabel(QStringLiteral("Word Spacing (%)"), this);
+    wordSpacingLabel_->setObjectName(QStringLiteral("lblWordSpacing"));
+    wordSpacingBox_ = timeBox("txtWordSpacing");
+    const auto label = [this](const char* name, const char* caption) {
+        auto* l = new QLabel(QString::fromLatin1(caption), this);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    warmUp_ = checkBox("checkWarmUp", "Warm-up");
+    warmUpPercentLabel_ = label("lblWarmUpPercent", "from (%)");
+    warmUpPercentBox_ = timeBox("txtWarmUpPercent");
+    warmUpWordsLabel_ = label("lblWarmUpWords", "over (words)");
+    warmUpWordsBox_ = timeBox("txtWarmUpWords");
+    sleepTimer_ = checkBox("checkSleepTimer", "Sleep Timer");
+    sleepMinutesLabel_ = label("lblSleepMinutes", "after (min)");
+    sleepMinutesBox_ = timeBox("txtSleepMinutes");
     auto* more = new QVBoxLayout(more_);
     for (QWidget* w : std::initializer_list<QWidget*>{resumeDocuments_, livePace_, followVoice_,
                                                       readingLog_, recognitionPoint_}) {
@@ -284,6 +317,40 @@ OptionsDialog::OptionsDialog(AppState& app, QWidget* parent)
     }
     downloadLimit->addStretch();
     more->addLayout(downloadLimit);
+    lineFocus_->setParent(more_);
+    more->addWidget(lineFocus_);
+    auto* spacing = new QGridLayout;
+    int spacingRow = 0;
+    for (auto [label, box] : {std::pair{letterSpacingLabel_, letterSpacingBox_},
+                              std::pair{wordSpacingLabel_, wordSpacingBox_}}) {
+        label->setParent(more_);
+        box->setParent(more_);
+        spacing->addWidget(label, spacingRow, 0);
+        spacing->addWidget(box, spacingRow, 1);
+        ++spacingRow;
+    }
+    spacing->setColumnStretch(2, 1);
+    more->addLayout(spacing);
+    // Each switch with its numbers beside it, the warm-up's two stacked so that the group keeps
+    // the column's width.
+    auto* aids = new QGridLayout;
+    const auto place = [this, aids](QWidget* w, int row, int column) {
+        w->setParent(more_);
+        aids->addWidget(w, row, column);
+    };
+    place(warmUp_, 0, 0);
+    place(warmUpPercentLabel_, 0, 1);
+    place(warmUpPercentBox_, 0, 2);
+    place(warmUpWordsLabel_, 1, 1);
+    place(warmUpWordsBox_, 1, 2);
+    place(sleepTimer_, 2, 0);
+    place(sleepMinutesLabel_, 2, 1);
+    place(sleepMinutesBox_, 2, 2);
+    aids->setColumnStretch(3, 1);
+    more->addLayout(aids);
+    pauseContext_ = checkBox("checkPauseContext", "Context on Pause");
+    pauseContext_->setParent(more_);
+    more->addWidget(pauseContext_);
 
     btnOK_ = button("btnOK", "OK");
     btnOK_->setDefault(true);
@@ -841,6 +908,10 @@ void OptionsDialog::btnOK_Click() {
     }
     app_.surface().SetColors(app_.settings.backColor, app_.settings.textColor);
     SaveExtras(extrasBefore);
+    if (app_.extras.sleepTimer != extrasBefore.sleepTimer ||
+        app_.extras.sleepTimerMinutes != extrasBefore.sleepTimerMinutes) {
+        ResetSleepTimer(app_);  // a timer set anew counts from now
+    }
     for (const OptionRow& row : kOptionRows) {
         if (row.kind == OptionKind::Mode) {
             Take(row);

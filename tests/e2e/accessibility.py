@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A screen reader's view of the running program, through the desktop's accessibility bus.
 
 accessibility.py options: every control of the open Options dialog has a name.

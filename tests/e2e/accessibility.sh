@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program as a screen reader meets it, through the real accessibility bus (at-spi2-core on
 # a private session bus) and a real client (pyatspi) under Xvfb: the Options dialog lists every
 # control by name, and the main window's text follows a One Word run at 40 ms a word without

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program under Xvfb: its window is found by the caption "Lexiglide", a right click
 # opens the pop-up menu, Exit ends the program with status 0.
 set -euo pipefail

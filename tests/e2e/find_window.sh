@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program under Xvfb: Q opens the Find dialog beside the reading window, the reader
 # types a wildcard search and presses Enter twice. The dialog stays open, moves down out of the
 # reading area without leaving the screen, and Esc does not close it.

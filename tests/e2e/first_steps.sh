@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What a newcomer meets first, in the real program under Xvfb with a window manager (openbox):
 # the empty window shows a faint line on how to begin, in neither the text nor the background
 # colour, which the first text takes away; the Fill Window dialog of Options is worked with the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program under Xvfb with a window manager: F11 makes the window cover the whole screen
 # without its title bar (a screenshot is the window's background colour from corner to corner);
 # F11 again gives the title bar back and maximises the window. Without openbox the window takes

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program under Xvfb at a device pixel ratio of 2: the page is drawn at the screen's
 # resolution (sharp, not a doubled low-resolution image), its lines are twice the font's cell
 # height apart in screen pixels, and the window is twice its designed size.

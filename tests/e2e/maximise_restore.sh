@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program under Xvfb with a window manager (openbox): it starts maximised (no settings
 # file), and restoring it returns to the designed normal place and size, frame inside the screen.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A newcomer's first ten minutes with the installed program under Xvfb and a window manager
 # (openbox), as on a desktop: no settings file yet, the pop-up menu, a pasted text read page by
 # page, faster and larger with the keys, One Word chosen in Options, the settings saved in slot 2
@@ -32,6 +33,9 @@ xvfb -s "-screen 0 1024x768x24" bash -c '
     export XDG_CACHE_HOME=$work/home/.cache
     app=$work/prefix/bin/lexiglide
     userdir=$XDG_DATA_HOME/Lexiglide
+    # The words are measured alone: the context a pause shows below them is turned off.
+    mkdir -p "$userdir"
+    printf "[General]\npauseContext=false\n" > "$userdir/Lexiglide-extras.ini"
     openbox --sm-disable >/dev/null 2>&1 & wm=$!
     pid=
     trap "[ -n \"\$pid\" ] && kill \$pid 2>/dev/null; kill $wm 2>/dev/null || true" EXIT

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Page mode on a large window, more than 2000 characters a page: the real program under Xvfb,
 # PgDn and PgUp pressed with xdotool. PgUp brings back exactly the pages shown before, pixel for
 # pixel, from the third page on as on the second.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program under Xvfb opens the text file named on its command line and shows the first
 # page word-wrapped in its window: a screenshot holds several rows of text-coloured pixels, all
 # inside the window.

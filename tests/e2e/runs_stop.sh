@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real window under Xvfb with openbox, on a long text: whatever kind of run is going, a real
 # key or click acts within 100 ms. Esc shows "Finished" in the caption (One Word, Multiple Words,
 # Flash Card, auto scroll); Esc during a page typed out letter by letter or word by word shows the

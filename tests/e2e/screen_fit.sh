@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program under Xvfb with a window manager on an 800 x 600 screen at QT_SCALE_FACTOR=2
 # (400 x 300 logical pixels): Options, opened from the slash key's menu, lies on the screen
 # with its title bar, and a click on its Cancel button in the bottom right corner closes it.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The pictures of the software-centre entry, made from the real window under Xvfb with a window
 # manager: the main window, maximised to 1000×700, reading the welcome text page by page, and the Options
 # dialog opened from the pop-up menu over it. Each picture must show text; with

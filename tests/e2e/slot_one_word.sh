@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program under Xvfb with a Lexiglide.ini beside it: slot 1 (applied at start-up)
 # selects One Word, a blue background, yellow text and a normal 800 x 600 window at (100, 100).
 # A clipboard text is loaded with Ctrl+V, which shows its first word; Space steps to the next.
@@ -56,6 +57,11 @@ xvfb -s "-screen 0 1280x800x24" bash -c '
     . "$XVFB_BASH"
     work=$1
     export QT_QPA_PLATFORM=xcb
+    # The word is measured alone: the context a pause shows below it is turned off, in a user
+    # folder of its own.
+    export XDG_DATA_HOME=$work/data
+    mkdir -p "$XDG_DATA_HOME/Lexiglide"
+    printf "[General]\npauseContext=false\n" > "$XDG_DATA_HOME/Lexiglide/Lexiglide-extras.ini"
     printf "%s" "MMMMMMMM MM" | xclip -selection clipboard
     "$work/lexiglide" & pid=$!
     trap "kill $pid 2>/dev/null || true" EXIT

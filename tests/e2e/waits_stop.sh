@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real window under Xvfb with openbox: the waits that are no timed presentation answer a real
 # key or the close box within 100 ms too. Esc while following a voice that is not heard; Esc in
 # the Find dialog during "Load all matches"; Esc and the close box while pages are prepared for

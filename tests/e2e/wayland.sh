@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed program as a native Wayland client under a real compositor with no display:
 # sway's headless output (wlroots, as many Wayland desktops use), keys typed through the virtual
 # keyboard protocol (wtype), the clipboard set with wl-copy, pictures taken with grim and the

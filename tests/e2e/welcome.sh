@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The first start from the build folder, as `./dev run` makes it, on a desktop with a window
 # manager (openbox): the welcome text named on the command line fills the first page of the
 # window from its top left corner, Space turns to a second page of it, the window has the

@@ -217,7 +217,7 @@ TEST_F(InstallTree, InstalledProgramKeepsItsFilesInTheUsersFolder) {
 // programs, which have no search path of the build tree, load them from there.
 TEST_F(InstallTree, InstalledProgramsLoadTheirPartsFromTheirOwnLibraryFolder) {
     const QString parts = In(QStringLiteral(LEXIGLIDE_PLUGIN_INSTALL_DIR));
-    for (const char* part : {"pdf", "curl", "zip", "espeak", "script"}) {
+    for (const char* part : {"pdf", "curl", "zip", "espeak", "windows"}) {
         SCOPED_TRACE(part);
         const QFileInfo info(parts + QStringLiteral("/lexiglide-%1.so").arg(QLatin1String(part)));
         EXPECT_TRUE(info.isFile());
@@ -232,14 +232,16 @@ TEST_F(InstallTree, InstalledProgramsLoadTheirPartsFromTheirOwnLibraryFolder) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("libs"));
-    // The script driver is a part of its own; the PDF reader comes with the first PDF.
+    // The program's windows are a part of their own, here needed for the drawing area; the PDF
+    // reader comes with the first PDF.
     const ToolRun run =
         RunTool(In(QStringLiteral("bin/lexiglide-cli")),
                 {QStringLiteral("script"), QStringLiteral("--program-dir"), program,
-                 QStringLiteral("--args"), pdf.fileName(), QStringLiteral("/dev/null")},
+                 QStringLiteral("--surface"), QStringLiteral("window"), QStringLiteral("--args"),
+                 pdf.fileName(), QStringLiteral("/dev/null")},
                 env);
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    for (const char* part : {"script", "pdf"}) {
+    for (const char* part : {"windows", "pdf"}) {
         SCOPED_TRACE(part);
         EXPECT_TRUE(
             run.output.contains(QStringLiteral("calling init: ") + QDir::cleanPath(parts) +

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package as its users get it: lintian finds no error and no warning, apt installs it
 # with what it depends on, the installed program starts under Xvfb, opens a text and shows it,
 # the installed store entry validates, and removing the package leaves none of its files behind.

@@ -72,6 +72,8 @@ TEST(PartsOnDemand, EachRunLoadsOnlyWhatItUses) {
               "</a>.</p></body></html>");
     const QString programDir = dir.filePath(QStringLiteral("program"));
     WriteFile(programDir + QStringLiteral("/.keep"), {});
+    const QString windowScript = dir.filePath(QStringLiteral("window.script"));
+    WriteFile(windowScript, "menu mnuOptions\ninspect frmOptions\n");
     struct Case {
         const char* what;
         QString program;
@@ -89,8 +91,13 @@ TEST(PartsOnDemand, EachRunLoadsOnlyWhatItUses) {
          QStringLiteral(LEXIGLIDE_CLI),
          {QStringLiteral("script"), QStringLiteral("--program-dir"), programDir,
           QStringLiteral("/dev/null")},
+         kDesktopToolkit + u'|' + kOnDemand + QStringLiteral("|^lexiglide-windows\\.so"),
+         QStringLiteral("^libQt6Core\\.")},
+        {"a script that opens a window",
+         QStringLiteral(LEXIGLIDE_CLI),
+         {QStringLiteral("script"), QStringLiteral("--program-dir"), programDir, windowScript},
          kOnDemand,
-         QStringLiteral("^libQt6Widgets\\.")},
+         QStringLiteral("^lexiglide-windows\\.so")},
         {"window program's start",
          QStringLiteral(LEXIGLIDE_APP),
          {QStringLiteral("--version")},
@@ -177,6 +184,43 @@ TEST(PartsOnDemand, APartThatCannotBeLoadedIsReportedAndTheProgramGoesOn) {
         EXPECT_EQ(Matching(run.loaded, QStringLiteral("^lexiglide-missing")), QStringList());
         EXPECT_TRUE(run.out.contains(QStringLiteral("\"currentText\":\"still reading\"")))
             << run.out.toStdString();
+    }
+}
+
+// Without the windows' part a script that opens no window runs as ever; one that needs a window
+// ends there with the loader's reason.
+TEST(PartsOnDemand, TheMissingWindowsPartEndsOnlyAScriptThatNeedsAWindow) {
+    QTemporaryDir dir;
+    const QString programDir = dir.filePath(QStringLiteral("program"));
+    WriteFile(programDir + QStringLiteral("/.keep"), {});
+    const struct {
+        const char* script;
+        int exitCode;
+        const char* out;    // a piece of the log
+        const char* error;  // the error, if any
+    } cases[] = {
+        {"drop-text \"no window\"\nstate\n", 0, "\"currentText\":\"no window\"", ""},
+        {"drop-text \"before\"\nmenu mnuOptions\nstate\n", 2, "show \"before\"",
+         "lexiglide-cli: the program's windows could not be loaded: lexiglide-missing.so: cannot "
+         "open shared object file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const ProgramRun run = RunProgram(
+            QStringLiteral(LEXIGLIDE_CLI),
+            {QStringLiteral("script"), QStringLiteral("--program-dir"), programDir,
+             QStringLiteral("-")},
+            {{QStringLiteral("LEXIGLIDE_WINDOWS_LIBRARY"), QStringLiteral("lexiglide-missing.so")}},
+            c.script);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.errors.toStdString();
+        EXPECT_TRUE(run.out.contains(QString::fromUtf8(c.out))) << run.out.toStdString();
+        if (*c.error == 0) {
+            EXPECT_EQ(run.errors, QString());
+        } else {
+            EXPECT_TRUE(run.errors.startsWith(QString::fromUtf8(c.error)))
+                << run.errors.toStdString();
+        }
+        EXPECT_FALSE(run.out.contains(QStringLiteral("dialog \"frmOptions\"")));
     }
 }
 

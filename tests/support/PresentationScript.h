@@ -25,13 +25,15 @@ inline QStringList Quoted(const QStringList& texts) {
     return out;
 }
 
-// What the run showed, waited, said and captioned, one line each, without the state line and
-// the closing of the window after the script.
+// What the run showed, waited, said and captioned, one line each, without the state line, the
+// context shown on a pause (an element of its own, beside the units) and the closing of the
+// window after the script.
 inline std::string Transcript(const CliRun& run) {
     QStringList out;
     for (const QString& line : run.lines) {
-        if (line.section(QLatin1Char(' '), 1, 1) != QLatin1String("state") &&
-            !line.startsWith(QLatin1String("100000000 "))) {
+        const QString kind = line.section(QLatin1Char(' '), 1, 1);
+        if (kind != QLatin1String("state") && kind != QLatin1String("context") &&
+            kind != QLatin1String("context-end") && !line.startsWith(QLatin1String("100000000 "))) {
             out.append(line);
         }
     }

@@ -154,7 +154,7 @@ TEST(Pagination, SameBreaksAsMeasuringAfterEveryWord) {
 TEST(Pagination, SameBreaksWithThePrintersOwnMeasuring) {
     QTemporaryDir dir;
     QtPrinter printer(dir.filePath(QStringLiteral("x.pdf")));
-    ASSERT_TRUE(printer.BeginJob(QStringLiteral("DejaVu Sans"), 72));
+    ASSERT_TRUE(printer.BeginJob(QStringLiteral("DejaVu Sans"), 72, {}));
     for (quint32 seed = 1; seed <= 8; ++seed) {
         QRandomGenerator random(seed);
         const QString text = RandomText(random, 150);
@@ -171,10 +171,10 @@ TEST(Pagination, PrinterMeasuresTheSameWhateverItMeasuredBefore) {
     // afresh must agree, words broken inside and line feeds included.
     QTemporaryDir dir;
     QtPrinter reusing(dir.filePath(QStringLiteral("a.pdf")));
-    ASSERT_TRUE(reusing.BeginJob(QStringLiteral("DejaVu Sans"), 40));
+    ASSERT_TRUE(reusing.BeginJob(QStringLiteral("DejaVu Sans"), 40, {}));
     const auto fresh = [&](const QString& part) {
         QtPrinter printer(dir.filePath(QStringLiteral("b.pdf")));
-        printer.BeginJob(QStringLiteral("DejaVu Sans"), 40);
+        printer.BeginJob(QStringLiteral("DejaVu Sans"), 40, {});
         return printer.MeasureWrapped(part);
     };
     // A word that opened the second line, cut short so that it fits on the first.
@@ -210,7 +210,7 @@ TEST(Pagination, PrinterMeasuresWhatALayoutOfTheWholeTextMeasures) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("a.pdf"));
     QtPrinter printer(pdf);
-    ASSERT_TRUE(printer.BeginJob(QStringLiteral("DejaVu Sans"), 40));
+    ASSERT_TRUE(printer.BeginJob(QStringLiteral("DejaVu Sans"), 40, {}));
     QPrinter device(QPrinter::HighResolution);
     device.setOutputFormat(QPrinter::PdfFormat);
     device.setOutputFileName(dir.filePath(QStringLiteral("b.pdf")));
@@ -622,5 +622,57 @@ TEST(PrintThroughTheDriver, EscOrClosingWhilePagesArePreparedEndsPrinting) {
             << during;
         EXPECT_EQ(run.Of(QStringLiteral("caption")).last(), Json(QStringLiteral("Lexiglide")))
             << during;
+    }
+}
+
+TEST(PrintToPdf, SpacingTakesMorePagesOrFewerAndNoWordIsCutAtABreak) {
+    // The chapter as one paragraph, twice, in each spacing: wider spacing takes more pages;
+    // every page ends after a whole word and the pages together hold the text. The extraction
+    // may split widely spaced letters or join narrowly spaced words, so the text is compared
+    // without its blanks.
+    const QString text = QString(Chapter() + Chapter()).replace(QStringLiteral("\r\n"), " ");
+    const auto solid = [](QString t) {
+        return t.remove(QRegularExpression(QStringLiteral("\\s+")));
+    };
+    const QString all = solid(text);
+    QList<qsizetype> wordEnds;
+    qsizetype length = 0;
+    for (const QString& w : Words(text)) {
+        length += w.size();
+        wordEnds.append(length);
+    }
+    const struct {
+        int letter, word;
+    } cases[] = {{100, 100}, {50, 50}, {100, 200}, {200, 100}, {300, 300}};
+    int normal = 0;
+    int previous = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.letter << " % letters, " << c.word << " % words");
+        PdfPrint p;
+        p.h.app->settings.printFontName = QStringLiteral("DejaVu Sans");
+        p.h.app->settings.printFontSize = 22;
+        p.h.app->extras.letterSpacing = c.letter;
+        p.h.app->extras.wordSpacing = c.word;
+        p.Print(text, QStringLiteral("yes"));
+        const int pages = PdfPages(p.pdf);
+        ASSERT_GE(pages, 1);
+        QString printed;
+        for (int page = 1; page <= pages; ++page) {
+            printed += solid(RunTool("pdftotext", {"-raw", "-f", QString::number(page), "-l",
+                                                   QString::number(page), p.pdf, "-"}));
+            EXPECT_TRUE(wordEnds.contains(printed.size())) << "page " << page;
+        }
+        EXPECT_EQ(printed, all);
+        if (c.letter == 100 && c.word == 100) {
+            normal = pages;
+        } else if (c.letter == 50) {
+            EXPECT_LT(pages, normal);
+        } else {
+            EXPECT_GT(pages, normal);
+        }
+        if (c.letter == 300) {
+            EXPECT_GT(pages, previous);  // the widest spacing takes the most pages
+        }
+        previous = std::max(previous, pages);
     }
 }

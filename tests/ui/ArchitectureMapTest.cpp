@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLabel>
 #include <QRegularExpression>
@@ -156,4 +157,19 @@ TEST(ArchitectureMap, NamesTheMainWindowAndEveryItemOfThePopupMenu) {
     });
     EXPECT_TRUE(missing.isEmpty()) << "missing in docs/ARCHITECTURE.md:\n"
                                    << missing.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every file or folder the map points to is where it says: a file moved without its row fails.
+TEST(ArchitectureMap, EveryPathItNamesExists) {
+    static const QRegularExpression path(
+        QStringLiteral("`((?:src|cli|tests|bench|fuzz|scripts|docs|data)/[^`* ]+)`"));
+    const QString map = ReadSource("docs/ARCHITECTURE.md");
+    ASSERT_FALSE(map.isEmpty());
+    QStringList missing;
+    for (const QRegularExpressionMatch& m : path.globalMatch(map)) {
+        if (!QFileInfo::exists(QStringLiteral(LEXIGLIDE_SOURCE_DIR "/") + m.captured(1))) {
+            missing.append(m.captured(1));
+        }
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(' ')).toStdString();
 }

@@ -568,8 +568,92 @@ TEST_F(Options, TheMoreGroupKeepsTheExtraSettingsInTheirOwnFile) {
     }
 }
 
+// Line focus and spacing: off and 100 % at first, taken on OK into the extras file; a
+// percentage out of its range or an empty box keeps the one it replaces.
+TEST_F(Options, LineFocusAndSpacingAreTakenOnOk) {
+    Open();
+    EXPECT_FALSE(Box("checkLineFocus")->isChecked());
+    EXPECT_EQ(Edit("txtLetterSpacing")->text(), QStringLiteral("100"));
+    EXPECT_EQ(Edit("txtWordSpacing")->text(), QStringLiteral("100"));
+    Box("checkLineFocus")->click();
+    Edit("txtLetterSpacing")->setText(QStringLiteral("150"));
+    Edit("txtWordSpacing")->setText(QStringLiteral("300"));
+    Press("btnOK");
+    app.extras = ExtraSettings{};
+    LoadExtraSettings(app);
+    EXPECT_TRUE(app.extras.lineFocus);
+    EXPECT_EQ(app.extras.letterSpacing, 150);
+    EXPECT_EQ(app.extras.wordSpacing, 300);
+    for (const char* typed : {"", "49", "301"}) {
+        Open();
+        Edit("txtLetterSpacing")->setText(QString::fromLatin1(typed));
+        Press("btnOK");
+        EXPECT_EQ(app.extras.letterSpacing, 150) << typed;
+    }
+}
+
+// Warm-up and sleep timer: off at first with their default numbers; OK takes numbers within
+// their ranges into the extras file and keeps the old ones for anything else; a timer set anew
+// starts counting afresh.
+TEST_F(Options, WarmUpAndSleepTimerTakeTheirNumbersInRange) {
+    Open();
+    EXPECT_FALSE(Box("checkWarmUp")->isChecked());
+    EXPECT_FALSE(Box("checkSleepTimer")->isChecked());
+    EXPECT_EQ(Edit("txtWarmUpPercent")->text(), QStringLiteral("160"));
+    EXPECT_EQ(Edit("txtWarmUpWords")->text(), QStringLiteral("12"));
+    EXPECT_EQ(Edit("txtSleepMinutes")->text(), QStringLiteral("30"));
+    Box("checkWarmUp")->click();
+    Box("checkSleepTimer")->click();
+    Edit("txtWarmUpPercent")->setText(QStringLiteral("200"));
+    Edit("txtWarmUpWords")->setText(QStringLiteral("5"));
+    Edit("txtSleepMinutes")->setText(QStringLiteral("10000"));
+    app.session.sleepReadMicros = 123;
+    Press("btnOK");
+    EXPECT_EQ(app.session.sleepReadMicros, 0);
+    app.extras = ExtraSettings{};
+    LoadExtraSettings(app);
+    EXPECT_TRUE(app.extras.warmUp);
+    EXPECT_TRUE(app.extras.sleepTimer);
+    EXPECT_EQ(app.extras.warmUpPercent, 200);
+    EXPECT_EQ(app.extras.warmUpWords, 5);
+    EXPECT_EQ(app.extras.sleepTimerMinutes, 10000);
+
+    struct Case {
+        const char* percent;
+        const char* words;
+        const char* minutes;
+    };
+    for (const Case& c : {Case{"", "", ""}, Case{"99", "0", "0"}, Case{"1001", "1001", "10001"}}) {
+        SCOPED_TRACE(c.minutes);
+        Open();
+        Edit("txtWarmUpPercent")->setText(QString::fromLatin1(c.percent));
+        Edit("txtWarmUpWords")->setText(QString::fromLatin1(c.words));
+        Edit("txtSleepMinutes")->setText(QString::fromLatin1(c.minutes));
+        app.session.sleepReadMicros = 123;
+        Press("btnOK");
+        EXPECT_EQ(app.extras.warmUpPercent, 200);
+        EXPECT_EQ(app.extras.warmUpWords, 5);
+        EXPECT_EQ(app.extras.sleepTimerMinutes, 10000);
+        EXPECT_EQ(app.session.sleepReadMicros, 123) << "the same timer counts on";
+    }
+}
+
 TEST_F(Options, OpensCentredOnTheScreen) {
     Open();
     const QRect screen = window->screen()->availableGeometry();
     EXPECT_LE((window->geometry().center() - screen.center()).manhattanLength(), 8);
+}
+
+TEST_F(Options, ContextOnPauseIsTickedByDefaultAndOkTurnsItOff) {
+    Open();
+    ASSERT_TRUE(Box("checkPauseContext")->isChecked());
+    EXPECT_EQ(Box("checkPauseContext")->parentWidget()->objectName(), QStringLiteral("FrameMore"));
+    Box("checkPauseContext")->click();
+    Press("btnOK");
+    EXPECT_FALSE(app.extras.pauseContext);
+    app.extras = ExtraSettings{};
+    LoadExtraSettings(app);
+    EXPECT_FALSE(app.extras.pauseContext);
+    Open();
+    EXPECT_FALSE(Box("checkPauseContext")->isChecked());
 }

@@ -116,3 +116,38 @@ TEST(RecognitionPoint, TypingOutKeepsTheLettersInPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecognitionPoint, SpacedLettersKeepTheLetterAtTheCentreAndSpreadTheWord) {
+    // The word's ink reaches further left of the centre the wider the letters are spaced.
+    int reach[3] = {};
+    const int spacings[3] = {50, 100, 300};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(spacings[i]);
+        OneWordWindow w;
+        w.app->settings.fontName = QStringLiteral("DejaVu Sans");
+        w.app->settings.fontSize = 40;
+        w.app->extras.letterSpacing = spacings[i];
+        QString text = QStringLiteral("comprehends next");
+        int position = 0;
+        PresentOneWord(*w.app, text, position);
+        const auto [left, right] = w.HighlightColumns();
+        ASSERT_GE(left, 0);
+        EXPECT_NEAR((left + right) / 2.0, w.form.Width() / 2.0, 1.0);
+        const QImage& canvas = w.form.Canvas();
+        int first = canvas.width();
+        for (int y = 0; y < canvas.height(); ++y) {
+            for (int x = 0; x < first; ++x) {
+                if (qRed(canvas.pixel(x, y)) > 96) {
+                    first = x;
+                }
+            }
+        }
+        reach[i] = w.form.Width() / 2 - first;
+    }
+    EXPECT_LT(reach[0], reach[1]);
+    EXPECT_LT(reach[1], reach[2]);
+}
+
+}  // namespace

@@ -127,12 +127,14 @@ TEST(SilentVoice, FollowingAVoiceThatIsNotHeardGoesByTheTimerFromTheFirstWord) {
         ASSERT_EQ(surface.drawnAt.size(), 5u);
         // Found out by the engine at once, or by the first word not sounding within a second.
         EXPECT_LE(surface.drawnAt[0] - start, engineTells ? 500'000 : 1'500'000);
-        // The timer waits out each word's time before the next.
+        // The timer waits out each word's time: no word comes before its time on the planned
+        // line from the first word (a late word is made up for by the next waits, so a single
+        // gap may be shorter).
+        double planned = 0;
         for (size_t i = 1; i < surface.drawnAt.size(); ++i) {
             const QString& word = surface.words[i - 1];
-            const double ms =
-                WordTime(app.settings, static_cast<int>(word.size()), QLatin1Char(' '));
-            EXPECT_GE(surface.drawnAt[i] - surface.drawnAt[i - 1], qint64(ms * 1000) - 2'000)
+            planned += WordTime(app.settings, static_cast<int>(word.size()), QLatin1Char(' '));
+            EXPECT_GE(surface.drawnAt[i] - surface.drawnAt[0], qint64(planned * 1000) - 2'000)
                 << word.toStdString();
         }
         int said = 0;

@@ -104,10 +104,14 @@ int CharWidth(int fontHeight) {
     return std::max(1, fontHeight / 2);
 }
 
-QStringList WrapLines(const QString& text, int width, int fontHeight) {
+QStringList WrapLines(const QString& text, int width, int fontHeight, const TextSpacing& spacing) {
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    const int cw = CharWidth(fontHeight);
+    // Advances in hundredths of a pixel: a character is spaced by the letter spacing, a blank
+    // by the word spacing as well.
+    const qint64 letter = qint64(CharWidth(fontHeight)) * spacing.letter;
+    const qint64 blank = letter * spacing.word / 100;
+    const qint64 room = qint64(width) * 100;
     QStringList paragraphs = t.split(QLatin1Char('\n'));
     if (paragraphs.size() > 1 && paragraphs.last().isEmpty()) {
         paragraphs.removeLast();  // a final line break opens no new line
@@ -120,12 +124,16 @@ QStringList WrapLines(const QString& text, int width, int fontHeight) {
             continue;
         }
         QString line = words.first();
+        qint64 used = line.size() * letter;
         for (qsizetype i = 1; i < words.size(); ++i) {
-            if ((line.size() + 1 + words[i].size()) * cw <= width) {
+            const qint64 more = blank + words[i].size() * letter;
+            if (used + more <= room) {
                 line += QLatin1Char(' ') + words[i];
+                used += more;
             } else {
                 lines.append(line);
                 line = words[i];
+                used = line.size() * letter;
             }
         }
         lines.append(line);
@@ -160,7 +168,23 @@ int RecordingSurface::MeasureWrapped(const QString& text, int width, const FontS
     if (text.isEmpty()) {
         return 0;
     }
-    return static_cast<int>(WrapLines(text, width, font.height).size()) * font.height;
+    return static_cast<int>(WrapLines(text, width, font.height, font.spacing).size()) * font.height;
+}
+
+void RecordingSurface::ShowContext(const PauseContext& context) {
+    context_ = context;
+    const QString joined = context.lines.join(QLatin1Char('\n'));
+    const qsizetype from = std::clamp<qsizetype>(context.markFrom, 0, joined.size());
+    const qsizetype to = std::clamp<qsizetype>(context.markTo, from, joined.size());
+    log_.Emit(clock_.TickCount(), QStringLiteral("context"),
+              QJsonArray{joined.left(from), joined.mid(from, to - from), joined.mid(to)});
+}
+
+void RecordingSurface::HideContext() {
+    if (context_) {
+        context_.reset();
+        log_.Emit(clock_.TickCount(), QStringLiteral("context-end"));
+    }
 }
 
 void RecordingSurface::SetProgressLine(int x1, int y1, int x2, int y2) {
@@ -330,9 +354,10 @@ qint64 RecordingSpeech::NextWordDueMicros() {
     return coming_.isEmpty() ? -1 : coming_.front().dueMicros;
 }
 
-bool RecordingPrinter::BeginJob(const QString& fontName, int fontSize) {
+bool RecordingPrinter::BeginJob(const QString& fontName, int fontSize, const TextSpacing& spacing) {
     fontName_ = fontName;
     fontSize_ = fontSize;
+    spacing_ = spacing;
     const bool started = available || chosen_;
     chosen_ = false;
     return started;
@@ -342,7 +367,7 @@ int RecordingPrinter::MeasureWrapped(const QString& text) {
     if (text.isEmpty()) {
         return 0;
     }
-    return static_cast<int>(WrapLines(text, PageWidth(), fontSize_).size()) * fontSize_;
+    return static_cast<int>(WrapLines(text, PageWidth(), fontSize_, spacing_).size()) * fontSize_;
 }
 
 bool RecordingPrinter::DrawPage(const QString& text) {

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 
 // The headless platform: a virtual clock, a recording drawing area with fixed text metrics,
 // recording clipboard, shell and speech, and dialogs answered from a queue. Everything a person
@@ -62,7 +63,9 @@ private:
 };
 
 // Word wrapping with the fixed metrics: every character is height / 2 pixels wide.
-QStringList WrapLines(const QString& text, int width, int fontHeight);
+// Letter spacing scales every character's width, word spacing a blank's once more.
+QStringList WrapLines(const QString& text, int width, int fontHeight,
+                      const TextSpacing& spacing = {});
 int CharWidth(int fontHeight);
 
 class RecordingSurface : public Surface {
@@ -73,7 +76,7 @@ public:
     int Height() const override { return height_; }
     virtual void Resize(int width, int height) { width_ = width, height_ = height; }
     void SetColors(int backColor, int textColor) override;
-    void Clear() override {}
+    void Clear() override { HideContext(); }
     void Fill(const Rect&) override {}
     void DrawCentered(const QString& text, const Rect& rect, const FontSpec& font,
                       DrawRole role) override;
@@ -84,6 +87,11 @@ public:
     int MeasureWrapped(const QString& text, int width, const FontSpec& font) override;
     void Invalidate(const Rect&) override {}
     void Repaint() override {}
+    // Logged as `context` with the text before the mark, the mark and the text after (lines
+    // joined by line feeds), and `context-end` when it goes.
+    void ShowContext(const PauseContext& context) override;
+    void HideContext() override;
+    const std::optional<PauseContext>& ShownContext() const { return context_; }
     void SetProgressLine(int x1, int y1, int x2, int y2) override;
     void SetProgressLineVisible(bool visible) override { progressVisible_ = visible; }
     QString Caption() const override { return caption_; }
@@ -121,6 +129,7 @@ private:
     int windowState_ = 0;
     bool fullScreen_ = false;
     QRectF geometry_{2475, 540, 8355, 3195};
+    std::optional<PauseContext> context_;
 };
 
 // Answers queued by the script: "ok", "cancel", "yes", "no" or a text.
@@ -206,7 +215,7 @@ public:
     RecordingPrinter(HeadlessLog& log, const Clock& clock) : log_(log), clock_(clock) {}
     bool HasDefault() const override { return available || chosen_; }
     void UsePrinter(const PrinterChoice&) override { chosen_ = true; }
-    bool BeginJob(const QString& fontName, int fontSize) override;
+    bool BeginJob(const QString& fontName, int fontSize, const TextSpacing& spacing) override;
     int PageWidth() const override { return 2000; }
     int PageHeight() const override { return 2800; }
     QString FontName() const override { return fontName_; }
@@ -225,6 +234,7 @@ private:
     bool chosen_ = false;
     QString fontName_;
     int fontSize_ = 0;
+    TextSpacing spacing_;
 };
 
 // Program windows that are never shown; reaching a part that is not built calls `notBuilt`.

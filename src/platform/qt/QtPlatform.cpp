@@ -21,10 +21,12 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTime>
+#include <QTimer>
 #include <QUrl>
 
 #include <sched.h>
@@ -124,6 +126,8 @@ thread_local int PromptWakeUps::depth_ = 0;
 QtEventPump::QtEventPump() : originNanos_(MonotonicNanos()) {
     // The kernel may otherwise move each wake-up of this thread by up to 50 us.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    postedInputTimer_.setSingleShot(true);
+    QObject::connect(&postedInputTimer_, &QTimer::timeout, [this] { RunPostedInput(); });
 }
 
 QtPlatformSet::QtPlatformSet(QWidget* owner, Surface& surface) : desktop(owner), windows(owner) {
@@ -146,6 +150,26 @@ void QtEventPump::ProcessEvents() {
         dispatcher->wakeUp();
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    RunPostedInput();
+}
+
+void QtEventPump::PostInput(std::function<void()> input) {
+    postedInput_.push_back(std::move(input));
+    postedInputTimer_.start(0);
+}
+
+void QtEventPump::RunPostedInput() {
+    if (holdingInput_ > 0) {
+        // The wait's next full processing takes it; should the run end first, the event loop
+        // does.
+        postedInputTimer_.start(kInputLatencyMs);
+        return;
+    }
+    while (!postedInput_.empty()) {
+        const std::function<void()> input = std::move(postedInput_.front());
+        postedInput_.pop_front();
+        input();
+    }
 }
 
 qint64 QtEventPump::NowMicros() const {
@@ -158,6 +182,8 @@ void QtEventPump::HoldInputUntil(qint64 untilMicros, bool onTheDot) {
     constexpr qint64 kSpinMicros = 100;
     // Painting and timers go on in steps of this length.
     constexpr qint64 kStepMicros = 2000;
+    ++holdingInput_;
+    const auto released = qScopeGuard([this] { --holdingInput_; });
     for (;;) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         const qint64 now = NowMicros();

@@ -6,6 +6,10 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
 
 class QWidget;
 
@@ -22,13 +26,22 @@ public:
     using EventPump::WaitUntil;
     qint64 TickCount() const override;
     double SecondsSinceMidnight() const override;
+    // Runs `input` where a key would run: at the next full event processing of a running
+    // presentation, or from the event loop when none runs; never inside a wait that holds input
+    // back, and never inside the caller.
+    void PostInput(std::function<void()> input);
 
 private:
+    void RunPostedInput();
     // Paints and runs timers until `untilMicros`; keys and clicks stay queued. `onTheDot`: the
     // moment is a unit's deadline, so the last stretch is spun rather than slept.
     void HoldInputUntil(qint64 untilMicros, bool onTheDot);
     // CLOCK_MONOTONIC at construction; deadlines are microseconds from it.
     qint64 originNanos_;
+    int holdingInput_ = 0;
+    std::deque<std::function<void()>> postedInput_;
+    // Runs the posted input from the event loop; ends with the pump.
+    QTimer postedInputTimer_;
 };
 
 // The system clipboard, the shell's "open" and the standard dialogs, owned by the main window.

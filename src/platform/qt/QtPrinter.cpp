@@ -4,6 +4,7 @@
 #include "ui/CellFont.h"
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -126,7 +127,7 @@ bool QtPrinter::HasDefault() const {
     return !pdfFile_.isEmpty() || choice_.has_value() || !QPrinterInfo::defaultPrinter().isNull();
 }
 
-bool QtPrinter::BeginJob(const QString& fontName, int fontSize) {
+bool QtPrinter::BeginJob(const QString& fontName, int fontSize, const TextSpacing& spacing) {
     pages_.clear();
     ForgetLayouts();
     pageDrawn_ = false;
@@ -157,6 +158,14 @@ bool QtPrinter::BeginJob(const QString& fontName, int fontSize) {
     QFont wanted(fontName);
     wanted.setPointSize(std::max(1, fontSize));
     font_ = QFont(wanted, printer_.get());
+    // Part of the font, so the layouts kept for this job are spaced as they are drawn.
+    ApplySpacing(font_, spacing, printer_.get());
+    lineWidth_ = pageWidth_;
+    if (spacing.letter < 100) {
+        const qreal widest =
+            QFontMetricsF(QFont(wanted, printer_.get()), printer_.get()).maxWidth();
+        lineWidth_ = std::max<qreal>(1, pageWidth_ - widest * (100 - spacing.letter) / 100.0);
+    }
     return true;
 }
 
@@ -180,7 +189,7 @@ std::unique_ptr<QTextLayout> QtPrinter::LayOut(const QString& text) const {
     qreal y = 0;
     layout->beginLayout();
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-        line.setLineWidth(pageWidth_);
+        line.setLineWidth(lineWidth_);
         line.setPosition(QPointF(0, y));
         y += line.height();
     }
@@ -247,7 +256,7 @@ qreal QtPrinter::MeasureWhole(const QString& t) {
     qreal y = top;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(pageWidth_);
+        line.setLineWidth(lineWidth_);
         c.starts.push_back(from + line.textStart());
         c.tops.push_back(y);
         y += line.height();

@@ -24,7 +24,7 @@ public:
     ~QtPrinter() override;
     bool HasDefault() const override;
     void UsePrinter(const PrinterChoice& choice) override { choice_ = choice; }
-    bool BeginJob(const QString& fontName, int fontSize) override;
+    bool BeginJob(const QString& fontName, int fontSize, const TextSpacing& spacing) override;
     int PageWidth() const override { return pageWidth_; }
     int PageHeight() const override { return pageHeight_; }
     QString FontName() const override;
@@ -41,6 +41,9 @@ private:
     std::unique_ptr<QPrinter> printer_;
     QFont font_;
     int pageWidth_ = 0;
+    // The width lines are broken in: the page's, less what narrow letter spacing lets the last
+    // letter's ink pass the line's end by.
+    qreal lineWidth_ = 0;
     int pageHeight_ = 0;
     QStringList pages_;
     bool pageDrawn_ = false;

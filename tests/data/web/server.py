@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A small HTTP server on 127.0.0.1 for the download tests.
 
 Prints the port it listens on as its first line, then "sent-first" whenever the slow page has
