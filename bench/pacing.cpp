@@ -219,15 +219,17 @@ void PrintSideBySide(const Figures& idle, const Figures& busy, const WakeUps& id
                 busy.shown, displayMs, busy.plannedTotal, loops);
     std::printf("%-22s %12s %12s %12s\n", "", "idle", "busy", "goal (busy)");
     std::printf("%-22s %+11.4f%% %+11.4f%% %12s\n", "drift", idle.drift, busy.drift, "< 0.01 %");
-    std::printf("%-22s %9.3f ms %9.3f ms %12s\n", "per-word error p99", idle.errorP99,
-                busy.errorP99, "< 1 ms");
+    std::printf("%-22s %9.3f ms %9.3f ms\n", "per-word error p99", idle.errorP99, busy.errorP99);
     std::printf("%-22s %9.3f ms %9.3f ms\n", "per-word error p50", idle.errorP50, busy.errorP50);
     std::printf("%-22s %9.3f ms %9.3f ms\n", "per-word error max", idle.errorMax, busy.errorMax);
-    std::printf("%-22s %9.3f ms %9.3f ms\n", "behind the line p99", idle.lateP99, busy.lateP99);
+    std::printf("%-22s %9.3f ms %9.3f ms %12s\n", "behind the line p99", idle.lateP99, busy.lateP99,
+                "< 1 ms");
     std::printf("%-22s %9.3f ms %9.3f ms\n", "behind the line max", idle.lateMax, busy.lateMax);
     std::printf("%-22s %9.3f ms %9.3f ms\n", "bare sleep late p50", idleWake.p50, busyWake.p50);
     std::printf("%-22s %9.3f ms %9.3f ms\n", "bare sleep late p99", idleWake.p99, busyWake.p99);
-    const bool met = std::fabs(busy.drift) < 0.01 && busy.errorP99 < 1.0;
+    // The goal is on lateness: how far a word comes behind its planned time. A word after a late
+    // one comes early to make up for it, so the gap between two words errs twice as often.
+    const bool met = std::fabs(busy.drift) < 0.01 && busy.lateP99 < 1.0;
     std::printf("goal under load      %s\n", met ? "met" : "not met");
 }
 

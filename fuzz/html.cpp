@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the HTML conversion: any document, with or without links shown and as clipboard HTML;
-// read from UTF-8 bytes it must give what it gives read from the decoded text.
+// read from UTF-8 bytes, as UTF-8 or decoded, it must give what it gives read from the decoded
+// text.
 
 #include "AppState.h"
 #include "base/TextCodec.h"
@@ -88,10 +89,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         Run utf8(flags);
         QByteArray fromBytes;
-        if (HtmlToTextFromUtf8(*utf8.app, view, fromBytes, utf8.options) &&
-            (fromBytes != text.toUtf8() ||
-             utf8.app->session.pageTitle != decoded.app->session.pageTitle ||
-             utf8.Links() != decoded.Links())) {
+        const bool converted = HtmlToTextFromUtf8(*utf8.app, view, fromBytes, utf8.options);
+        if (converted && (fromBytes != text.toUtf8() ||
+                          utf8.app->session.pageTitle != decoded.app->session.pageTitle ||
+                          utf8.Links() != decoded.Links())) {
+            std::abort();
+        }
+        // Decoded on the way out, the same text, or declined alike.
+        Run utf16(flags);
+        QString decodedOut;
+        if (HtmlToTextFromUtf8(*utf16.app, view, decodedOut, utf16.options) != converted ||
+            (converted && (decodedOut != text ||
+                           utf16.app->session.pageTitle != decoded.app->session.pageTitle ||
+                           utf16.Links() != decoded.Links()))) {
             std::abort();
         }
     }

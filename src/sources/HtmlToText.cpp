@@ -8,11 +8,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -97,50 +102,65 @@ unsigned AsciiLower(unsigned u) {
     return u >= 'A' && u <= 'Z' ? u + 32 : u;
 }
 
-// Compares a name in the input with an ASCII name, exact letter case.
-template <typename Unit>
-int CompareName(View<Unit> a, std::string_view b) {
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const int d = int(CodeOf(a[i])) - int(static_cast<unsigned char>(b[i]));
-        if (d != 0) {
-            return d;
-        }
-    }
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+// Entity names are ASCII and at most eight letters long: one 64-bit word each, so that a name is
+// found with one or two comparisons in a table of twice the names' count.
+constexpr size_t kEntitySlots = 512;
+
+struct EntitySlot {
+    quint64 key = 0;
+    unsigned length = 0;  // 0: an empty slot
+    char32_t code = 0;
+};
+
+size_t EntityHash(quint64 key, unsigned length) {
+    return size_t(((key ^ length) * 0x9E3779B97F4A7C15ULL) >> 55) & (kEntitySlots - 1);
 }
 
-const std::array<Entity, kEntityCount>& SortedEntities() {
-    static const std::array<Entity, kEntityCount> sorted = [] {
-        std::array<Entity, kEntityCount> s{};
-        std::copy(std::begin(kEntities), std::end(kEntities), s.begin());
-        std::sort(s.begin(), s.end(),
-                  [](const Entity& x, const Entity& y) { return x.name < y.name; });
-        return s;
+template <typename Unit>
+bool EntityKey(View<Unit> name, quint64& key) {
+    key = 0;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const unsigned u = CodeOf(name[i]);
+        if (u >= 0x80) {
+            return false;
+        }
+        key |= quint64(u) << (8 * i);
+    }
+    return true;
+}
+
+const std::array<EntitySlot, kEntitySlots>& EntityTable() {
+    static const std::array<EntitySlot, kEntitySlots> table = [] {
+        std::array<EntitySlot, kEntitySlots> t{};
+        for (const Entity& e : kEntities) {
+            quint64 key = 0;
+            EntityKey(e.name, key);
+            const unsigned length = unsigned(e.name.size());
+            size_t slot = EntityHash(key, length);
+            while (t[slot].length != 0) {
+                slot = (slot + 1) & (kEntitySlots - 1);
+            }
+            t[slot] = {key, length, e.code};
+        }
+        return t;
     }();
-    return sorted;
+    return table;
 }
 
 // The character of an entity name, or 0 when the name is not one.
 template <typename Unit>
 char32_t LookUpEntity(View<Unit> name) {
-    if (name.empty() || qsizetype(name.size()) > kLongestEntityName) {
+    quint64 key = 0;
+    if (name.empty() || qsizetype(name.size()) > kLongestEntityName || !EntityKey(name, key)) {
         return 0;
     }
-    const auto& table = SortedEntities();
-    qsizetype lo = 0;
-    qsizetype hi = qsizetype(table.size());
-    while (lo < hi) {
-        const qsizetype mid = (lo + hi) / 2;
-        const int d = CompareName(name, table[size_t(mid)].name);
-        if (d == 0) {
+    const auto& table = EntityTable();
+    const unsigned length = unsigned(name.size());
+    for (size_t slot = EntityHash(key, length); table[slot].length != 0;
+         slot = (slot + 1) & (kEntitySlots - 1)) {
+        if (table[slot].key == key && table[slot].length == length) {
             // A non-breaking space reads as an ordinary blank.
-            return table[size_t(mid)].code == 160 ? U' ' : table[size_t(mid)].code;
-        }
-        if (d < 0) {
-            hi = mid;
-        } else {
-            lo = mid + 1;
+            return table[slot].code == 160 ? U' ' : table[slot].code;
         }
     }
     return 0;
@@ -180,8 +200,8 @@ int HexValue(unsigned u) {
 
 // ASCII-only letter case folding keeps every position of the tag text where it was.
 template <typename Unit>
-bool StartsWithCi(View<Unit> s, const char* lower) {
-    const size_t n = std::strlen(lower);
+bool StartsWithCi(View<Unit> s, std::string_view lower) {
+    const size_t n = lower.size();
     if (s.size() < n) {
         return false;
     }
@@ -194,8 +214,8 @@ bool StartsWithCi(View<Unit> s, const char* lower) {
 }
 
 template <typename Unit>
-qsizetype IndexOfCi(View<Unit> s, const char* lower, qsizetype from) {
-    const qsizetype n = qsizetype(std::strlen(lower));
+qsizetype IndexOfCi(View<Unit> s, std::string_view lower, qsizetype from) {
+    const qsizetype n = qsizetype(lower.size());
     for (qsizetype i = std::max<qsizetype>(from, 0); i + n <= qsizetype(s.size()); ++i) {
         if (StartsWithCi(s.substr(size_t(i)), lower)) {
             return i;
@@ -302,17 +322,59 @@ constexpr int kMaxCellIndent = 100;
 constexpr int kLinkTableStep = 800;
 constexpr int kLinkTableMargin = 100;
 // Enough of a tag's text to choose its rule: the longest test is "imgsrc".
-constexpr qsizetype kTagHead = 8;
+constexpr qsizetype kTagHead = 6;
+// The longest name a rule names is "/title".
+constexpr size_t kNameReach = 7;
+
+// One character of valid UTF-8 at `p` (before `end`) into UTF-16 at `out`; returns its length
+// in bytes and sets `units`. A byte that begins no character here means the rules reached the
+// middle of one: only the UTF-16 text can give that result.
+inline int DecodeOne(const char* p, const char* end, char16_t* out, int& units) {
+    const unsigned b = static_cast<unsigned char>(p[0]);
+    if (b < 0x80) {
+        out[0] = char16_t(b);
+        units = 1;
+        return 1;
+    }
+    const int length = b >= 0xF0 ? 4 : (b >= 0xE0 ? 3 : 2);
+    if (b < 0xC2 || b > 0xF4 || end - p < length) {
+        throw NeedsUtf16{};
+    }
+    char32_t code = b & (0x7F >> length);
+    for (int i = 1; i < length; ++i) {
+        const unsigned c = static_cast<unsigned char>(p[i]);
+        if ((c & 0xC0) != 0x80) {
+            throw NeedsUtf16{};
+        }
+        code = (code << 6) | (c & 0x3F);
+    }
+    if (code >= 0x10000) {
+        out[0] = QChar::highSurrogate(code);
+        out[1] = QChar::lowSurrogate(code);
+        units = 2;
+    } else {
+        out[0] = char16_t(code);
+        units = 1;
+    }
+    return length;
+}
 
 // The converted text: a buffer written in place, since appending to a string unit by unit
-// costs more than the rest of the conversion.
+// costs more than the rest of the conversion. Its units are bytes of UTF-8 or UTF-16 units.
 template <typename Unit>
 class Output {
 public:
     using Buffer = std::conditional_t<std::is_same_v<Unit, char>, QByteArray, QString>;
 
-    explicit Output(qsizetype expected) {
-        buffer_.resize(std::max<qsizetype>(expected, 64));
+    // Writes into `storage` when it is large enough: memory its owner made ready.
+    explicit Output(qsizetype expected, Buffer storage = {}) {
+        expected = std::max<qsizetype>(expected, 64);
+        if (storage.size() >= expected && storage.isDetached()) {
+            buffer_ = std::move(storage);
+            adopted_ = true;
+        } else {
+            buffer_.resize(expected);
+        }
         data_ = reinterpret_cast<Unit*>(buffer_.data());
     }
     bool isEmpty() const { return size_ == 0; }
@@ -320,6 +382,14 @@ public:
     unsigned back() const { return CodeOf(data_[size_ - 1]); }
     unsigned operator[](qsizetype i) const { return CodeOf(data_[i]); }
     void truncate(qsizetype size) { size_ = std::min(size_, size); }
+    // Room for `more` units at the end, which Commit then counts as written.
+    Unit* Room(qsizetype more) {
+        if (size_ + more > buffer_.size()) {
+            Grow(more);
+        }
+        return data_ + size_;
+    }
+    void Commit(qsizetype written) { size_ += written; }
     void append(Unit c) {
         if (size_ == buffer_.size()) {
             Grow(1);
@@ -333,6 +403,18 @@ public:
         }
         std::copy(text.begin(), text.end(), data_ + size_);
         size_ += n;
+    }
+    // UTF-8 text into UTF-16 units.
+    void appendUtf8(View<char> text) {
+        static_assert(std::is_same_v<Unit, char16_t>);
+        Room(qsizetype(text.size()));
+        const char* p = text.data();
+        const char* const end = p + text.size();
+        while (p < end) {
+            int units = 0;
+            p += DecodeOne(p, end, data_ + size_, units);
+            size_ += units;
+        }
     }
     void appendAscii(const char* text, qsizetype n) {
         if (size_ + n > buffer_.size()) {
@@ -382,6 +464,11 @@ public:
     }
     Buffer Take() {
         buffer_.truncate(size_);
+        // Memory given ready was all taken from the system: what the text leaves of it goes
+        // back. Memory of its own was taken only where written.
+        if (adopted_ && buffer_.capacity() - size_ > kGiveBack) {
+            buffer_.squeeze();
+        }
         return std::move(buffer_);
     }
 
@@ -390,22 +477,27 @@ private:
         buffer_.resize(std::max(buffer_.size() + buffer_.size() / 2, size_ + more));
         data_ = reinterpret_cast<Unit*>(buffer_.data());
     }
+    static constexpr qsizetype kGiveBack = qsizetype(1) << 20;
     Buffer buffer_;
+    bool adopted_ = false;
     Unit* data_ = nullptr;
     qsizetype size_ = 0;
 };
 
-template <typename Unit>
+// Reads `Unit`s and writes `Out`s: UTF-16 to UTF-16, UTF-8 to UTF-8, or UTF-8 to UTF-16 for a
+// caller that wants the text decoded.
+template <typename Unit, typename Out = Unit>
 class Converter {
 public:
-    using Text = typename Output<Unit>::Buffer;
+    using Text = typename Output<Out>::Buffer;
 
-    Converter(AppState& app, View<Unit> input, const HtmlOptions& options, int depth)
+    Converter(AppState& app, View<Unit> input, const HtmlOptions& options, int depth,
+              Text storage = {})
         : app_(app),
           in_(input),
           options_(options),
           depth_(depth),
-          out_(qsizetype(input.size()) / 2 + 16),
+          out_(HtmlTextRoom(qsizetype(input.size())), std::move(storage)),
           comments_(input, "-->"),
           scripts_(input, "/script>"),
           applets_(input, "/applet>"),
@@ -417,6 +509,8 @@ public:
 
 private:
     static constexpr bool kBytes = std::is_same_v<Unit, char>;
+    // UTF-8 read, UTF-16 written: the input's text is decoded on its way out.
+    static constexpr bool kDecodes = kBytes && std::is_same_v<Out, char16_t>;
 
     bool LastIsLf() const { return !out_.isEmpty() && out_.back() == '\n'; }
     void Paragraph() { out_.appendAscii("\n\n", 2); }
@@ -443,6 +537,18 @@ private:
         }
     }
     unsigned At(qsizetype i) const { return CodeOf(in_[size_t(i)]); }
+    bool IsSpecial(unsigned u) const { return (kBytes || u < 256) && special_[u]; }
+    // Copies the text from `from` up to the next character that takes a step of its own, and
+    // returns where that one is (or the end).
+    qsizetype CopyText(qsizetype from);
+    // Input units that are whole characters, copied or decoded.
+    void AppendInput(View<Unit> text) {
+        if constexpr (kDecodes) {
+            out_.appendUtf8(text);
+        } else {
+            out_.append(text);
+        }
+    }
     // Where UTF-16 unit `units` after input position `from` lies, for a rule that goes on
     // from it: its last byte in UTF-8. Nothing may stop between the halves of a pair.
     qsizetype UnitEnd(qsizetype from, qsizetype units) const;
@@ -451,11 +557,29 @@ private:
     // Returns false when the conversion ends at this tag.
     bool Tag(qsizetype& k);
     qsizetype TagText(qsizetype from, qsizetype to, Unit* out, qsizetype room) const;
-    void TagRules(qsizetype& k, std::string_view name, View<Unit> t);
+    // The rules of the tag whose text begins at `from` and ends at `k` (its ">"); the text's
+    // first letter, in lower case, chooses them.
+    void TagRules(qsizetype& k, qsizetype from, unsigned first);
+    // The tag's name, without attributes or a closing "/": <br/>, <div class="x"> and </ td>
+    // are br, div and /td. Names are ASCII; anything else matches no rule. Read only as far as
+    // the longest name of a rule and one more.
+    std::string_view TagName(qsizetype from, qsizetype close, char (&buffer)[kNameReach]) const;
+    // Where the tag from `from` ends: its ">".
+    qsizetype FindTagEnd(qsizetype from) const;
+    // The rules of single tags.
+    void Skip(Lookahead<Unit>& skip, qsizetype& k);
+    void Cell(qsizetype& k);
+    void RowEnd();
+    void TitleEnd();
+    void Frame(View<Unit> t);
+    void Link(View<Unit> t);
+    void Image(View<Unit> t);
     void Entity(qsizetype& k);
     void Hash(qsizetype& k);
     QString Resolve(const QString& address) const;
-    void Number(const QString& address, char open, char close);
+    // The address of a link: as it stands, or resolved against the page's.
+    QString Address(View<Unit> address, bool absolute) const;
+    void Number(QString address, char open, char close);
 
     AppState& app_;
     View<Unit> in_;
@@ -465,6 +589,9 @@ private:
     bool clipboard_ = false;
     bool inPre_ = false;
     bool inTitle_ = false;
+    // Characters that start a step of their own; all others are copied in runs. The table
+    // covers every byte, so UTF-8 needs no range test.
+    std::array<bool, 256> special_{};
     bool leaveOutTitle_ = false;
     qsizetype titleOutStart_ = 0;  // where the title's characters began in the output
     int cellIndex_ = 0;
@@ -472,10 +599,11 @@ private:
     // line breaks, with no such character before it; only row ends shorten the output.
     qsizetype blankRunStart_ = 0;
     qsizetype blankRunEnd_ = 0;
-    Output<Unit> out_;
+    Output<Out> out_;
     Output<Unit> title_{0};  // the title read from UTF-8
     QString framesText_;
-    std::basic_string<Unit> tag_;  // the whole tag text of a frame, link or image
+    std::basic_string<Unit> tag_;      // the whole tag text of a frame, link or image
+    std::basic_string<Unit> address_;  // a link's address without its blanks
     Lookahead<Unit> comments_;
     Lookahead<Unit> scripts_;
     Lookahead<Unit> applets_;
@@ -484,8 +612,8 @@ private:
     Lookahead<Unit> cells_;
 };
 
-template <typename Unit>
-qsizetype Converter<Unit>::UnitEnd(qsizetype from, qsizetype units) const {
+template <typename Unit, typename Out>
+qsizetype Converter<Unit, Out>::UnitEnd(qsizetype from, qsizetype units) const {
     if constexpr (!kBytes) {
         return from + units;
     } else {
@@ -508,8 +636,8 @@ qsizetype Converter<Unit>::UnitEnd(qsizetype from, qsizetype units) const {
     }
 }
 
-template <typename Unit>
-bool Converter<Unit>::ShorterThan(qsizetype from, qsizetype to, qsizetype limit) const {
+template <typename Unit, typename Out>
+bool Converter<Unit, Out>::ShorterThan(qsizetype from, qsizetype to, qsizetype limit) const {
     if (!kBytes || to - from < limit) {
         return to - from < limit;
     }
@@ -522,8 +650,8 @@ bool Converter<Unit>::ShorterThan(qsizetype from, qsizetype to, qsizetype limit)
     return units < limit;
 }
 
-template <typename Unit>
-QString Converter<Unit>::Resolve(const QString& address) const {
+template <typename Unit, typename Out>
+QString Converter<Unit, Out>::Resolve(const QString& address) const {
     const QString& base = address.startsWith(u'/') ? app_.web.siteRoot : app_.web.pageFolder;
     QString resolved;
     resolved.reserve(base.size() + address.size());
@@ -532,13 +660,44 @@ QString Converter<Unit>::Resolve(const QString& address) const {
     return resolved;
 }
 
-template <typename Unit>
-void Converter<Unit>::Number(const QString& address, char open, char close) {
+template <typename Unit, typename Out>
+QString Converter<Unit, Out>::Address(View<Unit> address, bool absolute) const {
+    // Built in one string: a page of many links would otherwise spend much of its time on
+    // the strings between.
+    const QString* base = nullptr;
+    if (!absolute) {
+        base = !address.empty() && CodeOf(address[0]) == '/' ? &app_.web.siteRoot
+                                                             : &app_.web.pageFolder;
+    }
+    const qsizetype baseSize = base != nullptr ? base->size() : 0;
+    QString resolved(baseSize + qsizetype(address.size()), Qt::Uninitialized);
+    char16_t* const start = reinterpret_cast<char16_t*>(resolved.data());
+    char16_t* d = start;
+    if (base != nullptr) {
+        d = std::copy(base->utf16(), base->utf16() + baseSize, d);
+    }
+    if constexpr (kBytes) {
+        const char* p = address.data();
+        const char* const end = p + address.size();
+        while (p < end) {
+            int units = 0;
+            p += DecodeOne(p, end, d, units);
+            d += units;
+        }
+        resolved.truncate(d - start);
+    } else {
+        std::copy(address.begin(), address.end(), d);
+    }
+    return resolved;
+}
+
+template <typename Unit, typename Out>
+void Converter<Unit, Out>::Number(QString address, char open, char close) {
     LinkTable& links = app_.links;
     while (links.nextLinkNumber + kLinkTableMargin >= links.address.size()) {
         links.address.resize(links.address.size() + kLinkTableStep);
     }
-    links.address[links.nextLinkNumber] = address;
+    links.address[links.nextLinkNumber] = std::move(address);
     // At most the first four digits are shown.
     char digits[16];
     digits[0] = open;
@@ -549,41 +708,99 @@ void Converter<Unit>::Number(const QString& address, char open, char close) {
     ++links.nextLinkNumber;
 }
 
-template <typename Unit>
-typename Converter<Unit>::Text Converter<Unit>::Run() {
+template <typename Unit, typename Out>
+qsizetype Converter<Unit, Out>::CopyText(qsizetype from) {
+    const qsizetype n = qsizetype(in_.size());
+    qsizetype k = from;
+#if defined(__SSE2__)
+    if constexpr (kBytes) {
+        // Sixteen bytes at a time: the block is written out whole and counted up to its first
+        // special character (and, when decoding, its first byte that is not ASCII).
+        const char* const in = in_.data();
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i tab = _mm_set1_epi8('\t');
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i lt = _mm_set1_epi8('<');
+        const __m128i amp = _mm_set1_epi8('&');
+        const __m128i hash = _mm_set1_epi8('#');
+        const __m128i equals = _mm_set1_epi8(clipboard_ ? '=' : '<');
+        while (k + 16 <= n) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
+            const __m128i hit = _mm_or_si128(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, tab)),
+                             _mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, lt))),
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, amp), _mm_cmpeq_epi8(block, hash)),
+                             _mm_cmpeq_epi8(block, equals)));
+            const unsigned stop = unsigned(_mm_movemask_epi8(hit));
+            Out* const o = out_.Room(16);
+            if constexpr (kDecodes) {
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(block, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(block, zero));
+                const unsigned ends = stop | unsigned(_mm_movemask_epi8(block));
+                if (ends == 0) {
+                    out_.Commit(16);
+                    k += 16;
+                    continue;
+                }
+                const int ascii = std::countr_zero(ends);
+                out_.Commit(ascii);
+                k += ascii;
+                if ((stop >> ascii) & 1) {
+                    return k;
+                }
+                // Characters that are not ASCII, one by one up to the next ASCII one.
+                out_.Room(2 * 16);
+                for (int i = 0; i < 16 && k < n && At(k) >= 0x80; ++i) {
+                    int units = 0;
+                    k += DecodeOne(in + k, in + n, out_.Room(2), units);
+                    out_.Commit(units);
+                }
+            } else {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), block);
+                if (stop == 0) {
+                    out_.Commit(16);
+                    k += 16;
+                    continue;
+                }
+                const int plain = std::countr_zero(stop);
+                out_.Commit(plain);
+                return k + plain;
+            }
+        }
+    }
+#endif
+    qsizetype end = k;
+    while (end < n && !IsSpecial(At(end))) {
+        ++end;
+    }
+    AppendInput(in_.substr(size_t(k), size_t(end - k)));
+    return end;
+}
+
+template <typename Unit, typename Out>
+typename Converter<Unit, Out>::Text Converter<Unit, Out>::Run() {
     ReadingSession& s = app_.session;
     hidden_ = options_.hideLinks || app_.settings.doNotShowLinks == 1;
     clipboard_ = options_.softLineBreaks;
     leaveOutTitle_ = !options_.readTitle;
     s.pageTitle.clear();
-    out_.append(Unit(' '));
+    out_.append(Out(' '));
 
-    // Characters that start a step of their own; all others are copied in runs. The table
-    // covers every byte, so UTF-8 needs no range test.
-    std::array<bool, 256> special{};
     for (char c : {'\r', '\t', '<', '\n', '&', '#'}) {
-        special[size_t(c)] = true;
+        special_[size_t(c)] = true;
     }
-    special[size_t('=')] = clipboard_;
+    special_[size_t('=')] = clipboard_;
 
     const qsizetype n = qsizetype(in_.size());
     for (qsizetype k = 0; k < n; ++k) {
         const Unit c = in_[size_t(k)];
         const unsigned u = CodeOf(c);
-        if (!inTitle_ && !(u < 256 && special[u])) {
+        if (!inTitle_ && !IsSpecial(u)) {
             if (u == ' ' && LastIsLf()) {
                 continue;
             }
-            qsizetype end = k + 1;
-            while (end < n) {
-                const unsigned v = At(end);
-                if ((kBytes || v < 256) && special[v]) {
-                    break;
-                }
-                ++end;
-            }
-            out_.append(in_.substr(size_t(k), size_t(end - k)));
-            k = end - 1;
+            k = CopyText(k) - 1;
             continue;
         }
         if (u == '\r' || u == '\t') {
@@ -610,7 +827,7 @@ typename Converter<Unit>::Text Converter<Unit>::Run() {
                 if (LastIsLf() || inPre_) {
                     Paragraph();
                 } else {
-                    out_.append(Unit(' '));
+                    out_.append(Out(' '));
                 }
                 break;
             case '&': Entity(k); break;
@@ -620,7 +837,7 @@ typename Converter<Unit>::Text Converter<Unit>::Run() {
                     if (inTitle_) {
                         Title(c);
                     }
-                    out_.append(c);
+                    out_.append(Out('='));
                     break;
                 }
                 if (inTitle_) {
@@ -640,15 +857,29 @@ typename Converter<Unit>::Text Converter<Unit>::Run() {
                         ++k;
                     }
                 } else {
-                    out_.append(c);
+                    out_.append(Out('='));
                 }
                 break;
             default:
+                if constexpr (kDecodes) {
+                    if (u >= 0x80) {
+                        // A character of the title, of several bytes.
+                        int units = 0;
+                        const qsizetype length =
+                            DecodeOne(in_.data() + k, in_.data() + n, out_.Room(2), units);
+                        out_.Commit(units);
+                        for (qsizetype i = 0; i < length; ++i) {
+                            Title(in_[size_t(k + i)]);
+                        }
+                        k += length - 1;
+                        break;
+                    }
+                }
                 if (inTitle_) {
                     Title(c);
                 }
                 if (u != ' ' || !LastIsLf()) {
-                    out_.append(c);
+                    out_.append(Out(c));
                 }
                 break;
         }
@@ -684,8 +915,8 @@ typename Converter<Unit>::Text Converter<Unit>::Run() {
     return result;
 }
 
-template <typename Unit>
-void Converter<Unit>::Entity(qsizetype& k) {
+template <typename Unit, typename Out>
+void Converter<Unit, Out>::Entity(qsizetype& k) {
     const qsizetype n = qsizetype(in_.size());
     // The name: up to the usual reach of UTF-16 units, stopping before a ";". A name holding
     // anything but ASCII is no entity name; only its length in units matters then.
@@ -750,8 +981,8 @@ void Converter<Unit>::Entity(qsizetype& k) {
     k = UnitEnd(k + 1, length);
 }
 
-template <typename Unit>
-void Converter<Unit>::Hash(qsizetype& k) {
+template <typename Unit, typename Out>
+void Converter<Unit, Out>::Hash(qsizetype& k) {
     const qsizetype n = qsizetype(in_.size());
     // The character four UTF-16 units on; the UTF-8 reader finds it by counting.
     qsizetype semicolon = k + 4;
@@ -789,255 +1020,343 @@ void Converter<Unit>::Hash(qsizetype& k) {
         if (inTitle_) {
             Title(Unit('#'));
         }
-        out_.append(Unit('#'));
+        out_.append(Out('#'));
     }
 }
 
-template <typename Unit>
-bool Converter<Unit>::Tag(qsizetype& k) {
+template <typename Unit, typename Out>
+bool Converter<Unit, Out>::Tag(qsizetype& k) {
     const qsizetype n = qsizetype(in_.size());
-    const qsizetype close = Find(in_, Unit('>'), k + 1);
+    const qsizetype close = FindTagEnd(k + 1);
     if (close < 0 || close == n - 1) {
         return false;
     }
-    // The tag text drops blanks outside quotes. Its first characters choose the rule; only
-    // frames, links and images read further, so only they get the whole text.
-    Unit head[kTagHead];
-    const qsizetype headLength = TagText(k + 1, close, head, kTagHead);
-    View<Unit> t(head, size_t(headLength));
-    if (StartsWithCi(t, "frame") || StartsWithCi(t, "ahref=") || StartsWithCi(t, "imgsrc")) {
-        tag_.resize(size_t(close - k));
-        tag_.resize(size_t(TagText(k + 1, close, tag_.data(), close - k)));
-        t = tag_;
+    // The tag text drops blanks outside quotes: it begins at the first character that is no
+    // blank.
+    qsizetype from = k + 1;
+    while (from < close && At(from) <= 32) {
+        ++from;
     }
-    // The tag's name, without attributes or a closing "/": <br/>, <div class="x"> and
-    // </ td> are br, div and /td. Names are ASCII; anything else matches no rule.
-    char nameBuffer[16];
-    size_t nameLength = 0;
-    qsizetype j = k + 1;
-    auto skipBlanks = [&] {
-        while (j < close && At(j) <= 32) {
-            ++j;
-        }
-    };
-    skipBlanks();
-    if (j < close && At(j) == '/') {
-        nameBuffer[nameLength++] = '/';
-        ++j;
-        skipBlanks();
-    }
-    while (j < close && At(j) > 32 && At(j) != '/' && At(j) != '"' &&
-           nameLength < sizeof(nameBuffer)) {
-        const unsigned u = AsciiLower(At(j));
-        nameBuffer[nameLength++] = u < 128 ? char(u) : '\x01';
-        ++j;
-    }
+    const unsigned first = from < close ? AsciiLower(At(from)) : 0;
     k = close;
-    TagRules(k, std::string_view(nameBuffer, nameLength), t);
+    TagRules(k, from, first);
     return true;
 }
 
-template <typename Unit>
-qsizetype Converter<Unit>::TagText(qsizetype from, qsizetype to, Unit* out, qsizetype room) const {
+template <typename Unit, typename Out>
+std::string_view Converter<Unit, Out>::TagName(qsizetype from, qsizetype close,
+                                               char (&buffer)[kNameReach]) const {
+    size_t length = 0;
+    qsizetype j = from;
+    if (j < close && At(j) == '/') {
+        buffer[length++] = '/';
+        ++j;
+        while (j < close && At(j) <= 32) {
+            ++j;
+        }
+    }
+    while (j < close && At(j) > 32 && At(j) != '/' && At(j) != '"' && length < kNameReach) {
+        const unsigned u = AsciiLower(At(j));
+        buffer[length++] = u < 128 ? char(u) : '\x01';
+        ++j;
+    }
+    return std::string_view(buffer, length);
+}
+
+template <typename Unit, typename Out>
+qsizetype Converter<Unit, Out>::FindTagEnd(qsizetype from) const {
+#if defined(__SSE2__)
+    if constexpr (kBytes) {
+        // Most tags end within a few bytes: a call of memchr costs more than the search.
+        if (from + 16 <= qsizetype(in_.size())) {
+            const __m128i block =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(in_.data() + from));
+            const unsigned hit =
+                unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('>'))));
+            if (hit != 0) {
+                return from + std::countr_zero(hit);
+            }
+            return Find(in_, Unit('>'), from + 16);
+        }
+    }
+#endif
+    return Find(in_, Unit('>'), from);
+}
+
+template <typename Unit, typename Out>
+qsizetype Converter<Unit, Out>::TagText(qsizetype from, qsizetype to, Unit* out,
+                                        qsizetype room) const {
+    // Every character is written and only the kept ones counted: no branch a character.
     qsizetype length = 0;
     bool quoted = false;
     for (qsizetype j = from; j < to && length < room; ++j) {
         const Unit c = in_[size_t(j)];
-        if (CodeOf(c) == '"') {
-            quoted = !quoted;
-            out[length++] = c;
-        } else if (quoted || CodeOf(c) > 32) {
-            out[length++] = c;
-        }
+        const unsigned u = CodeOf(c);
+        out[length] = c;
+        length += qsizetype(quoted || u > 32);  // a quote is kept, opening or closing
+        quoted = quoted != (u == '"');
     }
     return length;
 }
 
-template <typename Unit>
-void Converter<Unit>::TagRules(qsizetype& k, std::string_view name, View<Unit> t) {
-    auto is = [&](std::string_view s) { return name == s; };
-    const qsizetype size = qsizetype(t.size());
-
-    if (is("pre")) {
-        inPre_ = true;
-    } else if (is("/pre")) {
-        inPre_ = false;
-    }
-    if (!LastIsLf()) {
-        if (is("br") || is("li") || is("dt") || is("dl") || is("dd") || is("div")) {
-            Paragraph();
-            return;
+template <typename Unit, typename Out>
+void Converter<Unit, Out>::TagRules(qsizetype& k, qsizetype from, unsigned first) {
+    // Every rule's tag begins with one of a few letters, and so does its name: most tags,
+    // closing ones above all, need one test. The rest read the name and the text only as far
+    // as their rules do.
+    const qsizetype close = k;
+    char nameBuffer[kNameReach];
+    const auto name = [&] { return TagName(from, close, nameBuffer); };
+    Unit headBuffer[kTagHead];
+    const auto head = [&](qsizetype room) {
+        return View<Unit>(headBuffer, size_t(TagText(from, close, headBuffer, room)));
+    };
+    // The whole text, for the rules of frames, links and images.
+    const auto whole = [&] {
+        if (tag_.size() < size_t(close - from)) {
+            tag_.resize(size_t(close - from));
         }
-        if (!t.empty() && (AsciiLower(CodeOf(t[0])) == 'h' || AsciiLower(CodeOf(t[0])) == 'p')) {
-            Paragraph();
-            return;
-        }
-    }
-    if (StartsWithCi(t, "tr")) {
-        cellIndex_ = 0;
-        return;
-    }
-    if (StartsWithCi(t, "td")) {
-        if (hidden_) {
-            const qsizetype end = cells_.From(k + 1);
-            if (end >= 0) {
-                const View<Unit> cell = in_.substr(size_t(k), size_t(end - k));
-                if (ShorterThan(k, end, 500) && IndexOfCi(cell, "<a href", 0) >= 0) {
-                    k = end + cells_.Length() - 1;
-                    return;
-                }
+        return View<Unit>(tag_.data(), size_t(TagText(from, close, tag_.data(), close - from)));
+    };
+    switch (first) {
+        case 'p':
+            if (name() == "pre") {
+                inPre_ = true;
             }
-        }
-        Paragraph();
-        const int underscores = std::min(3 * cellIndex_ + 1, kMaxCellIndent);
-        out_.append(underscores, Unit('_'));
-        ++cellIndex_;
-        return;
-    }
-    if (StartsWithCi(t, "/tr")) {
-        if (out_.size() > 1) {
-            // Rows of empty cells before any text would rescan all of it at every row end:
-            // the run found blank last time is not read again.
-            const auto blank = [this](qsizetype i) {
-                return out_[i] == ' ' || out_[i] == '_' || out_[i] < 11;
-            };
-            const qsizetype floor = blankRunEnd_ <= out_.size() ? blankRunEnd_ : 0;
-            qsizetype last = out_.size() - 1;
-            while (last >= floor && blank(last)) {
-                --last;
-            }
-            if (last < floor && floor > 0) {
-                last = blankRunStart_ - 1;
-            }
-            if (last >= 0) {
-                out_.truncate(last + 1);
+            [[fallthrough]];
+        case 'h':
+            if (!LastIsLf()) {
                 Paragraph();
             }
-            blankRunStart_ = last + 1;
-            blankRunEnd_ = out_.size();
+            return;
+        case 'b':
+        case 'd':
+        case 'l':
+            if (!LastIsLf()) {
+                const std::string_view n = name();
+                if (n == "br" || n == "li" || n == "dt" || n == "dl" || n == "dd" || n == "div") {
+                    Paragraph();
+                }
+            }
+            return;
+        case 't': {
+            const View<Unit> t = head(2);
+            if (StartsWithCi(t, "tr")) {
+                cellIndex_ = 0;
+            } else if (StartsWithCi(t, "td")) {
+                Cell(k);
+            } else if (name() == "title") {
+                inTitle_ = true;
+                titleOutStart_ = out_.size();
+            }
+            return;
         }
-        cellIndex_ = 0;
-        return;
+        case '/': {
+            const std::string_view n = name();
+            if (n == "/pre") {
+                inPre_ = false;
+            } else if (StartsWithCi(head(3), "/tr")) {
+                RowEnd();
+            } else if (n == "/title") {
+                TitleEnd();
+            }
+            return;
+        }
+        case 's': {
+            const View<Unit> t = head(6);
+            if (StartsWithCi(t, "script")) {
+                Skip(scripts_, k);
+            } else if (hidden_ && StartsWithCi(t, "select")) {
+                Skip(selects_, k);
+            } else if (name() == "style") {
+                Skip(styles_, k);
+            }
+            return;
+        }
+        case 'a': {
+            const View<Unit> t = head(6);
+            if (StartsWithCi(t, "applet")) {
+                Skip(applets_, k);
+            } else if (StartsWithCi(t, "ahref=") && !hidden_) {
+                Link(whole());
+            }
+            return;
+        }
+        case 'f':
+            if (StartsWithCi(head(5), "frame")) {
+                Frame(whole());
+            }
+            return;
+        case 'i':
+            if (!hidden_ && StartsWithCi(head(6), "imgsrc")) {
+                Image(whole());
+            }
+            return;
+        default: return;
     }
-    if (is("/title")) {
-        inTitle_ = false;
-        if (leaveOutTitle_) {
-            // A book's page names its chapter in a heading too; the title would read twice.
-            out_.truncate(titleOutStart_);
-        } else {
+}
+
+template <typename Unit, typename Out>
+void Converter<Unit, Out>::Skip(Lookahead<Unit>& skip, qsizetype& k) {
+    const qsizetype end = skip.From(k + 1);
+    if (end >= 0) {
+        k = end + skip.Length() - 1;
+    }
+}
+
+template <typename Unit, typename Out>
+void Converter<Unit, Out>::Cell(qsizetype& k) {
+    if (hidden_) {
+        const qsizetype end = cells_.From(k + 1);
+        if (end >= 0) {
+            const View<Unit> cell = in_.substr(size_t(k), size_t(end - k));
+            if (ShorterThan(k, end, 500) && IndexOfCi(cell, "<a href", 0) >= 0) {
+                k = end + cells_.Length() - 1;
+                return;
+            }
+        }
+    }
+    Paragraph();
+    const int underscores = std::min(3 * cellIndex_ + 1, kMaxCellIndent);
+    out_.append(underscores, Out('_'));
+    ++cellIndex_;
+}
+
+template <typename Unit, typename Out>
+void Converter<Unit, Out>::RowEnd() {
+    if (out_.size() > 1) {
+        // Rows of empty cells before any text would rescan all of it at every row end:
+        // the run found blank last time is not read again.
+        const auto blank = [this](qsizetype i) {
+            return out_[i] == ' ' || out_[i] == '_' || out_[i] < 11;
+        };
+        const qsizetype floor = blankRunEnd_ <= out_.size() ? blankRunEnd_ : 0;
+        qsizetype last = out_.size() - 1;
+        while (last >= floor && blank(last)) {
+            --last;
+        }
+        if (last < floor && floor > 0) {
+            last = blankRunStart_ - 1;
+        }
+        if (last >= 0) {
+            out_.truncate(last + 1);
             Paragraph();
         }
+        blankRunStart_ = last + 1;
+        blankRunEnd_ = out_.size();
+    }
+    cellIndex_ = 0;
+}
+
+template <typename Unit, typename Out>
+void Converter<Unit, Out>::TitleEnd() {
+    inTitle_ = false;
+    if (leaveOutTitle_) {
+        // A book's page names its chapter in a heading too; the title would read twice.
+        out_.truncate(titleOutStart_);
+    } else {
+        Paragraph();
+    }
+}
+
+template <typename Unit, typename Out>
+void Converter<Unit, Out>::Frame(View<Unit> t) {
+    const qsizetype size = qsizetype(t.size());
+    if constexpr (kBytes) {
+        throw NeedsUtf16{};  // frames are downloaded by the UTF-16 reader
+    }
+    const qsizetype src = IndexOfCi(t, "src=", 4);
+    if (src < 0) {
         return;
     }
-    if (is("title")) {
-        inTitle_ = true;
-        titleOutStart_ = out_.size();
+    const qsizetype start = src + 5;
+    const qsizetype quote = start < size ? Find(t, Unit('"'), start) : -1;
+    if (quote < 0) {
         return;
     }
-    Lookahead<Unit>* skip = nullptr;
-    if (StartsWithCi(t, "script")) {
-        skip = &scripts_;
-    } else if (StartsWithCi(t, "applet")) {
-        skip = &applets_;
-    } else if (hidden_ && StartsWithCi(t, "select")) {
-        skip = &selects_;
-    } else if (is("style")) {
-        skip = &styles_;
-    }
-    if (skip != nullptr) {
-        const qsizetype end = skip->From(k + 1);
-        if (end >= 0) {
-            k = end + skip->Length() - 1;
-        }
+    const View<Unit> found = t.substr(size_t(start), size_t(quote - start));
+    if (StartsWithCi(found, "javascript")) {
         return;
     }
-    if (StartsWithCi(t, "frame")) {
-        if constexpr (kBytes) {
-            throw NeedsUtf16{};  // frames are downloaded by the UTF-16 reader
-        }
-        const qsizetype src = IndexOfCi(t, "src=", 4);
-        if (src < 0) {
+    QString address = ToQString(found);
+    if (!StartsWithCi(found, "http")) {
+        address = Resolve(address);
+    }
+    if (depth_ < kMaxFrameDepth && options_.fetchFrames && TakeFrameFetch(app_, address)) {
+        framesText_ += Download(app_, address);
+    }
+}
+
+template <typename Unit, typename Out>
+void Converter<Unit, Out>::Link(View<Unit> t) {
+    const qsizetype size = qsizetype(t.size());
+    std::basic_string<Unit>& address = address_;
+    if (size <= 6 || CodeOf(t[6]) != '"') {
+        address = t.substr(6);
+        if (address.empty()) {
             return;
         }
-        const qsizetype start = src + 5;
-        const qsizetype quote = start < size ? Find(t, Unit('"'), start) : -1;
+    } else {
+        const qsizetype quote = Find(t, Unit('"'), 7);
         if (quote < 0) {
             return;
         }
-        const View<Unit> found = t.substr(size_t(start), size_t(quote - start));
-        if (StartsWithCi(found, "javascript")) {
-            return;
+        const View<Unit> quoted = t.substr(7, size_t(quote - 7));
+        address.resize(quoted.size());
+        size_t length = 0;
+        for (Unit c : quoted) {
+            if (CodeOf(c) > 32) {
+                address[length++] = c;
+            }
         }
-        QString address = ToQString(found);
-        if (!StartsWithCi(found, "http")) {
-            address = Resolve(address);
-        }
-        if (depth_ < kMaxFrameDepth && options_.fetchFrames && TakeFrameFetch(app_, address)) {
-            framesText_ += Download(app_, address);
-        }
+        address.resize(length);
+    }
+    const View<Unit> a = address;
+    if (StartsWithCi(a, "javascript")) {
         return;
     }
-    if (StartsWithCi(t, "ahref=") && !hidden_) {
-        std::basic_string<Unit> address;
-        if (size <= 6 || CodeOf(t[6]) != '"') {
-            address = t.substr(6);
-            if (address.empty()) {
-                return;
-            }
-        } else {
-            const qsizetype quote = Find(t, Unit('"'), 7);
-            if (quote < 0) {
-                return;
-            }
-            const View<Unit> quoted = t.substr(7, size_t(quote - 7));
-            address.resize(quoted.size());
-            size_t length = 0;
-            for (Unit c : quoted) {
-                if (CodeOf(c) > 32) {
-                    address[length++] = c;
-                }
-            }
-            address.resize(length);
+    const bool absolute = StartsWithCi(a, "http") || StartsWithCi(a, "ftp");
+    Number(Address(a, absolute), '<', '>');
+}
+
+template <typename Unit, typename Out>
+void Converter<Unit, Out>::Image(View<Unit> t) {
+    const qsizetype size = qsizetype(t.size());
+    if constexpr (kBytes) {
+        // The address begins two characters after the name, counted in UTF-16 units.
+        if ((size > 6 && CodeOf(t[6]) >= 0x80) || (size > 7 && CodeOf(t[7]) >= 0x80)) {
+            throw NeedsUtf16{};
         }
-        const View<Unit> a = address;
-        if (StartsWithCi(a, "javascript")) {
-            return;
-        }
-        const bool absolute = StartsWithCi(a, "http") || StartsWithCi(a, "ftp");
-        Number(absolute ? ToQString(a) : Resolve(ToQString(a)), '<', '>');
+    }
+    const qsizetype quote = size > 8 ? Find(t, Unit('"'), 8) : -1;
+    if (quote < 0) {
         return;
     }
-    if (StartsWithCi(t, "imgsrc") && !hidden_) {
-        if constexpr (kBytes) {
-            // The address begins two characters after the name, counted in UTF-16 units.
-            if ((size > 6 && CodeOf(t[6]) >= 0x80) || (size > 7 && CodeOf(t[7]) >= 0x80)) {
-                throw NeedsUtf16{};
+    const View<Unit> found = t.substr(8, size_t(quote - 8));
+    Number(Address(found, StartsWithCi(found, "http")), '{', '}');
+    const qsizetype alt = IndexOfCi(t, "alt=\"", 7);
+    if (alt >= 0) {
+        const qsizetype altEnd = Find(t, Unit('"'), alt + 5);
+        if (altEnd >= 0) {
+            out_.append(Out('('));
+            // Line breaks stay, carriage returns go.
+            View<Unit> text = t.substr(size_t(alt + 5), size_t(altEnd - alt - 5));
+            for (qsizetype cr = Find(text, Unit('\r'), 0); cr >= 0;
+                 cr = Find(text, Unit('\r'), 0)) {
+                AppendInput(text.substr(0, size_t(cr)));
+                text = text.substr(size_t(cr + 1));
             }
-        }
-        const qsizetype quote = size > 8 ? Find(t, Unit('"'), 8) : -1;
-        if (quote < 0) {
-            return;
-        }
-        const View<Unit> found = t.substr(8, size_t(quote - 8));
-        Number(StartsWithCi(found, "http") ? ToQString(found) : Resolve(ToQString(found)), '{',
-               '}');
-        const qsizetype alt = IndexOfCi(t, "alt=\"", 7);
-        if (alt >= 0) {
-            const qsizetype altEnd = Find(t, Unit('"'), alt + 5);
-            if (altEnd >= 0) {
-                out_.append(Unit('('));
-                for (Unit c : t.substr(size_t(alt + 5), size_t(altEnd - alt - 5))) {
-                    if (CodeOf(c) != '\r') {
-                        out_.append(c);
-                    }
-                }
-                out_.appendAscii(") ", 2);
-            }
+            AppendInput(text);
+            out_.appendAscii(") ", 2);
         }
     }
 }
 
 }  // namespace
+
+qsizetype HtmlTextRoom(qsizetype inputUnits) {
+    return inputUnits / 2 + 16;
+}
 
 QString HtmlToText(AppState& app, const QString& html, const HtmlOptions& options) {
     const FetchScope scope(app);
@@ -1046,12 +1365,19 @@ QString HtmlToText(AppState& app, const QString& html, const HtmlOptions& option
     return Converter<char16_t>(app, input, options, 0).Run();
 }
 
-bool HtmlToTextFromUtf8(AppState& app, QByteArrayView utf8, QByteArray& text,
-                        const HtmlOptions& options) {
+namespace {
+
+template <typename Text>
+bool FromUtf8Bytes(AppState& app, QByteArrayView utf8, Text& text, const HtmlOptions& options) {
+    using Out = std::conditional_t<std::is_same_v<Text, QString>, char16_t, char>;
     const FetchScope scope(app);
     const int nextLinkNumber = app.links.nextLinkNumber;
     try {
-        text = Converter<char>(app, View<char>(utf8.data(), size_t(utf8.size())), options, 0).Run();
+        Text storage = std::move(text);
+        text = Text();
+        text = Converter<char, Out>(app, View<char>(utf8.data(), size_t(utf8.size())), options, 0,
+                                    std::move(storage))
+                   .Run();
         return true;
     } catch (const NeedsUtf16&) {
         // Nothing of this attempt stays: the numbers it gave are given again.
@@ -1059,4 +1385,16 @@ bool HtmlToTextFromUtf8(AppState& app, QByteArrayView utf8, QByteArray& text,
         app.session.pageTitle.clear();
         return false;
     }
+}
+
+}  // namespace
+
+bool HtmlToTextFromUtf8(AppState& app, QByteArrayView utf8, QByteArray& text,
+                        const HtmlOptions& options) {
+    return FromUtf8Bytes(app, utf8, text, options);
+}
+
+bool HtmlToTextFromUtf8(AppState& app, QByteArrayView utf8, QString& text,
+                        const HtmlOptions& options) {
+    return FromUtf8Bytes(app, utf8, text, options);
 }

@@ -28,3 +28,11 @@ QString HtmlToText(AppState& app, const QString& html, const HtmlOptions& option
 // or a rule that would cut a character in two): convert its decoded text instead.
 bool HtmlToTextFromUtf8(AppState& app, QByteArrayView utf8, QByteArray& text,
                         const HtmlOptions& options = {});
+// The same, giving the text decoded: the same text as the UTF-8 one, without a second pass.
+// When `text` holds at least HtmlTextRoom(utf8.size()) units (and shares them with no other
+// string) the result is written into its memory, which the caller may have made ready while
+// it read the file; given back is what the result leaves of it. On false `text` is empty.
+bool HtmlToTextFromUtf8(AppState& app, QByteArrayView utf8, QString& text,
+                        const HtmlOptions& options = {});
+// The units a conversion first sets aside for the text of an input of this length.
+qsizetype HtmlTextRoom(qsizetype inputUnits);

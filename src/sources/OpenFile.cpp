@@ -23,6 +23,10 @@
 
 #include <unistd.h>
 
+#include <future>
+#include <system_error>
+#include <thread>
+
 namespace {
 
 bool EndsWith(const QString& path, const QString& ending) {
@@ -118,20 +122,60 @@ ReadResult ReadFileBytes(AppState& app, QByteArray& bytes) {
     return ReadResult::Read;
 }
 
+// Below this size a page's text needs no memory made ready for it.
+constexpr qint64 kPreparedTextBytes = qint64(4) << 20;
+
+// Memory for the text of the page at `path`, made ready on another thread while the file is
+// read: taking fresh memory from the system costs about as much as reading the file. No
+// thread for a small page or one too large to be read.
+std::future<QString> PrepareTextMemory(const AppState& app, const QString& path) {
+    const qint64 size = QFileInfo(path).size();
+    if (size < kPreparedTextBytes || size > app.sources.maxLoadBytes) {
+        return {};
+    }
+    const qsizetype units = HtmlTextRoom(qsizetype(size));
+    try {
+        return std::async(std::launch::async, [units] {
+            QString memory(units, Qt::Uninitialized);
+            char16_t* const d = reinterpret_cast<char16_t*>(memory.data());
+            constexpr qsizetype kPageUnits = 4096 / sizeof(char16_t);
+            for (qsizetype i = 0; i < units; i += kPageUnits) {
+                d[i] = 0;
+            }
+            return memory;
+        });
+    } catch (const std::system_error&) {
+        return {};  // no thread: the conversion takes its memory as it writes
+    }
+}
+
+// Giving a large file's memory back to the system takes a while, which the reader need not
+// wait for: another thread does it.
+void ReleaseAside(QByteArray& bytes) {
+    if (bytes.size() >= kPreparedTextBytes) {
+        try {
+            std::thread([held = std::move(bytes)]() mutable { held = QByteArray(); }).detach();
+        } catch (const std::system_error&) {
+            // Released here, as the thread's work is.
+        }
+    }
+    bytes = QByteArray();
+}
+
 // A page read from a file, converted straight from its bytes when they are UTF-8 (the same
 // conversion as the html command's); the decoded text serves other files and the rare page
-// whose result only the decoded text gives.
-QString FileHtmlToText(AppState& app, QByteArray& bytes, const HtmlOptions& options) {
+// whose result only the decoded text gives. The conversion writes into `memory` when it is
+// ready in time.
+QString FileHtmlToText(AppState& app, QByteArray& bytes, const HtmlOptions& options,
+                       std::future<QString>& memory) {
+    QString text = memory.valid() ? memory.get() : QString();
     if (IsValidUtf8(bytes)) {
         QByteArrayView page(bytes);
         for (int mark = 0; mark < 2 && page.startsWith("\xef\xbb\xbf"); ++mark) {
             page = page.sliced(3);
         }
-        QByteArray utf8Text;
-        if (HtmlToTextFromUtf8(app, page, utf8Text, options)) {
-            bytes = QByteArray();
-            QString text;
-            DecodeUtf8(utf8Text, text);
+        if (HtmlToTextFromUtf8(app, page, text, options)) {
+            ReleaseAside(bytes);
             return text;
         }
     }
@@ -162,6 +206,7 @@ void OpenFile(AppState& app, bool hideLinks) {
     bool decompressed = false;
     // A file's bytes wait here until it is known whether they are a page.
     QByteArray fileBytes;
+    std::future<QString> textMemory;
     bool haveBytes = false;
     if (src.gunzipAvailable && path.endsWith(QLatin1Char('z'), Qt::CaseInsensitive)) {
         QByteArray output;
@@ -233,6 +278,9 @@ void OpenFile(AppState& app, bool hideLinks) {
                 return;
             }
         } else {
+            if (IsHtmlPath(path)) {
+                textMemory = PrepareTextMemory(app, path);
+            }
             const ReadResult read = ReadFileBytes(app, fileBytes);
             if (read != ReadResult::Read) {
                 FailOpen(app, read == ReadResult::TooLarge ? SizeCapNote(app) : QString());
@@ -263,7 +311,7 @@ void OpenFile(AppState& app, bool hideLinks) {
         app.web.pageFolder = QUrl::fromLocalFile(QFileInfo(path).absolutePath() + QLatin1Char('/'))
                                  .toString(QUrl::FullyEncoded);
         if (haveBytes) {
-            in.text = FileHtmlToText(app, fileBytes, HtmlOptionsFor(app, in));
+            in.text = FileHtmlToText(app, fileBytes, HtmlOptionsFor(app, in), textMemory);
             haveBytes = false;
         } else {
             ConvertHtml(app, in);

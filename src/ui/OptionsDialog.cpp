@@ -317,37 +317,32 @@ OptionsDialog::OptionsDialog(AppState& app, QWidget* parent)
     }
     downloadLimit->addStretch();
     more->addLayout(downloadLimit);
-    lineFocus_->setParent(more_);
-    more->addWidget(lineFocus_);
-    auto* spacing = new QGridLayout;
-    int spacingRow = 0;
-    for (auto [label, box] : {std::pair{letterSpacingLabel_, letterSpacingBox_},
-                              std::pair{wordSpacingLabel_, wordSpacingBox_}}) {
-        label->setParent(more_);
-        box->setParent(more_);
-        spacing->addWidget(label, spacingRow, 0);
-        spacing->addWidget(box, spacingRow, 1);
-        ++spacingRow;
-    }
-    spacing->setColumnStretch(2, 1);
-    more->addLayout(spacing);
-    // Each switch with its numbers beside it, the warm-up's two stacked so that the group keeps
-    // the column's width.
-    auto* aids = new QGridLayout;
-    const auto place = [this, aids](QWidget* w, int row, int column) {
-        w->setParent(more_);
-        aids->addWidget(w, row, column);
+    // The reading aids sit in a group of their own under the left column's buttons, where the
+    // dialog has room, so that it stays within a small screen's height.
+    aids_ = new QGroupBox(QStringLiteral("Reading Aids"), this);
+    aids_->setObjectName(QStringLiteral("FrameAids"));
+    auto* aids = new QGridLayout(aids_);
+    const auto place = [this, aids](QWidget* w, int row, int column, int span = 1) {
+        w->setParent(aids_);
+        aids->addWidget(w, row, column, 1, span);
     };
-    place(warmUp_, 0, 0);
-    place(warmUpPercentLabel_, 0, 1);
-    place(warmUpPercentBox_, 0, 2);
-    place(warmUpWordsLabel_, 1, 1);
-    place(warmUpWordsBox_, 1, 2);
-    place(sleepTimer_, 2, 0);
-    place(sleepMinutesLabel_, 2, 1);
-    place(sleepMinutesBox_, 2, 2);
-    aids->setColumnStretch(3, 1);
-    more->addLayout(aids);
+    place(lineFocus_, 0, 0, 2);
+    place(letterSpacingLabel_, 1, 0);
+    place(letterSpacingBox_, 1, 1);
+    place(wordSpacingLabel_, 2, 0);
+    place(wordSpacingBox_, 2, 1);
+    // Each switch with its numbers below it, indented, so that the column stays narrow.
+    place(warmUp_, 3, 0, 2);
+    place(warmUpPercentLabel_, 4, 0);
+    place(warmUpPercentBox_, 4, 1);
+    place(warmUpWordsLabel_, 5, 0);
+    place(warmUpWordsBox_, 5, 1);
+    place(sleepTimer_, 6, 0, 2);
+    place(sleepMinutesLabel_, 7, 0);
+    place(sleepMinutesBox_, 7, 1);
+    for (QLabel* indented : {warmUpPercentLabel_, warmUpWordsLabel_, sleepMinutesLabel_}) {
+        indented->setIndent(20);
+    }
     pauseContext_ = checkBox("checkPauseContext", "Context on Pause");
     pauseContext_->setParent(more_);
     more->addWidget(pauseContext_);
@@ -376,6 +371,8 @@ OptionsDialog::OptionsDialog(AppState& app, QWidget* parent)
     for (QPushButton* b : {btnForeColor_, btnBackColor_, btnFont_, btnPrintFont_, btnPauses_}) {
         left->addWidget(b);
     }
+    left->addSpacing(12);
+    left->addWidget(aids_);
     left->addStretch();
 
     auto* middle = new QVBoxLayout;

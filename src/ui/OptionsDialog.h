@@ -139,6 +139,7 @@ private:
     QPushButton* btnRecognitionColor_;
     QLabel* downloadTimeLimitLabel_;
     QLineEdit* downloadTimeLimitBox_;
+    QGroupBox* aids_;
     QCheckBox* lineFocus_;
     QLabel* letterSpacingLabel_;
     QLineEdit* letterSpacingBox_;

@@ -77,7 +77,7 @@ xvfb -s "-screen 0 1024x768x24" bash -c '
     sleep 0.5
     options=$(window "^Options")
     open_fill() {
-        xdotool mousemove --window "$options" 226 427 click 1
+        xdotool mousemove --window "$options" 285 427 click 1
         eventually has_window "^Adjust Fill Window Mode$" || fail "no Fill Window dialog"
         sleep 0.3
         fill=$(window "^Adjust Fill Window Mode$")

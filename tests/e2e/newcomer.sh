@@ -190,7 +190,7 @@ xvfb -s "-screen 0 1024x768x24" bash -c '
     sleep 0.5
     options=$(window "^Options...$")
     # The "One Word" button of the Modes group.
-    xdotool mousemove --window "$options" 240 49 click 1
+    xdotool mousemove --window "$options" 285 49 click 1
     sleep 0.3
     xdotool key Return
     gone() { ! has_window "^Options...$"; }

@@ -5,12 +5,19 @@
 #include "sources/HtmlToText.h"
 #include "web/Download.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -348,6 +355,159 @@ TEST(HtmlToText, Utf8ReadingDeclinesOnlyWhatItCannotGive) {
             EXPECT_EQ(app.links.nextLinkNumber, 2);
         } else {
             EXPECT_EQ(app.links.nextLinkNumber, 1) << c.html;
+        }
+    }
+}
+
+// What one reading of a document gave.
+struct Reading {
+    bool converted = false;
+    QString text;
+    QString title;
+    QStringList links;
+    bool operator==(const Reading&) const = default;
+};
+
+template <typename Convert>
+Reading Read(const HtmlOptions& options, Convert&& convert) {
+    HeadlessApp h;
+    AppState& app = *h.app;
+    SetPageAddress(app.web, QStringLiteral("http://host.example/folder/page.html"));
+    Reading r;
+    r.converted = convert(app, options, r.text);
+    r.title = app.session.pageTitle;
+    for (int n = 1; n < app.links.nextLinkNumber; ++n) {
+        r.links.append(app.links.At(n));
+    }
+    return r;
+}
+
+// A document of markup, entities and text of every length in UTF-8, made from the fragments
+// the rules look at; the same seed gives the same document.
+QByteArray GeneratedPage(unsigned seed) {
+    static const char* const kPieces[] = {
+        "<p>",
+        "</p>",
+        "<pre>",
+        "</pre>",
+        "<br/>",
+        "<li>",
+        "<div class=\"x y\">",
+        "</div>",
+        "<tr>",
+        "<td>",
+        "</td>",
+        "</ tr>",
+        "<TR>",
+        "<title>",
+        "</title>",
+        "<h2 id=\"s\">",
+        "<script>var x = 1 < 2;</script>",
+        "<style>p {}</style>",
+        "<!-- c -->",
+        "<select>",
+        "</select>",
+        "<applet>",
+        "</applet>",
+        "<a href=\"chapter2.html\">",
+        "</a>",
+        "<a href = \"/w/Caf\xc3\xa9 page\">",
+        "<a href=x.html>",
+        "<a href=\"javascript:v\">",
+        "<img src=\"i.png\" alt=\"A\r\nfigure \xe6\x97\xa5\">",
+        "<img src=\"http://h/i\">",
+        "&mdash;",
+        "&amp;",
+        "&nbsp;",
+        "&eacute",
+        "&#37;",
+        "&#x1F600;",
+        "&#150;",
+        "&bogus;",
+        "&",
+        "#169;",
+        "#",
+        "=",
+        "=\n",
+        "=20",
+        "\r\n",
+        "\n",
+        "\t",
+        " ",
+        "  ",
+        "word",
+        "Caf\xc3\xa9",
+        "\xce\x95\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb9\xce\xba\xce\xac",
+        "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e",
+        "\xf0\x9f\x98\x80",
+        "a run of plain text that is longer than sixteen bytes, and longer still",
+    };
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<size_t> piece(0, std::size(kPieces) - 1);
+    QByteArray page;
+    const int count = int(random() % 400);
+    for (int i = 0; i < count; ++i) {
+        page += kPieces[piece(random)];
+    }
+    return page;
+}
+
+// The decoded text read from UTF-8 is the UTF-8 text, decoded, and what the decoded document
+// gives; also when it is written into memory the caller made ready, whatever that held.
+TEST(HtmlToText, DecodedTextFromUtf8IsTheUtf8TextDecoded) {
+    std::vector<std::pair<std::string, QByteArray>> pages;
+    for (const QFileInfo& file :
+         QDir(QStringLiteral(LEXIGLIDE_TEST_DATA "/web/pages")).entryInfoList(QDir::Files)) {
+        QFile f(file.filePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        // Without its byte-order marks, as a file is converted.
+        QByteArray bytes = f.readAll();
+        while (bytes.startsWith("\xef\xbb\xbf")) {
+            bytes.remove(0, 3);
+        }
+        if (IsValidUtf8(bytes)) {
+            pages.emplace_back(file.fileName().toStdString(), bytes);
+        }
+    }
+    ASSERT_FALSE(pages.empty());
+    for (unsigned seed = 0; seed < 300; ++seed) {
+        pages.emplace_back("generated " + std::to_string(seed), GeneratedPage(seed));
+    }
+    for (const auto& [name, bytes] : pages) {
+        for (const bool hidden : {false, true}) {
+            SCOPED_TRACE(name + (hidden ? " (links hidden)" : ""));
+            HtmlOptions options;
+            options.hideLinks = hidden;
+            const Reading decoded =
+                Read(options, [&](AppState& app, const HtmlOptions& o, QString& text) {
+                    text = HtmlToText(app, DecodeFileBytes(bytes), o);
+                    return true;
+                });
+            const Reading utf8 =
+                Read(options, [&](AppState& app, const HtmlOptions& o, QString& text) {
+                    QByteArray out;
+                    const bool converted = HtmlToTextFromUtf8(app, bytes, out, o);
+                    DecodeUtf8(out, text);
+                    return converted;
+                });
+            const Reading utf16 =
+                Read(options, [&](AppState& app, const HtmlOptions& o, QString& text) {
+                    return HtmlToTextFromUtf8(app, bytes, text, o);
+                });
+            const Reading ready =
+                Read(options, [&](AppState& app, const HtmlOptions& o, QString& text) {
+                    text = QString(HtmlTextRoom(bytes.size()), u'#');
+                    return HtmlToTextFromUtf8(app, bytes, text, o);
+                });
+            EXPECT_EQ(utf16, utf8);
+            EXPECT_EQ(ready, utf8);
+            if (utf8.converted) {
+                EXPECT_EQ(utf8.text, decoded.text);
+                EXPECT_EQ(utf8.title, decoded.title);
+                EXPECT_EQ(utf8.links, decoded.links);
+            } else {
+                EXPECT_TRUE(utf16.text.isEmpty());
+            }
         }
     }
 }
