@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool accepted =
         FillUiTextTable(table, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     for (int n = 1; n <= 150; ++n) {
-        if (table.Text(n).contains(QLatin1Char('\r'))) {
+        if (table.entry[size_t(n)].contains(QLatin1Char('\r'))) {
             std::abort();  // a CR always ends a line
         }
     }
