@@ -150,6 +150,11 @@ QByteArray FormatBookmarks(const QVector<BookmarkRecord>& records, const QString
                 Quoted(r.target) + QLatin1Char(',') + Quoted(r.position) + QStringLiteral("\r\n");
     }
     keep(keptAtEnd);
+    // The reader drops up to two byte-order marks at the start of a file: a kept line that
+    // begins with one keeps it only behind two written for the reader to drop.
+    if (text.startsWith(QChar(0xFEFF))) {
+        text.prepend(QString(2, QChar(0xFEFF)));
+    }
     return text.toUtf8();
 }
 

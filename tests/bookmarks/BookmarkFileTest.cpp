@@ -117,6 +117,13 @@ TEST(BookmarkFile, DamagedLinesAreKeptInTheirPlace) {
          "\"Caf\xe9\",\"\",\"/t/c.txt\",\"9\"\r\n",
          {{U("Café"), {}, U("/t/c.txt"), U("9")}},
          {}},
+        // A byte-order mark after the start is a character of the line; written back it comes
+        // first, where a reader would drop it.
+        {"a line of a byte-order mark", "\n\xef\xbb\xbf", {}, {QString(QChar(0xFEFF))}},
+        {"a line that starts with one",
+         "\n\n\xef\xbb\xbfx\r\n" + goodLine,
+         {after({QChar(0xFEFF) + U("x")})},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
