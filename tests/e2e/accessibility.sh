@@ -68,7 +68,7 @@ xvfb -s "-screen 0 1024x768x24" dbus-run-session -- bash -c '
         [ -n "$win" ] && break
         sleep 0.1
     done
-    [ -n "$win" ] || { echo "no window showing words.txt"; exit 1; }
+    [ -n "$win" ] || { echo "no window showing words.txt; the program said:"; cat "$work/stderr"; exit 1; }
     xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
     xdotool mousemove --window "$win" 200 100
     sleep 0.5
