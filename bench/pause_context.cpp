@@ -12,6 +12,8 @@
 #include "ui/MainWindow.h"
 
 #include <QApplication>
+#include "MadeBook.h"
+
 #include <QElapsedTimer>
 #include <QPixmap>
 
@@ -20,32 +22,6 @@
 #include <vector>
 
 namespace {
-
-QString MadeBook(qsizetype size) {
-    const char* verses[] = {
-        "In the beginning God created the heaven and the earth.",
-        "And the earth was without form, and void; and darkness was upon the face of the deep.",
-        "And God said, Let there be light: and there was light.",
-        "And he said unto them, Go ye into all the world, and preach the gospel to every "
-        "creature.",
-    };
-    QString book;
-    book.reserve(size + 200);
-    int chapter = 1;
-    int verse = 1;
-    while (book.size() < size) {
-        book += QStringLiteral("%1:%2 %3\r\n")
-                    .arg(chapter)
-                    .arg(verse)
-                    .arg(QString::fromLatin1(verses[verse % 4]));
-        if (++verse > 30) {
-            book += QStringLiteral("\r\n");
-            verse = 1;
-            ++chapter;
-        }
-    }
-    return book;
-}
 
 struct Figures {
     double median;

@@ -10,6 +10,8 @@
 #include "base/TextCodec.h"
 
 #include <QCoreApplication>
+#include "MadeBook.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -18,32 +20,6 @@
 #include <vector>
 
 namespace {
-
-QString MadeBook(qsizetype size) {
-    const char* verses[] = {
-        "In the beginning God created the heaven and the earth.",
-        "And the earth was without form, and void; and darkness was upon the face of the deep.",
-        "And God said, Let there be light: and there was light.",
-        "And he said unto them, Go ye into all the world, and preach the gospel to every "
-        "creature.",
-    };
-    QString book;
-    book.reserve(size + 200);
-    int chapter = 1;
-    int verse = 1;
-    while (book.size() < size) {
-        book += QStringLiteral("%1:%2 %3\r\n")
-                    .arg(chapter)
-                    .arg(verse)
-                    .arg(QString::fromLatin1(verses[verse % 4]));
-        if (++verse > 30) {
-            book += QStringLiteral("\r\n");
-            verse = 1;
-            ++chapter;
-        }
-    }
-    return book;
-}
 
 // Median microseconds of `runs` calls of `f`.
 template <typename F>

@@ -199,18 +199,24 @@ qsizetype ParagraphStart(const QString& text, qsizetype word) {
     return first >= 0 ? std::min(first, word) : 0;
 }
 
-void StepToSentenceStart(AppState& app) {
+// Back to the start that `startOf` finds for the shown word; when the word already starts it,
+// to the start before.
+void StepBack(AppState& app, qsizetype (*startOf)(const QString&, qsizetype)) {
     if (!CanStep(app)) {
         return;
     }
     const QString& t = app.session.currentText;
     const qsizetype shown = ShownWord(app);
-    qsizetype start = SentenceStart(t, shown);
+    qsizetype start = startOf(t, shown);
     if (start == shown) {
         const qsizetype before = PreviousWord(t, shown);
-        start = before >= 0 ? SentenceStart(t, before) : shown;
+        start = before >= 0 ? startOf(t, before) : shown;
     }
     ShowFrom(app, start);
+}
+
+void StepToSentenceStart(AppState& app) {
+    StepBack(app, &SentenceStart);
 }
 
 void StepToNextSentence(AppState& app) {
@@ -224,15 +230,5 @@ void StepToNextSentence(AppState& app) {
 }
 
 void StepToParagraphStart(AppState& app) {
-    if (!CanStep(app)) {
-        return;
-    }
-    const QString& t = app.session.currentText;
-    const qsizetype shown = ShownWord(app);
-    qsizetype start = ParagraphStart(t, shown);
-    if (start == shown) {
-        const qsizetype before = PreviousWord(t, shown);
-        start = before >= 0 ? ParagraphStart(t, before) : shown;
-    }
-    ShowFrom(app, start);
+    StepBack(app, &ParagraphStart);
 }
