@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Fuzzes the HTML conversion: any document, with or without links shown and as clipboard HTML;
-// read from UTF-8 bytes, as UTF-8 or decoded, it must give what it gives read from the decoded
-// text.
+// Fuzzes the HTML conversion: any document, with or without links shown, as clipboard HTML and
+// with its title left out; read from UTF-8 bytes, as UTF-8 or decoded, in one pass or in small
+// pieces side by side, it must give what it gives read from the decoded text.
 
 #include "AppState.h"
 #include "base/TextCodec.h"
@@ -60,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             pump.app = app.get();
             options.hideLinks = (flags & 1) != 0;
             options.softLineBreaks = (flags & 2) != 0;
+            options.readTitle = (flags & 8) == 0;
             app->links.nextLinkNumber = (flags & 4) != 0 ? 9990 : 1;
             SetPageAddress(app->web, QStringLiteral("http://127.0.0.1:9/folder/page.html"));
         }
@@ -102,6 +103,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (converted && (decodedOut != text ||
                            utf16.app->session.pageTitle != decoded.app->session.pageTitle ||
                            utf16.Links() != decoded.Links()))) {
+            std::abort();
+        }
+        Run pieces(flags);
+        pieces.options.pieceBytes = 1 + (flags >> 4);
+        QString fromPieces;
+        if (HtmlToTextFromUtf8(*pieces.app, view, fromPieces, pieces.options) != converted ||
+            (converted && (fromPieces != text ||
+                           pieces.app->session.pageTitle != decoded.app->session.pageTitle ||
+                           pieces.Links() != decoded.Links()))) {
             std::abort();
         }
     }

@@ -8,12 +8,17 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <type_traits>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -379,6 +384,9 @@ public:
     }
     bool isEmpty() const { return size_ == 0; }
     qsizetype size() const { return size_; }
+    View<Unit> view(qsizetype from, qsizetype to) const {
+        return View<Unit>(data_ + from, size_t(to - from));
+    }
     unsigned back() const { return CodeOf(data_[size_ - 1]); }
     unsigned operator[](qsizetype i) const { return CodeOf(data_[i]); }
     void truncate(qsizetype size) { size_ = std::min(size_, size); }
@@ -493,11 +501,19 @@ public:
 
     Converter(AppState& app, View<Unit> input, const HtmlOptions& options, int depth,
               Text storage = {})
+        : Converter(app, input, options, depth, HtmlTextRoom(qsizetype(input.size())),
+                    std::move(storage)) {}
+
+    Text Run();
+
+private:
+    Converter(AppState& app, View<Unit> input, const HtmlOptions& options, int depth,
+              qsizetype room, Text storage)
         : app_(app),
           in_(input),
           options_(options),
           depth_(depth),
-          out_(HtmlTextRoom(qsizetype(input.size())), std::move(storage)),
+          out_(room, std::move(storage)),
           comments_(input, "-->"),
           scripts_(input, "/script>"),
           applets_(input, "/applet>"),
@@ -505,14 +521,12 @@ public:
           styles_(input, "/style>"),
           cells_(input, "</td>") {}
 
-    Text Run();
-
-private:
     static constexpr bool kBytes = std::is_same_v<Unit, char>;
     // UTF-8 read, UTF-16 written: the input's text is decoded on its way out.
     static constexpr bool kDecodes = kBytes && std::is_same_v<Out, char16_t>;
 
-    bool LastIsLf() const { return !out_.isEmpty() && out_.back() == '\n'; }
+    // A piece begins on the guess that the text before it ends with a line break.
+    bool LastIsLf() const { return out_.isEmpty() ? guessing_ : out_.back() == '\n'; }
     void Paragraph() { out_.appendAscii("\n\n", 2); }
     void Title(Unit c) {
         if constexpr (kBytes) {
@@ -580,6 +594,31 @@ private:
     // The address of a link: as it stands, or resolved against the page's.
     QString Address(View<Unit> address, bool absolute) const;
     void Number(QString address, char open, char close);
+    // Enters an address in the link table; returns its number.
+    int Remember(QString address);
+    void AppendNumber(int number, char open, char close);
+    void Truncate(qsizetype size);
+
+    // Sets up what every conversion of this page reads.
+    void Prepare();
+    // Takes the steps that begin before `limit`, from `from` on; returns where the next step
+    // would begin (a step may end past `limit`). Sets ended_ when the conversion ends here.
+    qsizetype Convert(qsizetype from, qsizetype limit);
+
+    // A large page is converted in pieces side by side. Each piece but the first is converted
+    // on a guess of how the text before it ends: it begins right after a tag that starts a
+    // paragraph (so the output ends with a line break), outside a title, a preformatted block
+    // or a table row. The pieces are then taken in order, each only where the conversion of
+    // everything before it reached the piece's start in the state guessed; a piece whose guess
+    // fails is converted again from where the conversion stands, and the next one is tried.
+    // The result is the same text a single pass gives.
+    qsizetype ConvertInPieces();
+    std::vector<qsizetype> PieceStarts() const;
+    // Whether the conversion stands where and how `piece` guessed it would.
+    bool Joins(const Converter& piece, qsizetype k, qsizetype start) const;
+    void Adopt(Converter& piece);
+    // A piece met something its guess cannot answer: what the text before it holds.
+    struct GuessFailed {};
 
     AppState& app_;
     View<Unit> in_;
@@ -610,6 +649,22 @@ private:
     Lookahead<Unit> selects_;
     Lookahead<Unit> styles_;
     Lookahead<Unit> cells_;
+
+    qsizetype limit_ = 0;  // text is copied up to here (Convert's limit)
+    bool ended_ = false;
+    // Set in a piece converted on a guess.
+    bool guessing_ = false;
+    bool failed_ = false;
+    bool titleStarted_ = false;  // a title began in this piece
+    qsizetype stop_ = 0;
+    // A piece writes the brackets of each number; the digits go between them (before
+    // `offset`) when the piece is taken, numbered from where the link table then stands.
+    struct NumberPlace {
+        qsizetype offset;
+        int link;  // the piece's own count of links before it
+    };
+    std::vector<NumberPlace> numberPlaces_;
+    std::vector<QString> addresses_;  // the piece's links and images, in order
 };
 
 template <typename Unit, typename Out>
@@ -692,25 +747,64 @@ QString Converter<Unit, Out>::Address(View<Unit> address, bool absolute) const {
 }
 
 template <typename Unit, typename Out>
-void Converter<Unit, Out>::Number(QString address, char open, char close) {
+int Converter<Unit, Out>::Remember(QString address) {
     LinkTable& links = app_.links;
     while (links.nextLinkNumber + kLinkTableMargin >= links.address.size()) {
         links.address.resize(links.address.size() + kLinkTableStep);
     }
     links.address[links.nextLinkNumber] = std::move(address);
+    return links.nextLinkNumber++;
+}
+
+template <typename Unit, typename Out>
+void Converter<Unit, Out>::AppendNumber(int number, char open, char close) {
     // At most the first four digits are shown.
     char digits[16];
-    digits[0] = open;
-    const auto written = std::to_chars(digits + 1, digits + sizeof(digits), links.nextLinkNumber);
-    const qsizetype length = std::min<qsizetype>(written.ptr - digits - 1, 4);
-    digits[1 + length] = close;
-    out_.appendAscii(digits, length + 2);
-    ++links.nextLinkNumber;
+    qsizetype length = 0;
+    if (open != 0) {
+        digits[length++] = open;
+    }
+    const auto written = std::to_chars(digits + length, digits + sizeof(digits), number);
+    length += std::min<qsizetype>(written.ptr - (digits + length), 4);
+    if (close != 0) {
+        digits[length++] = close;
+    }
+    out_.appendAscii(digits, length);
+}
+
+template <typename Unit, typename Out>
+void Converter<Unit, Out>::Number(QString address, char open, char close) {
+    if (guessing_) {
+        // The piece's numbers depend on how many links come before it.
+        addresses_.push_back(std::move(address));
+        out_.append(Out(open));
+        numberPlaces_.push_back({out_.size(), int(addresses_.size()) - 1});
+        out_.append(Out(close));
+        return;
+    }
+    AppendNumber(Remember(std::move(address)), open, close);
+}
+
+template <typename Unit, typename Out>
+void Converter<Unit, Out>::Truncate(qsizetype size) {
+    out_.truncate(size);
+    // Text cut off below the title's start is written again inside the title.
+    titleOutStart_ = std::min(titleOutStart_, out_.size());
+    // The blanks a row end found are no longer known once text of theirs is cut off.
+    if (out_.size() < blankRunEnd_) {
+        blankRunStart_ = 0;
+        blankRunEnd_ = 0;
+    }
+    // A number cut off keeps its link, as one written in full does.
+    while (!numberPlaces_.empty() && numberPlaces_.back().offset >= out_.size()) {
+        numberPlaces_.pop_back();
+    }
 }
 
 template <typename Unit, typename Out>
 qsizetype Converter<Unit, Out>::CopyText(qsizetype from) {
-    const qsizetype n = qsizetype(in_.size());
+    // Text is copied only up to the limit; the next conversion goes on from there.
+    const qsizetype n = limit_;
     qsizetype k = from;
 #if defined(__SSE2__)
     if constexpr (kBytes) {
@@ -753,7 +847,7 @@ qsizetype Converter<Unit, Out>::CopyText(qsizetype from) {
                 out_.Room(2 * 16);
                 for (int i = 0; i < 16 && k < n && At(k) >= 0x80; ++i) {
                     int units = 0;
-                    k += DecodeOne(in + k, in + n, out_.Room(2), units);
+                    k += DecodeOne(in + k, in + in_.size(), out_.Room(2), units);
                     out_.Commit(units);
                 }
             } else {
@@ -779,21 +873,64 @@ qsizetype Converter<Unit, Out>::CopyText(qsizetype from) {
 }
 
 template <typename Unit, typename Out>
-typename Converter<Unit, Out>::Text Converter<Unit, Out>::Run() {
-    ReadingSession& s = app_.session;
+void Converter<Unit, Out>::Prepare() {
     hidden_ = options_.hideLinks || app_.settings.doNotShowLinks == 1;
     clipboard_ = options_.softLineBreaks;
     leaveOutTitle_ = !options_.readTitle;
-    s.pageTitle.clear();
-    out_.append(Out(' '));
-
     for (char c : {'\r', '\t', '<', '\n', '&', '#'}) {
         special_[size_t(c)] = true;
     }
     special_[size_t('=')] = clipboard_;
+}
 
+template <typename Unit, typename Out>
+typename Converter<Unit, Out>::Text Converter<Unit, Out>::Run() {
+    ReadingSession& s = app_.session;
+    Prepare();
+    s.pageTitle.clear();
+    out_.append(Out(' '));
+    if constexpr (kBytes) {
+        ConvertInPieces();
+    } else {
+        Convert(0, qsizetype(in_.size()));
+    }
+
+    if constexpr (kBytes) {
+        const QByteArray title = title_.Take();
+        s.pageTitle = FromUtf8(title);
+    }
+    Text result;
+    if (!framesText_.isEmpty()) {
+        // Only the UTF-16 reader downloads frames.
+        const QString& frames = framesText_;
+        const QString text =
+            Converter<char16_t>(app_,
+                                View<char16_t>(reinterpret_cast<const char16_t*>(frames.utf16()),
+                                               size_t(frames.size())),
+                                options_, depth_ + 1)
+                .Run();
+        if constexpr (!kBytes) {
+            result = text;
+        }
+        // The frames' downloads left the hourglass on; their caller is this conversion.
+        app_.surface().SetBusyPointer(false);
+    } else {
+        result = out_.Take();
+    }
+    qsizetype lead = 0;
+    while (lead < result.size() && result[lead] == ' ') {
+        ++lead;
+    }
+    result.remove(0, lead);
+    return result;
+}
+
+template <typename Unit, typename Out>
+qsizetype Converter<Unit, Out>::Convert(qsizetype from, qsizetype limit) {
     const qsizetype n = qsizetype(in_.size());
-    for (qsizetype k = 0; k < n; ++k) {
+    limit_ = limit;
+    qsizetype k = from;
+    for (; k < limit; ++k) {
         const Unit c = in_[size_t(k)];
         const unsigned u = CodeOf(c);
         if (!inTitle_ && !IsSpecial(u)) {
@@ -815,7 +952,8 @@ typename Converter<Unit, Out>::Text Converter<Unit, Out>::Run() {
                 continue;
             }
             if (!Tag(k)) {
-                break;
+                ended_ = true;
+                return k;
             }
             continue;
         }
@@ -885,34 +1023,185 @@ typename Converter<Unit, Out>::Text Converter<Unit, Out>::Run() {
         }
     }
 
-    if constexpr (kBytes) {
-        const QByteArray title = title_.Take();
-        s.pageTitle = FromUtf8(title);
+    return k;
+}
+
+// At most this many pieces, whatever their size.
+constexpr qsizetype kMaxPieces = 64;
+// A row end is looked for this far after a piece's place, where a table may hold the text.
+constexpr qsizetype kRowEndReach = qsizetype(64) << 10;
+
+template <typename Unit, typename Out>
+std::vector<qsizetype> Converter<Unit, Out>::PieceStarts() const {
+    const qsizetype n = qsizetype(in_.size());
+    const qsizetype pieceBytes = std::max<qsizetype>(options_.pieceBytes, 1);
+    const qsizetype count = std::min(kMaxPieces, n / pieceBytes);
+    std::vector<qsizetype> starts;
+    if (count < 2) {
+        return starts;
     }
-    Text result;
-    if (!framesText_.isEmpty()) {
-        // Only the UTF-16 reader downloads frames.
-        const QString& frames = framesText_;
-        const QString text =
-            Converter<char16_t>(app_,
-                                View<char16_t>(reinterpret_cast<const char16_t*>(frames.utf16()),
-                                               size_t(frames.size())),
-                                options_, depth_ + 1)
-                .Run();
-        if constexpr (!kBytes) {
-            result = text;
+    const char* const in = in_.data();
+    const auto lower = [&](qsizetype i) { return i < n ? AsciiLower(At(i)) : 0u; };
+    // Right after the ">" of the first tag in [from, to) that `wanted` accepts at its "<".
+    const auto after = [&](qsizetype from, qsizetype to, auto wanted) -> qsizetype {
+        while (from < to) {
+            const void* lt = std::memchr(in + from, '<', size_t(to - from));
+            if (lt == nullptr) {
+                return -1;
+            }
+            const qsizetype p = static_cast<const char*>(lt) - in;
+            if (wanted(p)) {
+                const void* gt = std::memchr(in + p + 1, '>', size_t(n - p - 1));
+                if (gt == nullptr) {
+                    return -1;
+                }
+                return static_cast<const char*>(gt) - in + 1;
+            }
+            from = p + 1;
         }
-        // The frames' downloads left the hourglass on; their caller is this conversion.
-        app_.surface().SetBusyPointer(false);
-    } else {
-        result = out_.Take();
+        return -1;
+    };
+    // A row end leaves no cell counted; a heading or paragraph (but a preformatted one)
+    // leaves the text ending with a line break either way.
+    const auto rowEnd = [&](qsizetype p) {
+        return lower(p + 1) == '/' && lower(p + 2) == 't' && lower(p + 3) == 'r';
+    };
+    const auto paragraph = [&](qsizetype p) {
+        const unsigned c = lower(p + 1);
+        return c == 'h' || (c == 'p' && !(lower(p + 2) == 'r' && lower(p + 3) == 'e'));
+    };
+    for (qsizetype i = 1; i < count; ++i) {
+        const qsizetype place = i * (n / count);
+        const qsizetype next = (i + 1) * (n / count);
+        qsizetype start = after(place, std::min(next, place + kRowEndReach), rowEnd);
+        if (start < 0) {
+            start = after(place, next, paragraph);
+        }
+        if (start > 0 && start < n && (starts.empty() || start > starts.back())) {
+            starts.push_back(start);
+        }
     }
-    qsizetype lead = 0;
-    while (lead < result.size() && result[lead] == ' ') {
-        ++lead;
+    return starts;
+}
+
+template <typename Unit, typename Out>
+bool Converter<Unit, Out>::Joins(const Converter& piece, qsizetype k, qsizetype start) const {
+    return !ended_ && !piece.failed_ && k == start && !inPre_ && !inTitle_ && cellIndex_ == 0 &&
+           LastIsLf();
+}
+
+template <typename Unit, typename Out>
+void Converter<Unit, Out>::Adopt(Converter& piece) {
+    const int first = app_.links.nextLinkNumber;
+    for (QString& address : piece.addresses_) {
+        Remember(std::move(address));
     }
-    result.remove(0, lead);
-    return result;
+    const Output<Out>& text = piece.out_;
+    qsizetype titleAt = -1;
+    qsizetype from = 0;
+    const auto copy = [&](qsizetype to) {
+        if (piece.titleStarted_ && titleAt < 0 && piece.titleOutStart_ <= to) {
+            titleAt = out_.size() + (piece.titleOutStart_ - from);
+        }
+        out_.append(text.view(from, to));
+        from = to;
+    };
+    for (const NumberPlace& place : piece.numberPlaces_) {
+        copy(place.offset);
+        AppendNumber(first + place.link, 0, 0);
+    }
+    copy(text.size());
+    if (piece.titleStarted_) {
+        titleOutStart_ = titleAt;
+    }
+    title_.append(piece.title_.view(0, piece.title_.size()));
+    inPre_ = piece.inPre_;
+    inTitle_ = piece.inTitle_;
+    cellIndex_ = piece.cellIndex_;
+    // What the row ends knew of the text's blanks is not carried over: they look again.
+    blankRunStart_ = 0;
+    blankRunEnd_ = 0;
+    ended_ = piece.ended_;
+}
+
+template <typename Unit, typename Out>
+qsizetype Converter<Unit, Out>::ConvertInPieces() {
+    const qsizetype n = qsizetype(in_.size());
+    std::vector<qsizetype> starts = PieceStarts();
+    if (starts.empty()) {
+        return Convert(0, n);
+    }
+    starts.insert(starts.begin(), 0);
+    starts.push_back(n);
+    const size_t count = starts.size() - 1;
+    struct Slot {
+        std::atomic<bool> taken{false};
+        std::promise<std::unique_ptr<Converter>> done;
+    };
+    std::vector<Slot> slots(count);
+    std::vector<std::future<std::unique_ptr<Converter>>> results;
+    for (Slot& slot : slots) {
+        results.push_back(slot.done.get_future());
+    }
+    std::atomic<bool> stop{false};
+    const auto work = [&] {
+        for (size_t i = 1; i < count && !stop.load(std::memory_order_relaxed); ++i) {
+            if (slots[i].taken.exchange(true)) {
+                continue;
+            }
+            std::unique_ptr<Converter> piece;
+            try {
+                piece.reset(new Converter(app_, in_, options_, depth_,
+                                          HtmlTextRoom(starts[i + 1] - starts[i]), Text()));
+                piece->guessing_ = true;
+                piece->Prepare();
+                piece->stop_ = piece->Convert(starts[i], starts[i + 1]);
+            } catch (...) {
+                // A piece that cannot be converted on its guess is converted in turn.
+                if (piece) {
+                    piece->failed_ = true;
+                }
+            }
+            slots[i].done.set_value(std::move(piece));
+        }
+    };
+    std::vector<std::thread> threads;
+    // Joined however the conversion ends: the threads read this converter's input.
+    struct Joiner {
+        std::vector<std::thread>& threads;
+        std::atomic<bool>& stop;
+        ~Joiner() {
+            stop = true;
+            for (std::thread& thread : threads) {
+                thread.join();
+            }
+        }
+    } joiner{threads, stop};
+    const size_t workers =
+        std::min<size_t>(count - 1, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    for (size_t w = 0; w < workers; ++w) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // fewer threads: the pieces nobody takes are converted here
+        }
+    }
+
+    qsizetype k = Convert(0, starts[1]);
+    for (size_t i = 1; i < count && !ended_; ++i) {
+        const qsizetype end = starts[i + 1];
+        std::unique_ptr<Converter> piece;
+        if (slots[i].taken.exchange(true)) {
+            piece = results[i].get();
+        }
+        if (piece && Joins(*piece, k, starts[i])) {
+            Adopt(*piece);
+            k = piece->stop_;
+        } else if (k < end) {
+            k = Convert(k, end);
+        }
+    }
+    return k;
 }
 
 template <typename Unit, typename Out>
@@ -1147,6 +1436,7 @@ void Converter<Unit, Out>::TagRules(qsizetype& k, qsizetype from, unsigned first
                 Cell(k);
             } else if (name() == "title") {
                 inTitle_ = true;
+                titleStarted_ = true;
                 titleOutStart_ = out_.size();
             }
             return;
@@ -1224,7 +1514,8 @@ void Converter<Unit, Out>::Cell(qsizetype& k) {
 
 template <typename Unit, typename Out>
 void Converter<Unit, Out>::RowEnd() {
-    if (out_.size() > 1) {
+    // A piece guessed that text comes before it.
+    if (out_.size() > 1 || guessing_) {
         // Rows of empty cells before any text would rescan all of it at every row end:
         // the run found blank last time is not read again.
         const auto blank = [this](qsizetype i) {
@@ -1239,8 +1530,16 @@ void Converter<Unit, Out>::RowEnd() {
             last = blankRunStart_ - 1;
         }
         if (last >= 0) {
-            out_.truncate(last + 1);
+            const bool belowTitle = last + 1 < titleOutStart_;
+            Truncate(last + 1);
             Paragraph();
+            if (belowTitle) {
+                // Cut back into what came before an open title: the row's break is no part of
+                // the title, which is left out from after it.
+                titleOutStart_ = out_.size();
+            }
+        } else if (guessing_) {
+            throw GuessFailed{};  // the row's blanks reach back into the text before
         }
         blankRunStart_ = last + 1;
         blankRunEnd_ = out_.size();
@@ -1250,10 +1549,14 @@ void Converter<Unit, Out>::RowEnd() {
 
 template <typename Unit, typename Out>
 void Converter<Unit, Out>::TitleEnd() {
+    const bool open = inTitle_;
     inTitle_ = false;
     if (leaveOutTitle_) {
-        // A book's page names its chapter in a heading too; the title would read twice.
-        out_.truncate(titleOutStart_);
+        // A book's page names its chapter in a heading too; the title would read twice. A
+        // closing tag with no title open has nothing to leave out.
+        if (open) {
+            Truncate(titleOutStart_);
+        }
     } else {
         Paragraph();
     }

@@ -16,6 +16,9 @@ struct HtmlOptions {
     // Mail text: an "=" before a line end and "=20" (quoted-printable) are removed.
     bool softLineBreaks = false;
     bool readTitle = true;  // the <title> becomes pageTitle and is read with the text
+    // A page read from UTF-8 bytes of at least twice this size is converted in pieces of
+    // about this size on several threads (with the same result).
+    qsizetype pieceBytes = qsizetype(4) << 20;
 };
 
 // Turns an HTML document into the text the presentations read, numbering links and images in

@@ -368,6 +368,11 @@ struct Reading {
     bool operator==(const Reading&) const = default;
 };
 
+void PrintTo(const Reading& r, std::ostream* os) {
+    *os << (r.converted ? "converted: " : "declined: ") << testing::PrintToString(r.text)
+        << ", title " << testing::PrintToString(r.title) << ", " << testing::PrintToString(r.links);
+}
+
 template <typename Convert>
 Reading Read(const HtmlOptions& options, Convert&& convert) {
     HeadlessApp h;
@@ -398,7 +403,9 @@ QByteArray GeneratedPage(unsigned seed) {
         "<td>",
         "</td>",
         "</ tr>",
+        "</tr>",
         "<TR>",
+        "<h1>",
         "<title>",
         "</title>",
         "<h2 id=\"s\">",
@@ -509,6 +516,114 @@ TEST(HtmlToText, DecodedTextFromUtf8IsTheUtf8TextDecoded) {
                 EXPECT_TRUE(utf16.text.isEmpty());
             }
         }
+    }
+}
+
+// A large page is converted in pieces side by side, each on a guess of what comes before it;
+// the pieces must join into what one pass gives, whatever the guesses met: titles (read or
+// left out), preformatted text, rows, skipped scripts, numbers of every length.
+TEST(HtmlToText, PiecesJoinIntoWhatOnePassGives) {
+    std::vector<std::pair<std::string, QByteArray>> pages;
+    for (const QFileInfo& file :
+         QDir(QStringLiteral(LEXIGLIDE_TEST_DATA "/web/pages")).entryInfoList(QDir::Files)) {
+        QFile f(file.filePath());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        while (bytes.startsWith("\xef\xbb\xbf")) {
+            bytes.remove(0, 3);
+        }
+        if (IsValidUtf8(bytes)) {
+            pages.emplace_back(file.fileName().toStdString(), bytes);
+        }
+    }
+    for (unsigned seed = 1000; seed < 1200; ++seed) {
+        pages.emplace_back("generated " + std::to_string(seed), GeneratedPage(seed));
+    }
+    // Table rows of text, and a title that runs on over many pieces.
+    QByteArray rows = "<title>Rows</title>";
+    for (int i = 0; i < 300; ++i) {
+        rows += "<tr><td>cell <a href=\"r" + QByteArray::number(i) + "\">" + QByteArray::number(i) +
+                "</a></td><td>\n</td></tr>\n<p>text</p>";
+    }
+    pages.emplace_back("rows", rows);
+    pages.emplace_back("long title", "<title>" + QByteArray(3000, 'x') + "<p>in</title>" + rows);
+    pages.emplace_back("pre", "<pre>" + rows + "</pre>" + rows);
+
+    struct Variant {
+        const char* name;
+        bool hidden;
+        bool readTitle;
+        bool softLineBreaks;
+        int firstNumber;  // links numbered before, by other pages
+    };
+    const Variant variants[] = {
+        {"links", false, true, false, 1},
+        {"links numbered past 9999", false, true, false, 9990},
+        {"links hidden", true, true, false, 1},
+        {"title left out", false, false, false, 1},
+        {"mail text", false, true, true, 1},
+    };
+    for (const auto& [name, bytes] : pages) {
+        for (const Variant& v : variants) {
+            SCOPED_TRACE(name + " (" + v.name + ")");
+            HtmlOptions options;
+            options.hideLinks = v.hidden;
+            options.readTitle = v.readTitle;
+            options.softLineBreaks = v.softLineBreaks;
+            const auto read = [&](qsizetype pieceBytes, auto out) {
+                HeadlessApp h;
+                AppState& app = *h.app;
+                SetPageAddress(app.web, QStringLiteral("http://host.example/folder/page.html"));
+                app.links.nextLinkNumber = v.firstNumber;
+                HtmlOptions o = options;
+                o.pieceBytes = pieceBytes;
+                Reading r;
+                r.converted = HtmlToTextFromUtf8(app, bytes, out, o);
+                if constexpr (std::is_same_v<decltype(out), QByteArray>) {
+                    DecodeUtf8(out, r.text);
+                } else {
+                    r.text = out;
+                }
+                r.title = app.session.pageTitle;
+                for (int n = v.firstNumber; n < app.links.nextLinkNumber; ++n) {
+                    r.links.append(app.links.At(n));
+                }
+                return r;
+            };
+            const Reading whole = read(qsizetype(1) << 40, QString());
+            for (const qsizetype pieceBytes : {1, 16, 300}) {
+                SCOPED_TRACE("pieces of " + std::to_string(pieceBytes) + " bytes");
+                EXPECT_EQ(read(pieceBytes, QString()), whole);
+                EXPECT_EQ(read(pieceBytes, QByteArray()), whole);
+            }
+        }
+    }
+}
+
+// A book's page leaves its title out; what comes before or after the title stays, whatever
+// row ends and stray closing tags do around it.
+TEST(HtmlToText, LeftOutTitleTakesOnlyTheTitle) {
+    const struct {
+        const char* html;
+        const char* text;
+    } cases[] = {
+        {"<title>T</title>Chapter one", "Chapter one"},
+        {"<title>T</title>Chapter</title> text", "Chapter text"},
+        {"Text <title>  </tr>Title</title>More", "Text\n\nMore"},
+        {"Caf\xc3\xa9 <title> </tr>\xf0\x9f\x98\x80 x</title>y", "Caf\xc3\xa9\n\ny"},
+        {"<title>A</tr>B</title>CD </tr>E", "CD\n\nE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.html);
+        HtmlOptions options;
+        options.readTitle = false;
+        HeadlessApp h;
+        EXPECT_EQ(HtmlToText(*h.app, QString::fromUtf8(c.html), options),
+                  QString::fromUtf8(c.text));
+        HeadlessApp h8;
+        QByteArray utf8;
+        ASSERT_TRUE(HtmlToTextFromUtf8(*h8.app, c.html, utf8, options));
+        EXPECT_EQ(utf8, QByteArray(c.text));
     }
 }
 
