@@ -656,6 +656,10 @@ private:
     bool guessing_ = false;
     bool failed_ = false;
     bool titleStarted_ = false;  // a title began in this piece
+    // Whether a row began or ended in the piece, and how many cells came before the first:
+    // without such cells the piece reads the same whatever cells came before it.
+    bool rowSeen_ = false;
+    int cellsBeforeRow_ = 0;
     qsizetype stop_ = 0;
     // A piece writes the brackets of each number; the digits go between them (before
     // `offset`) when the piece is taken, numbered from where the link table then stands.
@@ -1086,8 +1090,8 @@ std::vector<qsizetype> Converter<Unit, Out>::PieceStarts() const {
 
 template <typename Unit, typename Out>
 bool Converter<Unit, Out>::Joins(const Converter& piece, qsizetype k, qsizetype start) const {
-    return !ended_ && !piece.failed_ && k == start && !inPre_ && !inTitle_ && cellIndex_ == 0 &&
-           LastIsLf();
+    return !ended_ && !piece.failed_ && k == start && !inPre_ && !inTitle_ &&
+           (cellIndex_ == 0 || piece.cellsBeforeRow_ == 0) && LastIsLf();
 }
 
 template <typename Unit, typename Out>
@@ -1117,7 +1121,8 @@ void Converter<Unit, Out>::Adopt(Converter& piece) {
     title_.append(piece.title_.view(0, piece.title_.size()));
     inPre_ = piece.inPre_;
     inTitle_ = piece.inTitle_;
-    cellIndex_ = piece.cellIndex_;
+    // A piece without a row goes on counting the cells of the row it began in.
+    cellIndex_ = piece.rowSeen_ ? piece.cellIndex_ : cellIndex_ + piece.cellIndex_;
     // What the row ends knew of the text's blanks is not carried over: they look again.
     blankRunStart_ = 0;
     blankRunEnd_ = 0;
@@ -1432,6 +1437,7 @@ void Converter<Unit, Out>::TagRules(qsizetype& k, qsizetype from, unsigned first
             const View<Unit> t = head(2);
             if (StartsWithCi(t, "tr")) {
                 cellIndex_ = 0;
+                rowSeen_ = true;
             } else if (StartsWithCi(t, "td")) {
                 Cell(k);
             } else if (name() == "title") {
@@ -1507,6 +1513,9 @@ void Converter<Unit, Out>::Cell(qsizetype& k) {
         }
     }
     Paragraph();
+    if (!rowSeen_) {
+        ++cellsBeforeRow_;
+    }
     const int underscores = std::min(3 * cellIndex_ + 1, kMaxCellIndent);
     out_.append(underscores, Out('_'));
     ++cellIndex_;
@@ -1545,6 +1554,7 @@ void Converter<Unit, Out>::RowEnd() {
         blankRunEnd_ = out_.size();
     }
     cellIndex_ = 0;
+    rowSeen_ = true;
 }
 
 template <typename Unit, typename Out>

@@ -548,6 +548,18 @@ TEST(HtmlToText, PiecesJoinIntoWhatOnePassGives) {
     pages.emplace_back("rows", rows);
     pages.emplace_back("long title", "<title>" + QByteArray(3000, 'x') + "<p>in</title>" + rows);
     pages.emplace_back("pre", "<pre>" + rows + "</pre>" + rows);
+    // A page laid out in one table cell, with tables of its own inside.
+    QByteArray cell = "<table><tr><td>";
+    for (int i = 0; i < 200; ++i) {
+        cell += "<p>text <a href=\"c\">c</a></p>\n";
+        if (i % 50 == 7) {
+            cell += "<table><tr><td>inner</td><td>cells</td></tr></table>";
+        }
+        if (i % 30 == 11) {
+            cell += "<td>next cell</td>";
+        }
+    }
+    pages.emplace_back("one cell", cell + "</td></tr></table>");
 
     struct Variant {
         const char* name;
