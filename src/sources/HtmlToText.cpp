@@ -11,9 +11,11 @@
 #include <atomic>
 #include <bit>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -1031,7 +1033,7 @@ qsizetype Converter<Unit, Out>::Convert(qsizetype from, qsizetype limit) {
 }
 
 // At most this many pieces, whatever their size.
-constexpr qsizetype kMaxPieces = 64;
+constexpr qsizetype kMaxPieces = 128;
 // A row end is looked for this far after a piece's place, where a table may hold the text.
 constexpr qsizetype kRowEndReach = qsizetype(64) << 10;
 
@@ -1074,9 +1076,12 @@ std::vector<qsizetype> Converter<Unit, Out>::PieceStarts() const {
         const unsigned c = lower(p + 1);
         return c == 'h' || (c == 'p' && !(lower(p + 2) == 'r' && lower(p + 3) == 'e'));
     };
+    // The first piece, converted where the pieces are taken, is short: the others wait less
+    // to be taken, and fewer of them are held at once.
+    const qsizetype step = n / count;
     for (qsizetype i = 1; i < count; ++i) {
-        const qsizetype place = i * (n / count);
-        const qsizetype next = (i + 1) * (n / count);
+        const qsizetype place = step / 4 + (i - 1) * step;
+        const qsizetype next = place + step;
         qsizetype start = after(place, std::min(next, place + kRowEndReach), rowEnd);
         if (start < 0) {
             start = after(place, next, paragraph);
@@ -1148,11 +1153,26 @@ qsizetype Converter<Unit, Out>::ConvertInPieces() {
     for (Slot& slot : slots) {
         results.push_back(slot.done.get_future());
     }
-    std::atomic<bool> stop{false};
+    const size_t workers =
+        std::min<size_t>(count - 1, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    // Pieces are converted at most this far ahead of the one being taken, so that only a few
+    // converted pieces are held at once.
+    const size_t window = workers + 2;
+    std::mutex mutex;
+    std::condition_variable moved;
+    size_t taking = 1;  // the piece being taken
+    bool stop = false;
     const auto work = [&] {
-        for (size_t i = 1; i < count && !stop.load(std::memory_order_relaxed); ++i) {
+        for (size_t i = 1; i < count; ++i) {
             if (slots[i].taken.exchange(true)) {
                 continue;
+            }
+            {
+                std::unique_lock lock(mutex);
+                moved.wait(lock, [&] { return stop || i < taking + window; });
+                if (stop) {
+                    return;  // nobody waits for this piece any more
+                }
             }
             std::unique_ptr<Converter> piece;
             try {
@@ -1174,16 +1194,20 @@ qsizetype Converter<Unit, Out>::ConvertInPieces() {
     // Joined however the conversion ends: the threads read this converter's input.
     struct Joiner {
         std::vector<std::thread>& threads;
-        std::atomic<bool>& stop;
+        std::mutex& mutex;
+        std::condition_variable& moved;
+        bool& stop;
         ~Joiner() {
-            stop = true;
+            {
+                const std::lock_guard lock(mutex);
+                stop = true;
+            }
+            moved.notify_all();
             for (std::thread& thread : threads) {
                 thread.join();
             }
         }
-    } joiner{threads, stop};
-    const size_t workers =
-        std::min<size_t>(count - 1, std::max(1u, std::thread::hardware_concurrency()) - 1);
+    } joiner{threads, mutex, moved, stop};
     for (size_t w = 0; w < workers; ++w) {
         try {
             threads.emplace_back(work);
@@ -1205,6 +1229,12 @@ qsizetype Converter<Unit, Out>::ConvertInPieces() {
         } else if (k < end) {
             k = Convert(k, end);
         }
+        piece.reset();
+        {
+            const std::lock_guard lock(mutex);
+            taking = i + 1;
+        }
+        moved.notify_all();
     }
     return k;
 }

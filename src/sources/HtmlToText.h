@@ -18,7 +18,7 @@ struct HtmlOptions {
     bool readTitle = true;  // the <title> becomes pageTitle and is read with the text
     // A page read from UTF-8 bytes of at least twice this size is converted in pieces of
     // about this size on several threads (with the same result).
-    qsizetype pieceBytes = qsizetype(4) << 20;
+    qsizetype pieceBytes = qsizetype(1) << 20;
 };
 
 // Turns an HTML document into the text the presentations read, numbering links and images in
