@@ -735,7 +735,9 @@ QString Converter<Unit, Out>::Address(View<Unit> address, bool absolute) const {
     char16_t* const start = reinterpret_cast<char16_t*>(resolved.data());
     char16_t* d = start;
     if (base != nullptr) {
-        d = std::copy(base->utf16(), base->utf16() + baseSize, d);
+        // Read only: the pieces of a page read the same address on several threads.
+        const char16_t* const from = reinterpret_cast<const char16_t*>(base->constData());
+        d = std::copy(from, from + baseSize, d);
     }
     if constexpr (kBytes) {
         const char* p = address.data();
