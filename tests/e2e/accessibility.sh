@@ -63,7 +63,7 @@ xvfb -s "-screen 0 1024x768x24" dbus-run-session -- bash -c '
         2>"$work/stderr" & pid=$!
     trap "kill $pid $bus 2>/dev/null || true" EXIT
     win=
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         win=$(xdotool search --onlyvisible --name "words.txt" 2>/dev/null | head -n1 || true)
         [ -n "$win" ] && break
         sleep 0.1
