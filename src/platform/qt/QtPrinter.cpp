@@ -42,8 +42,9 @@ QString WithLineBreaks(const QString& text) {
     return out;
 }
 
-// Layouts are kept for drawing up to about this many characters (some 50 bytes each); past
-// that a page's pieces are laid out again when it is drawn.
+// Glyphs are kept for drawing up to about this many characters (some 30 bytes each), and a PDF
+// drawn ahead only for a text no longer; past that a page's pieces are laid out again when it
+// is drawn.
 constexpr qsizetype kKeptCharacters = qsizetype(1) << 21;
 // The heights of at most this many distinct pieces are remembered.
 constexpr std::size_t kKeptPieces = std::size_t(1) << 16;
@@ -559,9 +560,10 @@ void QtPrinter::DrawText(QPainter& painter, const QString& t, Hand& hand) {
 
 void QtPrinter::DrawAhead(const QString& text) {
     // Only a PDF can be drawn ahead: a job sent to a printer's queue cannot be taken back. It is
-    // kept in memory, so only for a text no longer than what is kept for drawing.
+    // kept in memory, so only for a text no longer than what is kept for drawing; and only
+    // where another processor can draw while this one measures.
     if (!printer_ || printer_->outputFormat() != QPrinter::PdfFormat || !prepared_ ||
-        prepared_->text.size() > kKeptCharacters) {
+        prepared_->text.size() > kKeptCharacters || QThread::idealThreadCount() < 2) {
         return;
     }
     if (!ahead_) {

@@ -29,7 +29,7 @@ class QThread;
 
 // The system's default printer through Qt, or a PDF file when one is named. Pages are kept as
 // text while the job is prepared and drawn only when it is sent, so a discarded job never
-// reaches the printer.
+// reaches the printer; a PDF is drawn ahead into memory and its file written only when sent.
 class QtPrinter : public Printer {
 public:
     explicit QtPrinter(QString pdfFile = {});
@@ -62,7 +62,7 @@ private:
     QStringList pages_;
     bool pageDrawn_ = false;
     // A text is laid out in pieces that end at a line break, each distinct piece once in a job:
-    // measuring the pages and drawing them share those layouts.
+    // measuring the pages takes their heights and drawing their glyphs.
     struct Pieces {
         bool apart = false;              // whether the text may be laid out in pieces
         std::vector<qsizetype> ends;     // of every piece but the last, after its line break
