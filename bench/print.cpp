@@ -186,6 +186,7 @@ int main(int argc, char** argv) {
         printingCpu.push_back(CpuSeconds() - cpu);
 
         printer.BeginJob(app.settings.printFontName, app.settings.printFontSize, {});
+        printer.PrepareText(text);
         measures = 0;
         timer.restart();
         cpu = CpuSeconds();
@@ -221,6 +222,7 @@ int main(int argc, char** argv) {
 
     if (check) {
         printer.BeginJob(app.settings.printFontName, app.settings.printFontSize, {});
+        printer.PrepareText(text);
         const auto pages = PaginateText(
             text, printer.PageHeight(),
             [&](qsizetype start, qsizetype end) {

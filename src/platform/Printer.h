@@ -24,9 +24,15 @@ public:
     // The font in force, which is a substitute when the printer lacks the one asked for.
     virtual QString FontName() const = 0;
     virtual double FontSize() const = 0;
+    // The whole text the job's pages are taken from, told before they are measured so that the
+    // printer may lay its lines out ahead; measuring and drawing give the same without it.
+    virtual void PrepareText(const QString& text) { (void)text; }
     // Height of `text` word-wrapped into the page width: a line feed breaks the line and a word
     // wider than the page is broken inside.
     virtual int MeasureWrapped(const QString& text) = 0;
+    // A page found while the pages are still measured, in order. A printer may draw it ahead into
+    // a job of its own, which it sends in place of the pages drawn only if they are the same.
+    virtual void DrawAhead(const QString& text) { (void)text; }
     // Draws `text` word-wrapped from the top of the current page, kept inside the page.
     virtual bool DrawPage(const QString& text) = 0;
     virtual bool NewPage() = 0;

@@ -48,7 +48,7 @@ QString SizeText(double size) {
 
 std::optional<QVector<PrintPage>> PaginateText(
     const QString& text, int pageHeight, const std::function<int(qsizetype, qsizetype)>& measure,
-    const std::function<bool()>& keepGoing) {
+    const std::function<bool()>& keepGoing, const std::function<void(const PrintPage&)>& found) {
     const qsizetype n = text.size();
     // The end of every word: the separator that closes it, or the end of the text. The last word
     // is the one that reaches the end or the last character.
@@ -105,6 +105,9 @@ std::optional<QVector<PrintPage>> PaginateText(
         }
         const qsizetype end = lo == last ? n : ends[lo];
         pages.append(PrintPage{start, end});
+        if (found) {
+            found(pages.last());
+        }
         guessChars = double(end - start);
         first = lo + 1;
     }
@@ -152,6 +155,7 @@ void PrintText(AppState& app) {
     }
     const QString text = TextToPrint(app);
     const int pageHeight = printer->PageHeight();
+    printer->PrepareText(text);
     // Esc or closing the window while the pages are prepared ends printing; nothing is sent.
     s.escapeRequested = false;
     const std::optional<QVector<PrintPage>> pages = PaginateText(
@@ -162,6 +166,9 @@ void PrintText(AppState& app) {
         [&] {
             app.pump().ProcessEvents();
             return !s.escapeRequested && !app.mainWindowClosed;
+        },
+        [&](const PrintPage& page) {
+            printer->DrawAhead(text.mid(page.start, page.end - page.start));
         });
     bool ok = pages.has_value();
     for (qsizetype i = 0; ok && i < pages->size(); ++i) {

@@ -22,10 +22,11 @@ struct PrintPage {
 // break is not printed. A word too tall for any page gets a page of its own. Since the height
 // only grows with more words, each page end is searched for among the word ends, starting from
 // the length of the page before. `keepGoing` runs after every measurement; when it returns false
-// the split ends without a result.
+// the split ends without a result. `found`, when given, is told each page as it is found.
 std::optional<QVector<PrintPage>> PaginateText(
     const QString& text, int pageHeight, const std::function<int(qsizetype, qsizetype)>& measure,
-    const std::function<bool()>& keepGoing);
+    const std::function<bool()>& keepGoing,
+    const std::function<void(const PrintPage&)>& found = {});
 
 // "Print...": the text on the default printer in the printing font, after a summary that asks
 // whether to send it.

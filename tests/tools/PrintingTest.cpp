@@ -381,6 +381,8 @@ TEST(PrintToPdf, APageIsDrawnAsALayoutOfItsWholeText) {
          verse + QStringLiteral(" \u05e9\u05dc\u05d5\u05dd.\n\u05e2\u05d5\u05dc\u05dd")},
         {"Greek after Latin",
          verse + QStringLiteral("\n1:1 \u1f18\u03bd \u1f00\u03c1\u03c7\u1fc7")},
+        {"ideographs only the fall-back font has, line by line",
+         QStringLiteral("\u4e00\u4e01 \u4e03\r\n12 \u4e07\u4e08\r\n\u4e09\u4e0a")},
     };
     // The first page as a picture.
     const auto picture = [](const QString& pdf) {
@@ -478,6 +480,34 @@ TEST(PrintToPdf, WhatIsPrintedAndWhatIsSent) {
         }
         EXPECT_EQ(p.h.surface.Caption(), QStringLiteral("Lexiglide... book")) << c.name;
     }
+}
+
+TEST(PrintToPdf, APdfDrawnAheadIsWrittenOnlyWhenSentAndOnlyWithThePagesSent) {
+    // The pages of a PDF are drawn while they are found; a job declined leaves a file already
+    // there as it was.
+    PdfPrint p;
+    p.h.app->settings.printFontName = QStringLiteral("DejaVu Sans");
+    p.h.app->settings.printFontSize = 22;
+    {
+        QFile before(p.pdf);
+        ASSERT_TRUE(before.open(QIODevice::WriteOnly) && before.write("kept") == 4);
+    }
+    const QString text = Chapter();
+    EXPECT_TRUE(p.Print(text, QStringLiteral("no")).contains(QLatin1String("Pages: ")));
+    QFile after(p.pdf);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), QByteArray("kept"));
+    after.close();
+
+    // The pages sent are printed even where the pages drawn ahead differ from them.
+    QtPrinter& printer = p.printer;
+    ASSERT_TRUE(printer.BeginJob(QStringLiteral("DejaVu Sans"), 22, {}));
+    printer.PrepareText(QStringLiteral("ahead sent"));
+    printer.DrawAhead(QStringLiteral("ahead"));
+    ASSERT_TRUE(printer.DrawPage(QStringLiteral("sent")));
+    ASSERT_TRUE(printer.EndJob());
+    EXPECT_EQ(PdfPages(p.pdf), 1);
+    EXPECT_EQ(PdfPageWords(p.pdf, 1), QStringList{QStringLiteral("sent")});
 }
 
 TEST(PrintToPdf, AWordTallerThanAPageGetsAPageOfItsOwnAndPrintingGoesOn) {
