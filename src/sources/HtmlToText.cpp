@@ -598,7 +598,8 @@ private:
     void Number(QString address, char open, char close);
     // Enters an address in the link table; returns its number.
     int Remember(QString address);
-    void AppendNumber(int number, char open, char close);
+    // A link's number as it is shown: at most its first four digits.
+    void AppendDigits(int number);
     void Truncate(qsizetype size);
 
     // Sets up what every conversion of this page reads.
@@ -765,32 +766,23 @@ int Converter<Unit, Out>::Remember(QString address) {
 }
 
 template <typename Unit, typename Out>
-void Converter<Unit, Out>::AppendNumber(int number, char open, char close) {
-    // At most the first four digits are shown.
+void Converter<Unit, Out>::AppendDigits(int number) {
     char digits[16];
-    qsizetype length = 0;
-    if (open != 0) {
-        digits[length++] = open;
-    }
-    const auto written = std::to_chars(digits + length, digits + sizeof(digits), number);
-    length += std::min<qsizetype>(written.ptr - (digits + length), 4);
-    if (close != 0) {
-        digits[length++] = close;
-    }
-    out_.appendAscii(digits, length);
+    const auto written = std::to_chars(digits, digits + sizeof(digits), number);
+    out_.appendAscii(digits, std::min<qsizetype>(written.ptr - digits, 4));
 }
 
 template <typename Unit, typename Out>
 void Converter<Unit, Out>::Number(QString address, char open, char close) {
+    out_.append(Out(open));
     if (guessing_) {
         // The piece's numbers depend on how many links come before it.
         addresses_.push_back(std::move(address));
-        out_.append(Out(open));
         numberPlaces_.push_back({out_.size(), int(addresses_.size()) - 1});
-        out_.append(Out(close));
-        return;
+    } else {
+        AppendDigits(Remember(std::move(address)));
     }
-    AppendNumber(Remember(std::move(address)), open, close);
+    out_.append(Out(close));
 }
 
 template <typename Unit, typename Out>
@@ -899,13 +891,9 @@ typename Converter<Unit, Out>::Text Converter<Unit, Out>::Run() {
     out_.append(Out(' '));
     if constexpr (kBytes) {
         ConvertInPieces();
+        s.pageTitle = FromUtf8(title_.Take());
     } else {
         Convert(0, qsizetype(in_.size()));
-    }
-
-    if constexpr (kBytes) {
-        const QByteArray title = title_.Take();
-        s.pageTitle = FromUtf8(title);
     }
     Text result;
     if (!framesText_.isEmpty()) {
@@ -1059,11 +1047,8 @@ std::vector<qsizetype> Converter<Unit, Out>::PieceStarts() const {
             }
             const qsizetype p = static_cast<const char*>(lt) - in;
             if (wanted(p)) {
-                const void* gt = std::memchr(in + p + 1, '>', size_t(n - p - 1));
-                if (gt == nullptr) {
-                    return -1;
-                }
-                return static_cast<const char*>(gt) - in + 1;
+                const qsizetype close = FindTagEnd(p + 1);
+                return close < 0 ? -1 : close + 1;
             }
             from = p + 1;
         }
@@ -1119,7 +1104,7 @@ void Converter<Unit, Out>::Adopt(Converter& piece) {
     };
     for (const NumberPlace& place : piece.numberPlaces_) {
         copy(place.offset);
-        AppendNumber(first + place.link, 0, 0);
+        AppendDigits(first + place.link);
     }
     copy(text.size());
     if (piece.titleStarted_) {

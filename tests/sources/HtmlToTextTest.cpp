@@ -373,15 +373,17 @@ void PrintTo(const Reading& r, std::ostream* os) {
         << ", title " << testing::PrintToString(r.title) << ", " << testing::PrintToString(r.links);
 }
 
+// `firstNumber` is where the link table stands before: the numbers other pages took.
 template <typename Convert>
-Reading Read(const HtmlOptions& options, Convert&& convert) {
+Reading Read(const HtmlOptions& options, Convert&& convert, int firstNumber = 1) {
     HeadlessApp h;
     AppState& app = *h.app;
     SetPageAddress(app.web, QStringLiteral("http://host.example/folder/page.html"));
+    app.links.nextLinkNumber = firstNumber;
     Reading r;
     r.converted = convert(app, options, r.text);
     r.title = app.session.pageTitle;
-    for (int n = 1; n < app.links.nextLinkNumber; ++n) {
+    for (int n = firstNumber; n < app.links.nextLinkNumber; ++n) {
         r.links.append(app.links.At(n));
     }
     return r;
@@ -459,15 +461,16 @@ QByteArray GeneratedPage(unsigned seed) {
     return page;
 }
 
-// The decoded text read from UTF-8 is the UTF-8 text, decoded, and what the decoded document
-// gives; also when it is written into memory the caller made ready, whatever that held.
-TEST(HtmlToText, DecodedTextFromUtf8IsTheUtf8TextDecoded) {
+// The test pages that are UTF-8, named, without their byte-order marks, as a file is converted.
+std::vector<std::pair<std::string, QByteArray>> Utf8TestPages() {
     std::vector<std::pair<std::string, QByteArray>> pages;
     for (const QFileInfo& file :
          QDir(QStringLiteral(LEXIGLIDE_TEST_DATA "/web/pages")).entryInfoList(QDir::Files)) {
         QFile f(file.filePath());
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        // Without its byte-order marks, as a file is converted.
+        if (!f.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "cannot read " << file.fileName().toStdString();
+            continue;
+        }
         QByteArray bytes = f.readAll();
         while (bytes.startsWith("\xef\xbb\xbf")) {
             bytes.remove(0, 3);
@@ -476,6 +479,13 @@ TEST(HtmlToText, DecodedTextFromUtf8IsTheUtf8TextDecoded) {
             pages.emplace_back(file.fileName().toStdString(), bytes);
         }
     }
+    return pages;
+}
+
+// The decoded text read from UTF-8 is the UTF-8 text, decoded, and what the decoded document
+// gives; also when it is written into memory the caller made ready, whatever that held.
+TEST(HtmlToText, DecodedTextFromUtf8IsTheUtf8TextDecoded) {
+    std::vector<std::pair<std::string, QByteArray>> pages = Utf8TestPages();
     ASSERT_FALSE(pages.empty());
     for (unsigned seed = 0; seed < 300; ++seed) {
         pages.emplace_back("generated " + std::to_string(seed), GeneratedPage(seed));
@@ -523,19 +533,8 @@ TEST(HtmlToText, DecodedTextFromUtf8IsTheUtf8TextDecoded) {
 // the pieces must join into what one pass gives, whatever the guesses met: titles (read or
 // left out), preformatted text, rows, skipped scripts, numbers of every length.
 TEST(HtmlToText, PiecesJoinIntoWhatOnePassGives) {
-    std::vector<std::pair<std::string, QByteArray>> pages;
-    for (const QFileInfo& file :
-         QDir(QStringLiteral(LEXIGLIDE_TEST_DATA "/web/pages")).entryInfoList(QDir::Files)) {
-        QFile f(file.filePath());
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        QByteArray bytes = f.readAll();
-        while (bytes.startsWith("\xef\xbb\xbf")) {
-            bytes.remove(0, 3);
-        }
-        if (IsValidUtf8(bytes)) {
-            pages.emplace_back(file.fileName().toStdString(), bytes);
-        }
-    }
+    std::vector<std::pair<std::string, QByteArray>> pages = Utf8TestPages();
+    ASSERT_FALSE(pages.empty());
     for (unsigned seed = 1000; seed < 1200; ++seed) {
         pages.emplace_back("generated " + std::to_string(seed), GeneratedPage(seed));
     }
@@ -583,24 +582,20 @@ TEST(HtmlToText, PiecesJoinIntoWhatOnePassGives) {
             options.readTitle = v.readTitle;
             options.softLineBreaks = v.softLineBreaks;
             const auto read = [&](qsizetype pieceBytes, auto out) {
-                HeadlessApp h;
-                AppState& app = *h.app;
-                SetPageAddress(app.web, QStringLiteral("http://host.example/folder/page.html"));
-                app.links.nextLinkNumber = v.firstNumber;
                 HtmlOptions o = options;
                 o.pieceBytes = pieceBytes;
-                Reading r;
-                r.converted = HtmlToTextFromUtf8(app, bytes, out, o);
-                if constexpr (std::is_same_v<decltype(out), QByteArray>) {
-                    DecodeUtf8(out, r.text);
-                } else {
-                    r.text = out;
-                }
-                r.title = app.session.pageTitle;
-                for (int n = v.firstNumber; n < app.links.nextLinkNumber; ++n) {
-                    r.links.append(app.links.At(n));
-                }
-                return r;
+                return Read(
+                    o,
+                    [&](AppState& app, const HtmlOptions& with, QString& text) {
+                        const bool converted = HtmlToTextFromUtf8(app, bytes, out, with);
+                        if constexpr (std::is_same_v<decltype(out), QByteArray>) {
+                            DecodeUtf8(out, text);
+                        } else {
+                            text = out;
+                        }
+                        return converted;
+                    },
+                    v.firstNumber);
             };
             const Reading whole = read(qsizetype(1) << 40, QString());
             for (const qsizetype pieceBytes : {1, 16, 300}) {
