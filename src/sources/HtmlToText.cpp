@@ -620,8 +620,10 @@ private:
     // Whether the conversion stands where and how `piece` guessed it would.
     bool Joins(const Converter& piece, qsizetype k, qsizetype start) const;
     void Adopt(Converter& piece);
-    // A piece met something its guess cannot answer: what the text before it holds.
-    struct GuessFailed {};
+    // What a row end cuts off at the end of the text: blanks, underscores and line breaks.
+    bool RowBlank(qsizetype i) const { return out_[i] == ' ' || out_[i] == '_' || out_[i] < 11; }
+    // The last character a row end keeps, or -1 when it would keep none.
+    qsizetype LastKept() const;
 
     AppState& app_;
     View<Unit> in_;
@@ -659,6 +661,8 @@ private:
     bool guessing_ = false;
     bool failed_ = false;
     bool titleStarted_ = false;  // a title began in this piece
+    // A row end in the piece cut back to its start: it cuts the text before it back too.
+    bool cutsBefore_ = false;
     // Whether a row began or ended in the piece, and how many cells came before the first:
     // without such cells the piece reads the same whatever cells came before it.
     bool rowSeen_ = false;
@@ -1081,13 +1085,26 @@ std::vector<qsizetype> Converter<Unit, Out>::PieceStarts() const {
 }
 
 template <typename Unit, typename Out>
+qsizetype Converter<Unit, Out>::LastKept() const {
+    qsizetype last = out_.size() - 1;
+    while (last >= 0 && RowBlank(last)) {
+        --last;
+    }
+    return last;
+}
+
+template <typename Unit, typename Out>
 bool Converter<Unit, Out>::Joins(const Converter& piece, qsizetype k, qsizetype start) const {
     return !ended_ && !piece.failed_ && k == start && !inPre_ && !inTitle_ &&
-           (cellIndex_ == 0 || piece.cellsBeforeRow_ == 0) && LastIsLf();
+           (cellIndex_ == 0 || piece.cellsBeforeRow_ == 0) && LastIsLf() &&
+           (!piece.cutsBefore_ || LastKept() >= 0);
 }
 
 template <typename Unit, typename Out>
 void Converter<Unit, Out>::Adopt(Converter& piece) {
+    if (piece.cutsBefore_) {
+        Truncate(LastKept() + 1);
+    }
     const int first = app_.links.nextLinkNumber;
     for (QString& address : piece.addresses_) {
         Remember(std::move(address));
@@ -1199,15 +1216,17 @@ qsizetype Converter<Unit, Out>::ConvertInPieces() {
         try {
             threads.emplace_back(work);
         } catch (const std::system_error&) {
-            break;  // fewer threads: the pieces nobody takes are converted here
+            break;  // fewer threads; with none, the pieces are converted here in turn
         }
     }
 
     qsizetype k = Convert(0, starts[1]);
     for (size_t i = 1; i < count && !ended_; ++i) {
         const qsizetype end = starts[i + 1];
+        // Every piece is converted by a thread when there is one: the threads take them in
+        // order, so none is left behind the one taken here.
         std::unique_ptr<Converter> piece;
-        if (slots[i].taken.exchange(true)) {
+        if (!threads.empty()) {
             piece = results[i].get();
         }
         if (piece && Joins(*piece, k, starts[i])) {
@@ -1544,19 +1563,23 @@ void Converter<Unit, Out>::RowEnd() {
     if (out_.size() > 1 || guessing_) {
         // Rows of empty cells before any text would rescan all of it at every row end:
         // the run found blank last time is not read again.
-        const auto blank = [this](qsizetype i) {
-            return out_[i] == ' ' || out_[i] == '_' || out_[i] < 11;
-        };
         const qsizetype floor = blankRunEnd_ <= out_.size() ? blankRunEnd_ : 0;
         qsizetype last = out_.size() - 1;
-        while (last >= floor && blank(last)) {
+        while (last >= floor && RowBlank(last)) {
             --last;
         }
         if (last < floor && floor > 0) {
             last = blankRunStart_ - 1;
         }
-        if (last >= 0) {
-            const bool belowTitle = last + 1 < titleOutStart_;
+        if (last < 0 && guessing_) {
+            // The text before is cut back too when the piece is taken, on the guess that it
+            // keeps a character.
+            cutsBefore_ = true;
+        }
+        if (last >= 0 || guessing_) {
+            // A title begun in a piece begins after the text before it, which is cut.
+            const bool belowTitle =
+                last + 1 < titleOutStart_ || (last < 0 && guessing_ && titleStarted_);
             Truncate(last + 1);
             Paragraph();
             if (belowTitle) {
@@ -1564,8 +1587,6 @@ void Converter<Unit, Out>::RowEnd() {
                 // the title, which is left out from after it.
                 titleOutStart_ = out_.size();
             }
-        } else if (guessing_) {
-            throw GuessFailed{};  // the row's blanks reach back into the text before
         }
         blankRunStart_ = last + 1;
         blankRunEnd_ = out_.size();

@@ -547,6 +547,18 @@ TEST(HtmlToText, PiecesJoinIntoWhatOnePassGives) {
     pages.emplace_back("rows", rows);
     pages.emplace_back("long title", "<title>" + QByteArray(3000, 'x') + "<p>in</title>" + rows);
     pages.emplace_back("pre", "<pre>" + rows + "</pre>" + rows);
+    // Rows of empty cells right after a piece's start cut back into the text before it.
+    QByteArray empty;
+    for (int i = 0; i < 200; ++i) {
+        empty += "word " + QByteArray::number(i) + " </tr>" +
+                 (i % 3 == 0   ? "<td> </td></tr>"
+                  : i % 3 == 1 ? "<title></tr>T</title>"
+                               : "<p>") +
+                 "<td>_</td><tr></tr>";
+    }
+    pages.emplace_back("empty rows", empty);
+    pages.emplace_back("empty row after nothing", "<p><td></td></tr>x");
+    pages.emplace_back("empty row in a title", "Z<p><title></tr>T</title>y");
     // A page laid out in one table cell, with tables of its own inside.
     QByteArray cell = "<table><tr><td>";
     for (int i = 0; i < 200; ++i) {
