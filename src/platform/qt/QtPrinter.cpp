@@ -401,7 +401,8 @@ const QtPrinter::Piece& QtPrinter::LaidOut(QStringView piece) {
     if (pieces_.size() >= kKeptPieces) {
         ForgetPieces();
     }
-    const bool keep = keptCharacters_ + piece.size() <= kKeptCharacters;
+    // The glyphs are kept for drawing here; a PDF drawn ahead lays its pages out itself.
+    const bool keep = !DrawsAhead() && keptCharacters_ + piece.size() <= kKeptCharacters;
     if (keep) {
         keptCharacters_ += piece.size();
     }
@@ -558,12 +559,16 @@ void QtPrinter::DrawText(QPainter& painter, const QString& t, Hand& hand) {
     draw(*last, last->lineCount());
 }
 
-void QtPrinter::DrawAhead(const QString& text) {
+bool QtPrinter::DrawsAhead() const {
     // Only a PDF can be drawn ahead: a job sent to a printer's queue cannot be taken back. It is
     // kept in memory, so only for a text no longer than what is kept for drawing; and only
     // where another processor can draw while this one measures.
-    if (!printer_ || printer_->outputFormat() != QPrinter::PdfFormat || !prepared_ ||
-        prepared_->text.size() > kKeptCharacters || QThread::idealThreadCount() < 2) {
+    return printer_ && printer_->outputFormat() == QPrinter::PdfFormat && prepared_ &&
+           prepared_->text.size() <= kKeptCharacters && QThread::idealThreadCount() >= 2;
+}
+
+void QtPrinter::DrawAhead(const QString& text) {
+    if (!DrawsAhead()) {
         return;
     }
     if (!ahead_) {

@@ -157,6 +157,8 @@ private:
     void DrawPagesAhead(Ahead& ahead, const QPageLayout& layout, int resolution,
                         const QString& creator, const QString& title, int dpiX, int dpiY);
     void StopAhead();
+    // Whether the job's pages are drawn ahead (from PrepareText on).
+    bool DrawsAhead() const;
     qsizetype keptCharacters_ = 0;  // of the layouts kept
     // The pieces of the text measured last and the height above each of them.
     struct Measured {
